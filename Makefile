@@ -1,0 +1,27 @@
+# RI3+ — the two commands a newcomer needs are `make play` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build play test test-asan bench sheet demo fuzz clean
+
+deps:
+	@bash scripts/deps.sh
+
+configure: deps
+	@cmake --preset release >/dev/null
+
+build: configure
+	@cmake --build --preset release -j $(JOBS)
+
+play: build
+	./build/ri3plus --data build/data
+
+test: build
+	@ctest --preset release -j $(JOBS)
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+clean:
+	rm -rf build build-debug build-asan build-fuzz

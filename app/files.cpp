@@ -1,0 +1,174 @@
+#include "app/files.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "app/errors.hpp"
+#include "app/game.hpp"
+
+namespace ri3 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsBareName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+// Any directory entry (file or not) of that name in another letter case, for replacing on write.
+std::optional<fs::path> FindEntry(std::string_view name, bool ordinaryFilesOnly) {
+  if (!IsBareName(name)) return std::nullopt;
+  std::error_code ec;
+  const fs::path exact(name);
+  if (fs::exists(fs::symlink_status(exact, ec)) &&
+      (!ordinaryFilesOnly || fs::is_regular_file(fs::status(exact, ec))))
+    return exact;
+  std::optional<fs::path> found;
+  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (!EqualIgnoringCase(entry, name)) continue;
+    if (ordinaryFilesOnly && !it->is_regular_file(ec)) continue;
+    if (!found || entry < found->string()) found = fs::path(entry);  // the same answer whatever the listing order
+  }
+  return found;
+}
+
+}  // namespace
+
+std::optional<fs::path> FindFile(std::string_view name) { return FindEntry(name, true); }
+
+int FileExists(std::string_view name) { return FindFile(name) ? 1 : 0; }
+
+FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes) {
+  game.host->Trace("open", name);
+  const auto path = FindFile(name);
+  if (!path) throw GameError(ErrorKind::FileNotFound, std::string(name));
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) throw GameError(ErrorKind::FileNotFound, std::string(name));
+  FileData data;
+  in.seekg(0, std::ios::end);
+  data.length = static_cast<std::uintmax_t>(in.tellg());
+  in.seekg(0);
+  const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(data.length, maxBytes));
+  data.bytes.resize(wanted);
+  in.read(reinterpret_cast<char*>(data.bytes.data()), static_cast<std::streamsize>(wanted));
+  data.bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return data;
+}
+
+double NumericValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      number += c;
+      digits = true;
+    } else if (c == '.' && !point) {
+      number += c;
+      point = true;
+    } else if (c == ' ') {
+      continue;  // blanks inside a number are ignored, as the old readers did
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0.0;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+long RoundedValue(std::string_view text) {
+  const double v = NumericValue(text);
+  if (!(v > -2147483648.0 && v < 2147483647.0)) return v < 0 ? -2147483647L : 2147483647L;
+  return std::lrint(v);  // the default rounding mode sends halves to the even neighbour
+}
+
+TextReader::TextReader(std::string name, std::vector<std::uint8_t> bytes)
+    : name_(std::move(name)), bytes_(std::move(bytes)) {}
+
+void TextReader::PastEnd() const { throw GameError(ErrorKind::InputPastEnd, name_); }
+
+std::string TextReader::ReadLine() {
+  if (AtEnd()) PastEnd();
+  std::string text;
+  bool started = false;
+  while (pos_ < bytes_.size()) {
+    const char c = static_cast<char>(bytes_[pos_++]);
+    if (c == '\r') {
+      if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+      break;
+    }
+    if (c == '\0') continue;
+    if (c == ',') break;
+    if (!started && c == ' ') continue;
+    started = true;
+    text += c;
+  }
+  return text;
+}
+
+double TextReader::ReadNumber() {
+  while (pos_ < bytes_.size() &&
+         (bytes_[pos_] == ' ' || bytes_[pos_] == '\r' || bytes_[pos_] == '\n' || bytes_[pos_] == '\0'))
+    ++pos_;
+  if (AtEnd()) PastEnd();
+  std::string text;
+  while (pos_ < bytes_.size()) {
+    const char c = static_cast<char>(bytes_[pos_]);
+    if (c == ' ' || c == ',' || c == '\r' || c == '\n') break;
+    if (c != '\0') text += c;
+    ++pos_;
+  }
+  if (pos_ < bytes_.size() && bytes_[pos_] == ',') ++pos_;
+  return NumericValue(text);
+}
+
+TextWriter::TextWriter(Game& game, std::string name) : game_(game), name_(std::move(name)) {
+  game_.host->Trace("write", name_);
+}
+
+void TextWriter::Close() {
+  auto fail = [&](const std::string& why) { throw GameError(ErrorKind::WriteFailed, name_ + ": " + why); };
+  if (!IsBareName(name_)) fail("not a plain file name");
+  fs::path target(name_);
+  if (const auto existing = FindEntry(name_, false)) target = *existing;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(target, ec)) && fs::is_directory(fs::status(target, ec)))
+    fail("a directory has that name");
+  // Write a complete copy beside it, then put it in place in one step.
+  const fs::path temporary = "." + target.string() + ".partial";
+  {
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) fail("cannot create it");
+    const bool written = std::fwrite(text_.data(), 1, text_.size(), f) == text_.size();
+    const bool flushed = std::fflush(f) == 0;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !flushed || !closed) {
+      fs::remove(temporary, ec);
+      fail("cannot write it");
+    }
+  }
+  fs::rename(temporary, target, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    fail("cannot replace it");
+  }
+}
+
+}  // namespace ri3

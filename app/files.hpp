@@ -1,0 +1,70 @@
+#pragma once
+// File services of the current directory. Names are bare and matched without regard to letter case.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ri3 {
+
+struct Game;
+
+// The ordinary file in the current directory whose name equals `name` ignoring ASCII case (an exact match wins).
+std::optional<std::filesystem::path> FindFile(std::string_view name);
+
+// 1 if the named ordinary file is in the current directory, else 0. Directories never count.
+int FileExists(std::string_view name);
+
+struct FileData {
+  std::vector<std::uint8_t> bytes;  // at most the bytes asked for
+  std::uintmax_t length = 0;        // the whole file's length
+};
+
+// Opens a data file for reading (traced as "open NAME"), reads up to maxBytes from its start and closes it.
+// A missing file is "File not found".
+FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes = SIZE_MAX);
+
+// The numeric value of a text the way the game reads numbers: leading blanks skipped, then an optional sign,
+// digits and decimal point; anything else ends the number (no number at all gives 0).
+double NumericValue(std::string_view text);
+// NumericValue brought to the nearest integer, halves to even.
+long RoundedValue(std::string_view text);
+
+// Reads the lines and numbers of a text file with the game's rules.
+class TextReader {
+ public:
+  TextReader(std::string name, std::vector<std::uint8_t> bytes);
+
+  // One line: up to the next CR (its LF consumed), NUL bytes dropped, blanks before the first other character
+  // skipped; a comma ends the text early. At the end of the file: "Input past end of file".
+  std::string ReadLine();
+  // One number: blanks and line ends before it skipped; it ends at a blank, comma or line end.
+  double ReadNumber();
+  bool AtEnd() const { return pos_ >= bytes_.size(); }
+
+ private:
+  [[noreturn]] void PastEnd() const;
+  std::string name_;
+  std::vector<std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};
+
+// A text file written whole when it is closed: the old file is replaced only by a complete new one, and
+// every failure is an error report. A name present in another letter case is replaced, not doubled.
+class TextWriter {
+ public:
+  TextWriter(Game& game, std::string name);
+  void Write(std::string_view text) { text_ += text; }
+  void Close();
+
+ private:
+  Game& game_;
+  std::string name_;
+  std::string text_;
+};
+
+}  // namespace ri3

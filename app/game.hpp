@@ -1,0 +1,28 @@
+#pragma once
+// The program-wide state: created zero-filled by the entry, lives for the whole run, passed to every scene.
+
+#include <array>
+#include <cstdint>
+
+#include "gfx/display.hpp"
+#include "gfx/palette.hpp"
+#include "host/host.hpp"
+#include "scenes/face_state.hpp"
+
+namespace ri3 {
+
+struct Game {
+  Host* host = nullptr;
+  Display display;
+
+  Palette currentPalette;  // the colours the program regards as set
+  Palette targetPalette;   // where the fade towards a target goes
+
+  std::array<std::int16_t, 5761> hangulFont{};  // 360 glyphs of 16 rows, one spare row
+  std::array<std::uint8_t, 4097> latinFont{};   // 256 glyphs of 16 rows, one spare byte
+
+  FaceSelection faceSelection;
+  FaceMeasures faceMeasures{};
+};
+
+}  // namespace ri3

@@ -1,0 +1,30 @@
+#pragma once
+// The program's record of its colours, the colour register operations and the two waits.
+
+#include <array>
+#include <cstdint>
+
+namespace ri3 {
+
+struct Game;
+
+struct Palette {
+  std::array<std::int16_t, 16> red{}, green{}, blue{};
+  friend bool operator==(const Palette&, const Palette&) = default;
+};
+
+// Entry index of CurrentPalette takes the colour; with apply == 1 the register is written too.
+void SetColour(Game& game, int index, int red, int green, int blue, int apply);
+// Entry index of TargetPalette takes the colour; no register changes.
+void SetTargetColour(Game& game, int index, int red, int green, int blue);
+// Registers first..last (either order) are read back into CurrentPalette.
+void ReadColours(Game& game, int first, int last);
+// The register write sequence: index, then red, green, blue.
+void WriteColourRegister(Game& game, int index, int red, int green, int blue);
+
+// Waits count microseconds; count is a 16-bit value taken as unsigned.
+void WaitMicroseconds(Game& game, int count);
+// Returns after the seconds field of the time of day has changed count times, counting from previous = 0.
+void WaitSeconds(Game& game, int count);
+
+}  // namespace ri3

@@ -1,0 +1,57 @@
+#pragma once
+// The mouse script of --input: one command a line, played against the program's own mouse reads.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.hpp"
+
+namespace ri3 {
+
+struct ScriptLine {
+  enum class Kind { Move, Press, Release, Click, Wait, Shot };
+  Kind kind = Kind::Wait;
+  int x = 0, y = 0;
+  std::int16_t buttons = 0;        // press/click: the button; release: the buttons let go
+  std::uint64_t microseconds = 0;  // wait
+  std::string name;                // shot
+  int lineNumber = 0;
+};
+
+struct ScriptError {
+  int lineNumber;
+  std::string message;
+};
+
+// Throws ScriptError for the first bad line.
+std::vector<ScriptLine> ParseScript(std::string_view text);
+
+// Plays a script. Each mouse read lets at most one due line take effect, so every press and release is seen.
+class ScriptedMouse {
+ public:
+  ScriptedMouse() = default;
+  explicit ScriptedMouse(std::vector<ScriptLine> lines);
+
+  // A mouse read at program time `now`; `shot` is called for a shot line that takes effect.
+  MouseState Read(std::uint64_t now, const std::function<void(const std::string&)>& shot);
+  // True once every line has taken effect; finishedAt() tells when (0 for an empty script).
+  bool Finished() const { return next_ >= lines_.size() && !releasePending_; }
+  std::uint64_t finishedAt() const { return lastEffect_; }
+  // The shot lines that never took effect, for writing when the run ends.
+  std::vector<std::string> PendingShots() const;
+
+ private:
+  std::vector<ScriptLine> lines_;
+  std::size_t next_ = 0;
+  std::uint64_t due_ = 0;
+  std::uint64_t lastEffect_ = 0;
+  bool releasePending_ = false;
+  std::uint64_t releaseDue_ = 0;
+  std::int16_t clickButton_ = 0;
+  MouseState state_{0, 320, 240};
+};
+
+}  // namespace ri3

@@ -1,0 +1,92 @@
+#include "host/options.hpp"
+
+#include <charconv>
+#include <cstdio>
+
+namespace ri3 {
+
+const char* UsageText() {
+  return "usage: ri3plus [--data DIR] [--headless] [--input FILE] [--clock HH:MM:SS] [--shots DIR]\n"
+         "               [--scene-shots] [--trace] [--adapter CLASS] [--no-mouse] [--scale N] [--fullscreen]\n"
+         "               [--help] [--version]\n"
+         "\n"
+         "MIRAVELLO 3 plus, the face-building game, for today's desktops.\n"
+         "\n"
+         "  --data DIR        read the data files from DIR (and write FACE.DAT there); default: this folder\n"
+         "  --headless        run without a window, on a virtual clock\n"
+         "  --input FILE      drive the mouse from a script (move/press/release/click/wait/shot lines)\n"
+         "  --clock HH:MM:SS  headless: the time of day the run starts at (default 12:00:00)\n"
+         "  --shots DIR       where shot lines and scene shots are written (default: this folder)\n"
+         "  --scene-shots     write NN-<Scene>.png at the end of every scene\n"
+         "  --trace           trace lines on stderr: t=<seconds> <event> <detail>\n"
+         "  --adapter CLASS   the display adapter to report: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)\n"
+         "  --no-mouse        report that no mouse driver is installed\n"
+         "  --scale N         window: N times 640x480 (default: the largest of 1, 2, 3 that fits)\n"
+         "  --fullscreen      window: start in desktop fullscreen (Alt+Enter or F11 toggles)\n"
+         "  --help            show this text\n"
+         "  --version         show the version\n"
+         "\n"
+         "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, Ctrl+Q or closing the\n"
+         "window ends the run.\n";
+}
+
+namespace {
+
+int ParseClock(const std::string& text) {
+  int h = 0, m = 0, s = 0;
+  char c1 = 0, c2 = 0;
+  if (text.size() != 8 || std::sscanf(text.c_str(), "%2d%c%2d%c%2d", &h, &c1, &m, &c2, &s) != 5 || c1 != ':' ||
+      c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+    throw UsageError{"--clock wants HH:MM:SS, not '" + text + "'"};
+  return h * 3600 + m * 60 + s;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      return args[++i];
+    };
+    if (a == "--data") {
+      o.dataDir = value();
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--input") {
+      o.inputFile = value();
+    } else if (a == "--clock") {
+      o.clockSeconds = ParseClock(value());
+    } else if (a == "--shots") {
+      o.shotsDir = value();
+    } else if (a == "--scene-shots") {
+      o.sceneShots = true;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--adapter") {
+      o.adapter = value();
+    } else if (a == "--no-mouse") {
+      o.noMouse = true;
+    } else if (a == "--scale") {
+      const std::string& v = value();
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 16)
+        throw UsageError{"--scale wants a whole number from 1 to 16, not '" + v + "'"};
+      o.scale = n;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else {
+      throw UsageError{"unknown option '" + a + "'"};
+    }
+  }
+  return o;
+}
+
+}  // namespace ri3

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of ri3plus. The game itself reads none of it: only the hosts and the entry do.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ri3 {
+
+struct Options {
+  std::optional<std::filesystem::path> dataDir;
+  bool headless = false;
+  std::optional<std::filesystem::path> inputFile;
+  int clockSeconds = 12 * 3600;  // --clock, seconds since midnight
+  std::optional<std::filesystem::path> shotsDir;
+  bool sceneShots = false;
+  bool trace = false;
+  std::string adapter = "VGA";
+  bool noMouse = false;
+  int scale = 0;  // 0: the largest that fits the desktop
+  bool fullscreen = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv[1..]. Throws UsageError with a message on a bad command line.
+Options ParseOptions(const std::vector<std::string>& args);
+
+struct UsageError {
+  std::string message;
+};
+
+const char* UsageText();
+
+}  // namespace ri3

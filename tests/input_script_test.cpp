@@ -1,0 +1,93 @@
+#include "host/input_script.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ri3 {
+namespace {
+
+TEST(InputScript, ParsesEveryCommandAndRejectsBadLines) {
+  const auto lines = ParseScript(
+      "# a comment\n\nmove 10 20\npress\npress right\nrelease middle\nrelease\nclick 700 -4 middle # clamped\n"
+      "wait 250\nshot a.png\n");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0].kind, ScriptLine::Kind::Move);
+  EXPECT_EQ(lines[0].lineNumber, 3);
+  EXPECT_EQ(lines[1].buttons, 1);
+  EXPECT_EQ(lines[2].buttons, 2);
+  EXPECT_EQ(lines[3].buttons, 4);
+  EXPECT_EQ(lines[4].buttons, 7);
+  EXPECT_EQ(lines[5].x, 639);
+  EXPECT_EQ(lines[5].y, 0);
+  EXPECT_EQ(lines[5].buttons, 4);
+  EXPECT_EQ(lines[6].microseconds, 250000u);
+  EXPECT_EQ(lines[7].name, "a.png");
+
+  const std::pair<const char*, int> bad[] = {{"move 1\n", 1},        {"move 1 2\nfly 1 2\n", 2},
+                                             {"click 1 2 thumb\n", 1}, {"\n\nwait -5\n", 3},
+                                             {"shot ../x.png\n", 1},  {"press all\n", 1},
+                                             {"move 1 2 3\n", 1},     {"shot a.jpg", 1}};
+  for (const auto& [text, line] : bad) {
+    try {
+      ParseScript(text);
+      ADD_FAILURE() << text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.lineNumber, line) << text;
+    }
+  }
+}
+
+// Reads the mouse every millisecond and records the times at which the state changes.
+struct Timeline {
+  std::vector<std::pair<std::uint64_t, MouseState>> changes;
+  std::vector<std::pair<std::uint64_t, std::string>> shots;
+};
+
+Timeline Play(const char* script, std::uint64_t until) {
+  ScriptedMouse m(ParseScript(script));
+  Timeline t;
+  MouseState last{0, 320, 240};
+  for (std::uint64_t now = 0; now <= until; now += 1000) {
+    const MouseState s = m.Read(now, [&](const std::string& n) { t.shots.push_back({now, n}); });
+    if (s.buttons != last.buttons || s.x != last.x || s.y != last.y) t.changes.push_back({now, s});
+    last = s;
+  }
+  return t;
+}
+
+TEST(ScriptedMouse, ClickHoldsFiftyMillisecondsAndTheNextLineWaitsForItsRelease) {
+  const Timeline t = Play("wait 10\nclick 100 200\nclick 300 400\nwait 5\nshot s.png\n", 400'000);
+  ASSERT_EQ(t.changes.size(), 4u);
+  EXPECT_EQ(t.changes[0].first, 10'000u);
+  EXPECT_EQ(t.changes[0].second.buttons, 1);
+  EXPECT_EQ(t.changes[0].second.x, 100);
+  EXPECT_EQ(t.changes[1].first, 60'000u);  // released 50 ms later
+  EXPECT_EQ(t.changes[1].second.buttons, 0);
+  EXPECT_EQ(t.changes[2].first, 61'000u);  // the next click at the next read, never in the same one
+  EXPECT_EQ(t.changes[2].second.x, 300);
+  EXPECT_EQ(t.changes[3].first, 111'000u);
+  ASSERT_EQ(t.shots.size(), 1u);
+  EXPECT_EQ(t.shots[0].first, 116'000u);
+}
+
+TEST(ScriptedMouse, LinesTakeEffectAtTheFirstReadAtOrAfterTheirDueTime) {
+  ScriptedMouse m(ParseScript("wait 100\npress\nwait 1\nrelease\n"));
+  auto none = [](const std::string&) {};
+  EXPECT_EQ(m.Read(50'000, none).buttons, 0);
+  EXPECT_EQ(m.Read(400'000, none).buttons, 1);  // late read: the press lands now
+  EXPECT_EQ(m.Read(400'500, none).buttons, 1);  // the release is due 1 ms after the press took effect
+  EXPECT_FALSE(m.Finished());
+  EXPECT_EQ(m.Read(401'000, none).buttons, 0);
+  EXPECT_TRUE(m.Finished());
+  EXPECT_EQ(m.finishedAt(), 401'000u);
+}
+
+TEST(ScriptedMouse, PendingShotsAreTheOnesNeverReached) {
+  ScriptedMouse m(ParseScript("shot a.png\nwait 1000\nshot b.png\n"));
+  std::vector<std::string> taken;
+  m.Read(0, [&](const std::string& n) { taken.push_back(n); });
+  EXPECT_EQ(taken, std::vector<std::string>{"a.png"});
+  EXPECT_EQ(m.PendingShots(), std::vector<std::string>{"b.png"});
+}
+
+}  // namespace
+}  // namespace ri3

@@ -1,0 +1,99 @@
+#include "gfx/palette.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/errors.hpp"
+#include "app/sequence.hpp"
+#include "tests/test_host.hpp"
+
+namespace ri3 {
+namespace {
+
+using test::TestGame;
+
+TEST(Palette, SetColourWritesTheRegisterOnlyWithApplyOne) {
+  for (int apply : {0, 2, 1}) {
+    TestGame g;
+    const Rgb6 before = g.game->display.ReadRegister(5);
+    SetColour(*g, 5, 10, 20, 30, apply);
+    EXPECT_EQ(g.game->currentPalette.red[5], 10);
+    EXPECT_EQ(g.game->currentPalette.green[5], 20);
+    EXPECT_EQ(g.game->currentPalette.blue[5], 30);
+    const Rgb6 expected = apply == 1 ? Rgb6{10, 20, 30} : before;
+    EXPECT_EQ(g.game->display.ReadRegister(5), expected) << "apply " << apply;
+  }
+}
+
+TEST(Palette, TargetColourTouchesNoRegister) {
+  TestGame g;
+  const auto writes = g.game->display.registerWrites();
+  SetTargetColour(*g, 9, 63, 49, 37);
+  EXPECT_EQ(g.game->targetPalette.red[9], 63);
+  EXPECT_EQ(g.game->targetPalette.blue[9], 37);
+  EXPECT_EQ(g.game->display.registerWrites(), writes);
+  EXPECT_EQ(g.game->currentPalette.red[9], 0);
+}
+
+TEST(Palette, ReadColoursTakesEitherOrder) {
+  for (auto [first, last] : {std::pair{15, 0}, std::pair{0, 15}}) {
+    TestGame g;
+    ReadColours(*g, first, last);
+    for (int i = 0; i < 16; ++i) {
+      const Rgb6 c = kDefaultRegisters[static_cast<std::size_t>(i)];
+      EXPECT_EQ(g.game->currentPalette.red[static_cast<std::size_t>(i)], c.red);
+      EXPECT_EQ(g.game->currentPalette.blue[static_cast<std::size_t>(i)], c.blue);
+    }
+  }
+}
+
+TEST(Palette, IndexOutsideTheRegistersIsSubscriptOutOfRange) {
+  TestGame g;
+  for (int bad : {-1, 16, 300}) {
+    try {
+      SetColour(*g, bad, 0, 0, 0, 1);
+      FAIL() << bad;
+    } catch (const GameError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::SubscriptOutOfRange);
+    }
+    EXPECT_THROW(SetTargetColour(*g, bad, 0, 0, 0), GameError);
+    EXPECT_THROW(ReadColours(*g, 0, bad), GameError);
+  }
+}
+
+TEST(Waits, MicrosecondsAreSixteenBitUnsigned) {
+  TestGame g;
+  WaitMicroseconds(*g, 0);
+  EXPECT_TRUE(g.host.waits.empty());  // returns at once
+  WaitMicroseconds(*g, 30000);
+  WaitMicroseconds(*g, -1);  // 0xFFFF taken as unsigned
+  ASSERT_EQ(g.host.waits.size(), 2u);
+  EXPECT_EQ(g.host.waits[0], 30000u);
+  EXPECT_EQ(g.host.waits[1], 65535u);
+}
+
+TEST(Waits, SecondsCountChangesFromPreviousZero) {
+  struct Case {
+    int startSecond, count, endSecond;
+  };
+  // Started at second 0 the first read is no change; at any other second it is.
+  for (const Case c : {Case{0, 3, 3}, Case{17, 3, 19}, Case{59, 1, 59}, Case{59, 2, 0}}) {
+    TestGame g;
+    g.host.clockSeconds = 12 * 3600 + c.startSecond;
+    WaitSeconds(*g, c.count);
+    EXPECT_EQ((g.host.clockSeconds + static_cast<int>(g.host.now / 1'000'000)) % 60, c.endSecond)
+        << "from " << c.startSecond;
+  }
+}
+
+TEST(Sequence, BlankColourRegistersWritesBlackAndLeavesThePalettes) {
+  TestGame g;
+  SetColour(*g, 4, 1, 2, 3, 0);
+  const auto writes = g.game->display.registerWrites();
+  BlankColourRegisters(*g);
+  EXPECT_EQ(g.game->display.registerWrites(), writes + 16);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(g.game->display.ReadRegister(i), (Rgb6{0, 0, 0}));
+  EXPECT_EQ(g.game->currentPalette.red[4], 1);
+}
+
+}  // namespace
+}  // namespace ri3

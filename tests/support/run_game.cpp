@@ -1,0 +1,102 @@
+#include "tests/support/run_game.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace ri3::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "ri3test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) {
+  TempDir io;
+  const fs::path outPath = io.path() / "out", errPath = io.path() / "err";
+  std::vector<std::string> argv{RI3_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = ReadFile(outPath);
+  r.err = ReadFile(errPath);
+  return r;
+}
+
+RunResult RunHeadless(const fs::path& dataDir, const std::string& script, const std::vector<std::string>& extra) {
+  std::vector<std::string> args{"--headless", "--trace", "--data", dataDir.string()};
+  TempDir scriptDir;
+  if (!script.empty()) {
+    const fs::path scriptPath = scriptDir.path() / "input.txt";
+    WriteFile(scriptPath, script);
+    args.push_back("--input");
+    args.push_back(scriptPath.string());
+  }
+  args.insert(args.end(), extra.begin(), extra.end());
+  return RunRi3(args, dataDir.parent_path());
+}
+
+void CopyDataSet(const fs::path& dir) {
+  fs::create_directories(dir);
+  for (const auto& entry : fs::directory_iterator(RI3_DATA_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+}
+
+std::vector<std::string> TraceEvents(const std::string& err, const std::string& event) {
+  std::vector<std::string> details;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("t=", 0) != 0) continue;
+    const auto space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const auto rest = line.substr(space + 1);
+    if (rest.rfind(event + " ", 0) == 0) details.push_back(rest.substr(event.size() + 1));
+    else if (rest == event) details.push_back("");
+  }
+  return details;
+}
+
+}  // namespace ri3::test
