@@ -46,9 +46,12 @@ int main(int argc, char** argv) {
   std::string unifont = "/usr/share/unifont/unifont.hex", cp437Source, english;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--unifont") unifont = argv[i + 1];
-    else if (a == "--cp437-source") cp437Source = argv[i + 1];
-    else if (a == "--english") english = argv[i + 1];
+    if (a == "--unifont")
+      unifont = argv[i + 1];
+    else if (a == "--cp437-source")
+      cp437Source = argv[i + 1];
+    else if (a == "--english")
+      english = argv[i + 1];
     else {
       std::fprintf(stderr, "fontgen: unknown option %s\n", a.c_str());
       return 64;
