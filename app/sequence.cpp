@@ -1,7 +1,12 @@
 #include "app/sequence.hpp"
 
+#include <string>
+
 #include "app/startup_checks.hpp"
 #include "gfx/palette.hpp"
+#include "scenes/board_backdrop.hpp"
+#include "scenes/first_selection_board.hpp"
+#include "scenes/selection_board.hpp"
 
 namespace ri3 {
 
@@ -12,6 +17,11 @@ void BlankColourRegisters(Game& game) {
 void RunGame(Game& game) {
   RunScene(game, "StartupChecks", RunStartupChecks);
   BlankColourRegisters(game);
+  RunScene(game, "Backdrop", DrawBoardBackdrop);
+  RunScene(game, "FaceShapeBoard", RunFirstSelectionBoard);
+  for (const SelectionBoard& board : kSelectionBoards)
+    RunScene(game, "SelectionBoard" + std::to_string(board.number),
+             [&board](Game& g) { RunSelectionBoard(g, board); });
 }
 
 }  // namespace ri3
