@@ -1,6 +1,7 @@
 #include "app/sequence.hpp"
 
 #include "gfx/palette.hpp"
+#include "text/fonts.hpp"
 
 namespace ri3 {
 
@@ -11,6 +12,7 @@ void BlankColourRegisters(Game& game) {
 void RunGame(Game& game) {
   // The start-up checks switch into graphics mode when they pass; until they are in place the entry does.
   game.display.EnterGraphicsMode();
+  RunScene(game, "Fonts", [](Game& g) { LoadFonts(g, "HANGUL.FNT", "ENGLISH.FNT"); });
   BlankColourRegisters(game);
 }
 
