@@ -1,5 +1,6 @@
 #include "app/sequence.hpp"
 
+#include "app/startup_checks.hpp"
 #include "gfx/palette.hpp"
 
 namespace ri3 {
@@ -9,8 +10,7 @@ void BlankColourRegisters(Game& game) {
 }
 
 void RunGame(Game& game) {
-  // The start-up checks switch into graphics mode when they pass; until they are in place the entry does.
-  game.display.EnterGraphicsMode();
+  RunScene(game, "StartupChecks", RunStartupChecks);
   BlankColourRegisters(game);
 }
 
