@@ -2,6 +2,7 @@
 
 #include "app/startup_checks.hpp"
 #include "gfx/palette.hpp"
+#include "text/fonts.hpp"
 
 namespace ri3 {
 
@@ -11,6 +12,7 @@ void BlankColourRegisters(Game& game) {
 
 void RunGame(Game& game) {
   RunScene(game, "StartupChecks", RunStartupChecks);
+  RunScene(game, "Fonts", [](Game& g) { LoadFonts(g, "HANGUL.FNT", "ENGLISH.FNT"); });
   BlankColourRegisters(game);
 }
 
