@@ -25,6 +25,7 @@ test-asan: deps
 
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build
+	mkdir -p docs
 	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
 
 clean:

@@ -18,8 +18,10 @@ add_custom_command(
   OUTPUT ${RI3_PICTURES_STAMP}
   BYPRODUCTS ${RI3_PICTURE_FILES}
   COMMAND databuild --manifest ${RI3_MANIFEST} --assets ${CMAKE_SOURCE_DIR}/assets --out ${RI3_DATA_DIR}
-          --stamp ${RI3_PICTURES_STAMP}
-  DEPENDS databuild ${RI3_MANIFEST} ${RI3_ART_SOURCES}
+          --fonts ${RI3_DATA_DIR} --stamp ${RI3_PICTURES_STAMP}
+  DEPENDS databuild fontgen ${RI3_MANIFEST} ${RI3_ART_SOURCES}
   COMMENT "Building the data set's pictures"
   VERBATIM)
 add_custom_target(pictures ALL DEPENDS ${RI3_PICTURES_STAMP})
+# Labels are drawn with the game's fonts, so those come first.
+add_dependencies(pictures font_files)

@@ -1,5 +1,5 @@
 // The data-set builder: reads assets/manifest.txt and its sources and writes the game's picture files.
-//   databuild --manifest FILE --assets DIR --out DIR [--stamp FILE]
+//   databuild --manifest FILE --assets DIR --out DIR [--fonts DIR] [--stamp FILE]
 //   databuild --check DIR      checks every data file in DIR against the data set's limits
 // Any fault is printed naming its file and ends with status 1; nothing faulty is written.
 
@@ -14,6 +14,7 @@
 
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
+#include "tools/data_labels.hpp"
 #include "tools/data_manifest.hpp"
 
 namespace fs = std::filesystem;
@@ -103,7 +104,7 @@ std::vector<std::uint8_t> BuildEntry(const Entry& e, const Manifest& m, const fs
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path manifestPath, assets, out, stamp, checkDir;
+  fs::path manifestPath, assets, out, fonts, stamp, checkDir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> fs::path {
@@ -119,12 +120,14 @@ int main(int argc, char** argv) {
       assets = next();
     else if (a == "--out")
       out = next();
+    else if (a == "--fonts")
+      fonts = next();
     else if (a == "--stamp")
       stamp = next();
     else if (a == "--check")
       checkDir = next();
     else {
-      std::cerr << "usage: databuild --manifest FILE --assets DIR --out DIR [--stamp FILE]\n"
+      std::cerr << "usage: databuild --manifest FILE --assets DIR --out DIR [--fonts DIR] [--stamp FILE]\n"
                    "       databuild --check DIR\n";
       return 2;
     }
@@ -137,7 +140,11 @@ int main(int argc, char** argv) {
     const Manifest m =
         ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
                       manifestPath.filename().string());
+    // Labels need the game's fonts, loaded from their folder; every other path is made absolute first.
+    assets = fs::absolute(assets);
+    out = fs::absolute(out);
     LabelPainter painter;
+    if (!fonts.empty()) painter = MakeFontPainter(fonts);
     fs::create_directories(out);
     int failed = 0;
     for (const Entry& e : m.entries) {
