@@ -2,6 +2,10 @@
 
 #include "app/startup_checks.hpp"
 #include "gfx/palette.hpp"
+#include "scenes/farewell.hpp"
+#include "scenes/logo_intro.hpp"
+#include "scenes/result_animation.hpp"
+#include "scenes/shaded_face.hpp"
 #include "text/fonts.hpp"
 
 namespace ri3 {
@@ -14,6 +18,9 @@ void RunGame(Game& game) {
   RunScene(game, "StartupChecks", RunStartupChecks);
   RunScene(game, "Fonts", [](Game& g) { LoadFonts(g, "HANGUL.FNT", "ENGLISH.FNT"); });
   BlankColourRegisters(game);
+  RunScene(game, "Logo", RunLogoScene);
+  RunScene(game, "Intro", RunIntroScene);
+  RunScene(game, "Farewell", RunFarewellScene);
 }
 
 }  // namespace ri3
