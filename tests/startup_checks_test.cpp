@@ -170,7 +170,10 @@ TEST(StartupChecksRun, AFailedStartLeavesItsMessageOnTheTextScreenAndExitsWithSt
 TEST(StartupChecksRun, ACompleteFolderPassesIntoTheNextStep) {
   test::TempDir tmp;
   const fs::path data = tmp.path() / "data";
-  MakeDataFolder(data);
+  MakeDataFolder(data, [](const fs::path& dir) {  // and the fonts, which the next step looks for
+    test::WriteFile(dir / "HANGUL.FNT", "");
+    test::WriteFile(dir / "ENGLISH.FNT", "");
+  });
   const test::RunResult r = test::RunHeadless(data, "");
   const auto ended = test::TraceEvents(r.err, "end");
   ASSERT_FALSE(ended.empty()) << r.err;
