@@ -91,23 +91,28 @@ TEST(DataFormats, TextPictureLines) {
 }
 
 TEST(DataManifest, ParsesEntriesSlotsAndLabels) {
-  const Manifest m =
-      ParseManifest(std::string(kBoardPalette) +
-                        "# comment\n"
-                        "picture BACK.SPR palette=BOARD source=a.svg dither\n"
-                        "  label 3 4 15 \"얼굴형 FACE\"\n"
-                        "bank BOARD2D.SPR n=452 k=4 palette=BOARD\n"
-                        "  slot 1 source=b.svg crop=1,2,33,29 offset=1,1 size=33,29 under=c.svg mask\n",
-                    "m");
+  const Manifest m = ParseManifest(
+      std::string(kBoardPalette) +
+          "# comment\n"
+          "picture BACK.SPR palette=BOARD source=a.svg dither\n"
+          "  label 3 4 15 \"얼굴형 FACE\\x10\"\n"
+          "bank BOARD2D.SPR n=452 k=4 palette=BOARD\n"
+          "  slot 1 source=b.svg crop=1,2,33,29 offset=1,1 size=33,29 under=c.svg over=d.svg@4,5 mask\n",
+      "m");
   ASSERT_EQ(m.entries.size(), 2u);
   EXPECT_EQ(m.palettes.at("BOARD")[9].green, 49);
   EXPECT_TRUE(m.entries[0].art.dither);
   ASSERT_EQ(m.entries[0].art.labels.size(), 1u);
-  EXPECT_EQ(m.entries[0].art.labels[0].text, "얼굴형 FACE");
+  EXPECT_EQ(m.entries[0].art.labels[0].text, "얼굴형 FACE\x10");
   const Art& slot = m.entries[1].slots.at(1);
   EXPECT_EQ(slot.output, Output::Mask);
   EXPECT_EQ((*slot.crop)[3], 29);
-  EXPECT_EQ(slot.under, std::vector<std::string>{"c.svg"});
+  ASSERT_EQ(slot.under.size(), 1u);
+  EXPECT_EQ(slot.under[0].source, "c.svg");
+  EXPECT_EQ(slot.under[0].at.x, 0);
+  ASSERT_EQ(slot.over.size(), 1u);
+  EXPECT_EQ(slot.over[0].source, "d.svg");
+  EXPECT_EQ(slot.over[0].at.y, 5);
   EXPECT_EQ(slot.size->x, 33);
 }
 
@@ -253,7 +258,8 @@ Block EveryColour() {
 
 void ExpectOnScreen(const Game& game, int x, int y, const Block& b) {
   for (int r = 0; r < b.height; ++r)
-    for (int c = 0; c < b.width; ++c) ASSERT_EQ(game.display.GetPixel(x + c, y + r), b.At(c, r)) << c << "," << r;
+    for (int c = 0; c < b.width; ++c)
+      ASSERT_EQ(game.display.GetPixel(x + c, y + r), b.At(c, r)) << c << "," << r;
 }
 
 TEST(DataRoundTrip, TheGameLoadsWhatTheBuilderWrites) {
