@@ -1,6 +1,17 @@
 #include "app/sequence.hpp"
 
+#include <string>
+
+#include "app/startup_checks.hpp"
 #include "gfx/palette.hpp"
+#include "scenes/board_backdrop.hpp"
+#include "scenes/farewell.hpp"
+#include "scenes/first_selection_board.hpp"
+#include "scenes/logo_intro.hpp"
+#include "scenes/result_animation.hpp"
+#include "scenes/selection_board.hpp"
+#include "scenes/shaded_face.hpp"
+#include "text/fonts.hpp"
 
 namespace ri3 {
 
@@ -9,9 +20,17 @@ void BlankColourRegisters(Game& game) {
 }
 
 void RunGame(Game& game) {
-  // The start-up checks switch into graphics mode when they pass; until they are in place the entry does.
-  game.display.EnterGraphicsMode();
+  RunScene(game, "StartupChecks", RunStartupChecks);
+  RunScene(game, "Fonts", [](Game& g) { LoadFonts(g, "HANGUL.FNT", "ENGLISH.FNT"); });
   BlankColourRegisters(game);
+  RunScene(game, "Logo", RunLogoScene);
+  RunScene(game, "Intro", RunIntroScene);
+  RunScene(game, "Backdrop", DrawBoardBackdrop);
+  RunScene(game, "FaceShapeBoard", RunFirstSelectionBoard);
+  for (const SelectionBoard& board : kSelectionBoards)
+    RunScene(game, "SelectionBoard" + std::to_string(board.number),
+             [&board](Game& g) { RunSelectionBoard(g, board); });
+  RunScene(game, "Farewell", RunFarewellScene);
 }
 
 }  // namespace ri3
