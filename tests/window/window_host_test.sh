@@ -51,7 +51,13 @@ lines() {
   for _ in $(seq 100); do [ "$(wc -l <"$1")" -ge "$2" ] && return 0; sleep 0.05; done
   return 1
 }
-window_of() { timeout 10 xdotool search --sync --onlyvisible --pid "$1" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1; }
+window_of() {  # the window of process PID, once it shows (empty if the process ends first or after 10 s)
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --pid "$1" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1 | grep . && return
+    kill -0 "$1" 2>/dev/null || return
+    sleep 0.05
+  done
+}
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 # Ends a probe or the game, returns its exit status (or 124 if it does not end within 5 s).
 finish() {
@@ -133,19 +139,29 @@ xdotool key ctrl+q
 finish $p2
 check "Ctrl+Q: exit status" 0 "$?"
 
-# --- the game itself opens its window and ends with status 0 when it is closed ---
-mkdir "$work/run3" "$work/run3/data"
+# --- the game itself: its window, and the same end as the headless run ---
+mkdir "$work/run3" "$work/run3/data" "$work/run4" "$work/run4/data"
 cp -r "$data"/. "$work/run3/data/"
+cp -r "$data"/. "$work/run4/data/"
+(cd "$work/run4" && "$ri3plus" --headless --data data >out.txt 2>err.txt)
+headless=$?
 (cd "$work/run3" && exec "$ri3plus" --scale 2 --trace --data data >out.txt 2>err.txt) &
 p3=$!
 pids+=($p3)
 w3=$(window_of $p3)
-if [ -n "$w3" ]; then
-  check "game window size at scale 2" 1280x960 "$(size_of "$w3")"
+if [ $headless -eq 3 ]; then
+  # The headless run waits for a player who never comes: the window does too, until it is closed.
+  [ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window"
   "$xclose" "$w3" 2>/dev/null
+  finish $p3
+  check "the game's window closed: exit status" 0 "$?"
+  grep -q ' exit 0$' "$work/run3/err.txt" && echo "ok: the game traced its exit" || fail "no 'exit 0' in the game's trace"
+else
+  # The run ends by itself (here: a stop of the start-up checks), as the headless one, text screen and all.
+  finish $p3
+  check "the game in a window ends as headless: exit status" "$headless" "$?"
+  cmp -s "$work/run3/out.txt" "$work/run4/out.txt" && echo "ok: the same text screen on stdout" ||
+    fail "the text screen on stdout differs from the headless run's"
 fi
-finish $p3
-check "the game in a window: exit status" 0 "$?"
-grep -q ' exit 0$' "$work/run3/err.txt" && echo "ok: the game traced its exit" || fail "no 'exit 0' in the game's trace"
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
