@@ -2,14 +2,14 @@
 
 #include <SDL.h>
 #include <sys/prctl.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <string>
+#include <utility>
 
 #include "app/errors.hpp"
 #include "gfx/display.hpp"
@@ -24,15 +24,16 @@ using namespace std::chrono_literals;
 using Clock = WindowHost::Clock;
 
 constexpr auto kFar = Clock::time_point::max();
+constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 // The text cursor's blink: on for this long, then off for as long.
 constexpr Clock::duration kBlink = 267ms;
-// Busy polls that see nothing new rest this long at most (an event ends the rest at once).
-constexpr Clock::duration kIdlePointerRest = 10ms;
+// Busy polls that see nothing new rest this long at most; new input ends the rest at once.
+constexpr Clock::duration kIdlePointerRest = 20ms;
 constexpr Clock::duration kIdleScriptRest = 1ms;
 constexpr Clock::duration kIdleClockRest = 20ms;
-// Room kept free before a wait's deadline when deciding whether a frame still fits.
-constexpr Clock::duration kFrameMargin = 300us;
-// The last stretch of a wait is slept to the microsecond and then polled, so it ends on time.
+// Making and handing over a picture takes a fraction of this; a wait with less left does not start one.
+constexpr Clock::duration kPublishRoom = 600us;
+// The last stretch of a wait is polled, so the wait ends on time to the microsecond.
 constexpr Clock::duration kSpinStretch = 80us;
 // Room for the title bar when choosing the default scale.
 constexpr int kTitleBarAllowance = 40;
@@ -67,8 +68,53 @@ LocalClock ReadLocalClock() {
 
 }  // namespace
 
-std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings& settings) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+// ---------------------------------------------------------------------------------------------------------------
+// The window thread: everything SDL.
+
+class WindowHost::Window {
+ public:
+  explicit Window(WindowHost& host) : host_(host), frame_(kPixels, 0), composed_(kPixels, 0) {}
+
+  // Returns the display's refresh rate, or 0 when no window can be opened.
+  int Open(const WindowSettings& settings);
+  void Run();
+  void Close();
+  // Any thread: ends the window thread's rest.
+  void Wake() const;
+
+ private:
+  void Handle(const SDL_Event& event);
+  void TakeHandOver();
+  void Upload();
+  void Present();
+  void UpdateLayout();
+  void ToggleFullscreen();
+  void SaveScreenshot();
+  ScreenPoint ToScreen(int wx, int wy) const;
+  ScreenPoint ArrowAt() const { return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_; }
+
+  WindowHost& host_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Uint32 wakeEvent_ = static_cast<Uint32>(-1);
+  Clock::duration refresh_ = 16ms;
+  Clock::time_point lastPresent_{};
+  PictureRect picture_{};
+  float pointerScaleX_ = 1, pointerScaleY_ = 1;  // window coordinates to output pixels
+
+  std::vector<std::uint32_t> frame_;     // the game's latest picture
+  std::vector<std::uint32_t> composed_;  // what is shown: that picture with the arrow on it
+  std::uint64_t frameSerial_ = 0;
+  bool arrow_ = false;
+  std::int16_t scriptX_ = -1, scriptY_ = -1;
+  ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
+  ScreenPoint shownArrow_{-1, -1};
+  bool needsUpload_ = true, needsPresent_ = true;
+};
+
+int WindowHost::Window::Open(const WindowSettings& settings) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
@@ -78,168 +124,151 @@ std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale = DefaultScale(usable.w, usable.h - kTitleBarAllowance);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow("MIRAVELLO 3 plus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kScreenWidth * scale, kScreenHeight * scale, flags);
-  if (!window) {
-    SDL_Quit();
-    return nullptr;
-  }
-  // No vsync: a present must never hold a wait past its deadline; frames are paced by the host itself.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  SDL_Texture* texture = renderer
-                             ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                                 SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight)
-                             : nullptr;
-  if (!texture) {
+  window_ = SDL_CreateWindow("MIRAVELLO 3 plus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale, kScreenHeight * scale, flags);
+  if (!window_) return 0;
+  // No vsync: frames are paced here, and the game's waits never depend on them.
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+  if (!texture_) {
     std::fprintf(stderr, "ri3plus: the window cannot draw: %s\n", SDL_GetError());
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return nullptr;
+    return 0;
   }
-  SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
+  wakeEvent_ = SDL_RegisterEvents(1);
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
   SDL_StopTextInput();
   SDL_DisplayMode mode{};
-  const int displayIndex = std::max(SDL_GetWindowDisplayIndex(window), 0);
-  const int refreshHz =
+  const int displayIndex = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  const int hz =
       SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-  SDL_ShowWindow(window);
-  return std::make_unique<WindowHost>(std::move(config), settings, window, renderer, texture, refreshHz);
-}
-
-WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, SDL_Window* window,
-                       SDL_Renderer* renderer, SDL_Texture* texture, int refreshHz)
-    : HostBase(std::move(config)),
-      settings_(settings),
-      window_(window),
-      renderer_(renderer),
-      texture_(texture),
-      start_(Clock::now()),
-      refresh_(std::chrono::duration_cast<Clock::duration>(1s) / std::max(refreshHz, 1)),
-      scratch_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {
-  // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
+  refresh_ = std::chrono::duration_cast<Clock::duration>(1s) / hz;
   UpdateLayout();
+  return hz;
 }
 
-WindowHost::~WindowHost() {
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+void WindowHost::Window::Close() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
-void WindowHost::AttachDisplay(const Display& display) {
-  Host::AttachDisplay(display);
-  ShowFrame();
+void WindowHost::Window::Wake() const {
+  if (wakeEvent_ == static_cast<Uint32>(-1)) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
 }
 
-std::uint64_t WindowHost::Now() const {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
-}
-
-// --- the game's three ways into the host ---
-
-void WindowHost::Wait(std::uint32_t microseconds) {
-  const auto deadline = Clock::now() + std::chrono::microseconds(microseconds);
-  waitedSincePoll_ = true;
-  for (;;) {
-    Service(deadline);
+void WindowHost::Window::Run() {
+  while (!host_.stop_) {
     const auto now = Clock::now();
-    if (now >= deadline) return;
-    auto wake = deadline;
-    const auto frameAt = NextFrameAt(now);
-    if (frameAt < deadline && deadline - std::max(frameAt, now) >= presentCost_ + kFrameMargin)
-      wake = std::max(frameAt, now);
-    if (wake - now > 2ms) {
-      SleepForEvents(wake - 1ms);
-      continue;
+    const auto allowed = lastPresent_ + refresh_;  // at most one frame per display refresh
+    int timeoutMs = 500;
+    if (needsPresent_) {
+      timeoutMs = allowed <= now
+                      ? 0
+                      : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count());
     }
-    SleepUntil(wake);
-    if (wake == deadline) return;
-  }
-}
-
-MouseState WindowHost::ReadMouse() {
-  Service(kFar);
-  const std::uint64_t generation = display_ ? display_->generation() : 0;
-  if (!waitedSincePoll_ && generation == lastMouseGeneration_ && PointerIdle()) {
-    // A busy poll that would see nothing new: rest until something happens, so the loop does not spin a core.
-    const auto now = Clock::now();
-    auto until = now + (scripted() ? kIdleScriptRest : kIdlePointerRest);
-    if (!scripted() && !buttonChanges_.empty()) until = std::min(until, lastButtonChange_ + kMinimumHold);
-    SleepForEvents(std::min(until, NextFrameAt(now)));
-    Service(kFar);
-  }
-  const MouseState state = scripted() ? ReadScript() : RealPointer(Clock::now());
-  lastMouse_ = state;
-  lastMouseGeneration_ = display_ ? display_->generation() : 0;
-  waitedSincePoll_ = false;
-  return state;
-}
-
-std::int32_t WindowHost::ReadTimeOfDay() {
-  Service(kFar);
-  LocalClock clock = ReadLocalClock();
-  const std::uint64_t generation = display_ ? display_->generation() : 0;
-  if (!waitedSincePoll_ && clock.secondsSinceMidnight == lastSecond_ && generation == lastClockGeneration_) {
-    // Polling for the next second: rest until it comes (or an event does).
-    const auto now = Clock::now();
-    SleepForEvents(std::min({now + clock.untilNextSecond + 100us, now + kIdleClockRest, NextFrameAt(now)}));
-    Service(kFar);
-    clock = ReadLocalClock();
-  }
-  lastSecond_ = clock.secondsSinceMidnight;
-  lastClockGeneration_ = display_ ? display_->generation() : 0;
-  waitedSincePoll_ = false;
-  return clock.secondsSinceMidnight;
-}
-
-// --- events and sleeping ---
-
-void WindowHost::Service(Clock::time_point deadline) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) Handle(event);
-  const auto now = Clock::now();
-  if (NextFrameAt(now) <= now && (deadline == kFar || deadline - now >= presentCost_ + kFrameMargin))
-    ShowFrame();
-}
-
-void WindowHost::SleepForEvents(Clock::time_point until) {
-  const auto now = Clock::now();
-  if (until <= now) return;
-  // Whole milliseconds, rounded up: a rest never ends before it began to count.
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(ms, 1000))) == 1) Handle(event);
-}
-
-void WindowHost::SleepUntil(Clock::time_point until) {
-  const auto coarse = until - kSpinStretch;
-  if (coarse > Clock::now()) {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(coarse.time_since_epoch()).count();
-    timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    SDL_Event event;
+    if (timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event)) {
+      Handle(event);
+      while (SDL_PollEvent(&event)) Handle(event);
     }
-  }
-  while (Clock::now() < until) {
+    TakeHandOver();
+    if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
+    if (needsUpload_) Upload();
+    bool presentNow = false;
+    {
+      std::lock_guard lock(host_.mutex_);
+      presentNow = std::exchange(host_.presentNow_, false);
+    }
+    if (presentNow || (needsPresent_ && Clock::now() >= lastPresent_ + refresh_)) Present();
   }
 }
 
-void WindowHost::Handle(const SDL_Event& event) {
+void WindowHost::Window::TakeHandOver() {
+  std::lock_guard lock(host_.mutex_);
+  if (host_.frameWaiting_) {
+    frame_.swap(host_.handedOver_);
+    host_.frameWaiting_ = false;
+    frameSerial_ = host_.frameSerial_;
+    needsUpload_ = true;
+  }
+  if (arrow_ != host_.arrowShown_ || scriptX_ != host_.scriptX_ || scriptY_ != host_.scriptY_)
+    needsUpload_ = true;
+  arrow_ = host_.arrowShown_;
+  scriptX_ = host_.scriptX_;
+  scriptY_ = host_.scriptY_;
+}
+
+void WindowHost::Window::Upload() {
+  std::copy(frame_.begin(), frame_.end(), composed_.begin());
+  shownArrow_ = arrow_ ? ArrowAt() : ScreenPoint{-1, -1};
+  if (arrow_) DrawArrowCursor(composed_, shownArrow_.x, shownArrow_.y);
+  SDL_UpdateTexture(texture_, nullptr, composed_.data(), kScreenWidth * 4);
+  needsUpload_ = false;
+  needsPresent_ = true;
+  {
+    std::lock_guard lock(host_.mutex_);
+    host_.uploadedSerial_ = frameSerial_;
+  }
+  host_.windowDone_.notify_all();
+}
+
+void WindowHost::Window::Present() {
+  lastPresent_ = Clock::now();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  needsPresent_ = false;
+  {
+    std::lock_guard lock(host_.mutex_);
+    host_.presentedSerial_ = frameSerial_;
+  }
+  host_.windowDone_.notify_all();
+}
+
+void WindowHost::Window::Handle(const SDL_Event& event) {
+  const auto quit = [this] {
+    {
+      std::lock_guard lock(host_.mutex_);
+      host_.quit_ = true;
+    }
+    host_.gameWake_.notify_all();
+  };
+  const auto pointerEvent = [this](ScreenPoint at, std::int16_t bit, bool down, bool button) {
+    {
+      std::lock_guard lock(host_.mutex_);
+      host_.pointer_ = at;
+      if (button) {
+        auto& changes = host_.buttonChanges_;
+        const std::int16_t before = changes.empty() ? host_.buttons_ : changes.back();
+        const auto after = static_cast<std::int16_t>(down ? before | bit : before & ~bit);
+        if (after != before && changes.size() < 64) changes.push_back(after);
+      }
+      ++host_.inputSerial_;
+    }
+    pointer_ = at;
+    host_.gameWake_.notify_all();
+  };
   switch (event.type) {
     case SDL_QUIT:
-      throw QuitRequested{};
+      quit();
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          throw QuitRequested{};
+          quit();
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -247,7 +276,7 @@ void WindowHost::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
           UpdateLayout();
-          forceFrame_ = true;
+          needsPresent_ = true;
           break;
         default:
           break;
@@ -255,7 +284,7 @@ void WindowHost::Handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym key = event.key.keysym;
-      if (key.sym == SDLK_q && (key.mod & KMOD_CTRL)) throw QuitRequested{};
+      if (key.sym == SDLK_q && (key.mod & KMOD_CTRL)) quit();
       if (event.key.repeat) break;
       if (key.sym == SDLK_F11 ||
           ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)))
@@ -265,30 +294,187 @@ void WindowHost::Handle(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEMOTION:
-      pointer_ =
-          WindowToScreen(picture_, static_cast<int>(static_cast<float>(event.motion.x) * pointerScaleX_),
-                         static_cast<int>(static_cast<float>(event.motion.y) * pointerScaleY_));
+      pointerEvent(ToScreen(event.motion.x, event.motion.y), 0, false, false);
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      pointer_ =
-          WindowToScreen(picture_, static_cast<int>(static_cast<float>(event.button.x) * pointerScaleX_),
-                         static_cast<int>(static_cast<float>(event.button.y) * pointerScaleY_));
-      const std::int16_t bit = ButtonBit(event.button.button);
-      const std::int16_t before = buttonChanges_.empty() ? buttons_ : buttonChanges_.back();
-      const auto after =
-          static_cast<std::int16_t>(event.type == SDL_MOUSEBUTTONDOWN ? before | bit : before & ~bit);
-      if (after != before && buttonChanges_.size() < 64) buttonChanges_.push_back(after);
+    case SDL_MOUSEBUTTONUP:
+      pointerEvent(ToScreen(event.button.x, event.button.y), ButtonBit(event.button.button),
+                   event.type == SDL_MOUSEBUTTONDOWN, true);
       break;
-    }
     default:
-      break;
+      break;  // the wake event: the loop looks at the hand-over next
   }
 }
 
-// --- the pointer ---
+ScreenPoint WindowHost::Window::ToScreen(int wx, int wy) const {
+  return WindowToScreen(picture_, static_cast<int>(static_cast<float>(wx) * pointerScaleX_),
+                        static_cast<int>(static_cast<float>(wy) * pointerScaleY_));
+}
+
+void WindowHost::Window::UpdateLayout() {
+  int outputWidth = 0, outputHeight = 0, windowWidth = 0, windowHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  if (outputWidth <= 0 || outputHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
+  picture_ = FitPicture(outputWidth, outputHeight);
+  pointerScaleX_ = static_cast<float>(outputWidth) / static_cast<float>(windowWidth);
+  pointerScaleY_ = static_cast<float>(outputHeight) / static_cast<float>(windowHeight);
+}
+
+void WindowHost::Window::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateLayout();
+  needsPresent_ = true;
+}
+
+void WindowHost::Window::SaveScreenshot() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "ri3plus-%Y%m%d-%H%M%S", &local);
+  // Two pictures in one second must not overwrite each other.
+  const std::filesystem::path& dir = host_.settings_.startDir;
+  auto path = dir / (std::string(stamp) + ".png");
+  for (int n = 2; std::filesystem::exists(path); ++n)
+    path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+  if (WritePng(path, kScreenWidth, kScreenHeight, composed_)) {
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+  } else {
+    std::fprintf(stderr, "ri3plus: cannot write the screenshot %s\n", path.c_str());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The game's thread.
+
+std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings& settings) {
+  auto host = std::make_unique<WindowHost>(std::move(config), settings);
+  if (!host->opened()) return nullptr;
+  return host;
+}
+
+WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
+    : HostBase(std::move(config)),
+      settings_(settings),
+      start_(Clock::now()),
+      back_(kPixels, 0),
+      handedOver_(kPixels, 0),
+      window_(std::make_unique<Window>(*this)) {
+  if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
+  // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  auto ready = std::make_shared<std::promise<int>>();
+  std::future<int> hz = ready->get_future();
+  thread_ = std::thread([this, ready] {
+    const int refreshHz = window_->Open(settings_);
+    ready->set_value(refreshHz);
+    if (refreshHz > 0) window_->Run();
+    window_->Close();
+  });
+  const int refreshHz = hz.get();
+  opened_ = refreshHz > 0;
+  if (opened_) refresh_ = std::chrono::duration_cast<Clock::duration>(1s) / refreshHz;
+}
+
+WindowHost::~WindowHost() {
+  stop_ = true;
+  window_->Wake();
+  if (thread_.joinable()) thread_.join();
+}
+
+void WindowHost::AttachDisplay(const Display& display) {
+  Host::AttachDisplay(display);
+  Publish(Clock::now());
+}
+
+std::uint64_t WindowHost::Now() const {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
+}
+
+void WindowHost::CheckQuit() const {
+  if (quit_) throw QuitRequested{};
+}
+
+void WindowHost::Wait(std::uint32_t microseconds) {
+  const auto deadline = Clock::now() + std::chrono::microseconds(microseconds);
+  waitedSincePoll_ = true;
+  CheckQuit();
+  for (;;) {
+    auto now = Clock::now();
+    if (NextFrameAt(now) <= now && deadline - now >= kPublishRoom) Publish(now);
+    now = Clock::now();
+    if (now >= deadline) return;
+    auto wake = deadline;
+    const auto frameAt = NextFrameAt(now);
+    if (frameAt < deadline - kPublishRoom) wake = std::max(frameAt, now);
+    SleepUntil(wake, false);
+    CheckQuit();
+    if (wake == deadline) return;
+  }
+}
+
+MouseState WindowHost::ReadMouse() {
+  CheckQuit();
+  PublishIfDue(Clock::now());
+  const std::uint64_t generation = display_ ? display_->generation() : 0;
+  auto now = Clock::now();
+  if (!waitedSincePoll_ && generation == lastMouseGeneration_ && PointerIdle(now)) {
+    // A busy poll that would see nothing new: rest until something happens, so the loop does not spin a core.
+    auto until = now + (scripted() ? kIdleScriptRest : kIdlePointerRest);
+    if (!scripted()) {
+      std::lock_guard lock(mutex_);
+      if (!buttonChanges_.empty()) until = std::min(until, lastButtonChange_ + kMinimumHold);
+    }
+    SleepUntil(std::min(until, NextFrameAt(now)), !scripted());
+    CheckQuit();
+    now = Clock::now();
+    PublishIfDue(now);
+  }
+  const MouseState state = scripted() ? ReadScript() : RealPointer(now);
+  lastMouse_ = state;
+  lastMouseGeneration_ = display_ ? display_->generation() : 0;
+  waitedSincePoll_ = false;
+  return state;
+}
+
+std::int32_t WindowHost::ReadTimeOfDay() {
+  CheckQuit();
+  PublishIfDue(Clock::now());
+  LocalClock clock = ReadLocalClock();
+  const std::uint64_t generation = display_ ? display_->generation() : 0;
+  if (!waitedSincePoll_ && clock.secondsSinceMidnight == lastSecond_ && generation == lastClockGeneration_) {
+    // Polling for the next second: rest until it comes.
+    const auto now = Clock::now();
+    SleepUntil(std::min({now + clock.untilNextSecond + 100us, now + kIdleClockRest, NextFrameAt(now)}),
+               false);
+    CheckQuit();
+    PublishIfDue(Clock::now());
+    clock = ReadLocalClock();
+  }
+  lastSecond_ = clock.secondsSinceMidnight;
+  lastClockGeneration_ = display_ ? display_->generation() : 0;
+  waitedSincePoll_ = false;
+  return clock.secondsSinceMidnight;
+}
+
+void WindowHost::SleepUntil(Clock::time_point until, bool wakeOnInput) {
+  {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t serial = inputSerial_;
+    const bool woken = gameWake_.wait_until(
+        lock, until - kSpinStretch, [&] { return quit_.load() || (wakeOnInput && inputSerial_ != serial); });
+    if (woken) return;
+  }
+  while (Clock::now() < until) {
+  }
+}
 
 MouseState WindowHost::RealPointer(Clock::time_point now) {
+  std::lock_guard lock(mutex_);
   // At most one button change per read, and a press stays down for kMinimumHold: every click is seen.
   if (!buttonChanges_.empty()) {
     const std::int16_t next = buttonChanges_.front();
@@ -302,34 +488,25 @@ MouseState WindowHost::RealPointer(Clock::time_point now) {
   return {buttons_, pointer_.x, pointer_.y};
 }
 
-bool WindowHost::PointerIdle() const {
+bool WindowHost::PointerIdle(Clock::time_point now) {
   if (scripted()) return true;  // the script moves by time; a short rest is all that is safe
+  std::lock_guard lock(mutex_);
   if (!buttonChanges_.empty()) {
     const bool releases = (buttons_ & ~buttonChanges_.front()) != 0;
-    return releases && Clock::now() < lastButtonChange_ + kMinimumHold;
+    return releases && now < lastButtonChange_ + kMinimumHold;
   }
   return lastMouse_.buttons == buttons_ && lastMouse_.x == pointer_.x && lastMouse_.y == pointer_.y;
 }
-
-// --- frames ---
 
 WindowHost::Shown WindowHost::WhatToShow(Clock::time_point now) const {
   Shown s;
   if (!display_) return s;
   s.generation = display_->generation();
   if (display_->mode() == DisplayMode::Graphics) {
-    if (CursorVisible()) {
-      s.arrow = true;
-      if (!scripted()) {
-        s.x = pointer_.x;
-        s.y = pointer_.y;
-      } else if (lastMouse_.x >= 0) {
-        s.x = lastMouse_.x;
-        s.y = lastMouse_.y;
-      } else {
-        s.x = kScreenWidth / 2;
-        s.y = kScreenHeight / 2;
-      }
+    s.arrow = CursorVisible();
+    if (s.arrow && scripted()) {
+      s.scriptX = lastMouse_.x >= 0 ? lastMouse_.x : static_cast<std::int16_t>(kScreenWidth / 2);
+      s.scriptY = lastMouse_.y >= 0 ? lastMouse_.y : static_cast<std::int16_t>(kScreenHeight / 2);
     }
   } else {
     s.textCursor = (now - start_) / kBlink % 2 == 0;
@@ -339,92 +516,47 @@ WindowHost::Shown WindowHost::WhatToShow(Clock::time_point now) const {
 
 Clock::time_point WindowHost::NextFrameAt(Clock::time_point now) const {
   if (!display_) return kFar;
-  const auto allowed = lastPresent_ + refresh_;  // at most one frame per display refresh
-  auto at = kFar;
-  if (forceFrame_ || WhatToShow(now) != shown_) at = std::max(allowed, now);
+  const auto allowed = lastPublish_ + refresh_;  // at most one picture per display refresh
+  if (forcePublish_ || WhatToShow(now) != published_) return std::max(allowed, now);
   if (display_->mode() == DisplayMode::Text) {
     const auto toggle = start_ + ((now - start_) / kBlink + 1) * kBlink;
-    at = std::min(at, std::max(toggle, allowed));
+    return std::max(toggle, allowed);
   }
-  return at;
+  return kFar;
 }
 
-void WindowHost::RenderPicture(std::span<std::uint32_t> out, const Shown& shown) const {
-  if (!display_) {
-    std::fill(out.begin(), out.end(), 0u);
-    return;
+void WindowHost::PublishIfDue(Clock::time_point now) {
+  if (NextFrameAt(now) <= now) Publish(now);
+}
+
+void WindowHost::Publish(Clock::time_point now) {
+  if (!display_) return;
+  const Shown s = WhatToShow(now);
+  RenderScreen(*display_, back_, s.textCursor);
+  {
+    std::lock_guard lock(mutex_);
+    handedOver_.swap(back_);
+    frameWaiting_ = true;
+    ++frameSerial_;
+    arrowShown_ = s.arrow;
+    scriptX_ = s.scriptX;
+    scriptY_ = s.scriptY;
   }
-  RenderScreen(*display_, out, shown.textCursor);
-  if (shown.arrow) DrawArrowCursor(out, shown.x, shown.y);
+  window_->Wake();
+  published_ = s;
+  lastPublish_ = now;
+  forcePublish_ = false;
 }
 
-void WindowHost::UpdateTexture() {
-  const Shown shown = WhatToShow(Clock::now());
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  constexpr int kRowBytes = kScreenWidth * 4;
-  if (pitch == kRowBytes) {
-    RenderPicture({static_cast<std::uint32_t*>(pixels), scratch_.size()}, shown);
-  } else {
-    RenderPicture(scratch_, shown);
-    for (int y = 0; y < kScreenHeight; ++y)
-      std::memcpy(static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
-                  &scratch_[static_cast<std::size_t>(y) * kScreenWidth], kRowBytes);
-  }
-  SDL_UnlockTexture(texture_);
-  shown_ = shown;
-}
-
-void WindowHost::ShowFrame() {
-  const auto begin = Clock::now();
-  UpdateTexture();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  const auto cost = Clock::now() - begin;
-  presentCost_ = (presentCost_ * 3 + cost) / 4;
-  lastPresent_ = begin;
-  forceFrame_ = false;
-}
-
-void WindowHost::UpdateLayout() {
-  int outputWidth = 0, outputHeight = 0, windowWidth = 0, windowHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  if (outputWidth <= 0 || outputHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
-  picture_ = FitPicture(outputWidth, outputHeight);
-  pointerScaleX_ = static_cast<float>(outputWidth) / static_cast<float>(windowWidth);
-  pointerScaleY_ = static_cast<float>(outputHeight) / static_cast<float>(windowHeight);
-}
-
-void WindowHost::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  UpdateLayout();
-  forceFrame_ = true;
-}
-
-void WindowHost::SaveScreenshot() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "ri3plus-%Y%m%d-%H%M%S", &local);
-  // Two pictures in one second must not overwrite each other.
-  auto path = settings_.startDir / (std::string(stamp) + ".png");
-  for (int n = 2; std::filesystem::exists(path); ++n)
-    path = settings_.startDir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
-  std::vector<std::uint32_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  RenderPicture(picture, shown_);
-  if (WritePng(path, kScreenWidth, kScreenHeight, picture)) {
-    std::printf("%s\n", path.c_str());
-    std::fflush(stdout);
-  } else {
-    std::fprintf(stderr, "ri3plus: cannot write the screenshot %s\n", path.c_str());
-  }
+void WindowHost::ShowNow(bool present) {
+  Publish(Clock::now());
+  std::unique_lock lock(mutex_);
+  const std::uint64_t serial = frameSerial_;
+  presentNow_ = present;
+  lock.unlock();
+  window_->Wake();
+  lock.lock();
+  windowDone_.wait(lock, [&] { return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_; });
 }
 
 }  // namespace ri3

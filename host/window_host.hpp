@@ -1,22 +1,25 @@
 #pragma once
 // The window host: the game in a desktop window, on the real clock, with the real pointer (or a --input
-// script). The SDL types are only named here; window_host.cpp is the one place that includes SDL.
+// script).
+//
+// The window lives on a thread of its own: it pumps the window's events, keeps the pointer, draws the arrow
+// where the pointer is and presents frames, so a slow display server never holds up the game's waits. The
+// game's thread hands it finished pictures (the screen through the registers) at its waits and reads, at most
+// one per display refresh. window_host.cpp is the one place that includes SDL.
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <span>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "host/host_common.hpp"
 #include "host/window_layout.hpp"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-union SDL_Event;
 
 namespace ri3 {
 
@@ -36,11 +39,12 @@ class WindowHost final : public HostBase {
   // A press released sooner is still reported as held this long, so a poll loop cannot miss it.
   static constexpr Clock::duration kMinimumHold = std::chrono::milliseconds(40);
 
-  WindowHost(HostConfig config, const WindowSettings& settings, SDL_Window* window, SDL_Renderer* renderer,
-             SDL_Texture* texture, int refreshHz);
+  // Opens the window on its own thread; opened() tells whether that worked.
+  WindowHost(HostConfig config, const WindowSettings& settings);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
+  bool opened() const { return opened_; }
 
   void AttachDisplay(const Display& display) override;
   std::int32_t ReadTimeOfDay() override;
@@ -48,64 +52,68 @@ class WindowHost final : public HostBase {
   MouseState ReadMouse() override;
   std::uint64_t Now() const override;
 
-  // Puts the current picture into the window's texture: the screen through the registers, the arrow on top.
-  void UpdateTexture();
-  // UpdateTexture, then the texture scaled into the window and presented.
-  void ShowFrame();
+  // Hands the current picture over at once and returns when the window has it in its texture (present =
+  // false) or on the screen (present = true). For measuring; the game's own frames go through its waits.
+  void ShowNow(bool present);
 
  private:
-  // What a frame shows; a new frame is needed when this changes.
+  class Window;  // the window thread's side: SDL
+
+  // What a picture handed over shows; a new one is needed when this changes.
   struct Shown {
     std::uint64_t generation = 0;
     bool arrow = false;
-    std::int16_t x = -1, y = -1;
+    std::int16_t scriptX = -1, scriptY = -1;  // with --input: where the script's pointer is
     bool textCursor = false;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
 
-  // Handles every pending event, then shows a new frame if one is due and fits before the deadline.
-  void Service(Clock::time_point deadline);
-  void Handle(const SDL_Event& event);
-  // Sleeps until `until` or the next event, whichever comes first, and handles that event.
-  void SleepForEvents(Clock::time_point until);
-  // Sleeps until `until` exactly, without looking at events.
-  static void SleepUntil(Clock::time_point until);
+  // --- the game's thread ---
+  void CheckQuit() const;
   Shown WhatToShow(Clock::time_point now) const;
-  // When the next frame may be shown; Clock::time_point::max() when nothing needs showing.
+  // When the next picture may be handed over; Clock::time_point::max() when nothing changed.
   Clock::time_point NextFrameAt(Clock::time_point now) const;
-  void RenderPicture(std::span<std::uint32_t> out, const Shown& shown) const;
-  void UpdateLayout();
-  void ToggleFullscreen();
-  void SaveScreenshot();
+  void Publish(Clock::time_point now);
+  void PublishIfDue(Clock::time_point now);
+  // Sleeps until `until` (exactly, unless woken), waking early on a quit, and on input when asked.
+  void SleepUntil(Clock::time_point until, bool wakeOnInput);
   MouseState RealPointer(Clock::time_point now);
-  bool PointerIdle() const;
+  bool PointerIdle(Clock::time_point now);
 
   WindowSettings settings_;
-  SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
   Clock::time_point start_;
-  Clock::duration refresh_;
-  Clock::duration presentCost_ = std::chrono::milliseconds(2);
-  Clock::time_point lastPresent_{};
-  Shown shown_{};
-  bool forceFrame_ = true;
-  PictureRect picture_{};
-  float pointerScaleX_ = 1, pointerScaleY_ = 1;  // window coordinates to output pixels
-  std::vector<std::uint32_t> scratch_;
-
-  // The real pointer: where it is, the buttons reads report, and the button changes not reported yet.
-  ScreenPoint pointer_{320, 240};
-  std::int16_t buttons_ = 0;
-  std::deque<std::int16_t> buttonChanges_;
-  Clock::time_point lastButtonChange_{};
-
-  // The last poll of each kind, to tell a busy poll that sees nothing new.
+  bool opened_ = false;
+  Clock::duration refresh_{std::chrono::milliseconds(16)};
+  Clock::time_point lastPublish_{};
+  Shown published_{};
+  bool forcePublish_ = true;
+  std::vector<std::uint32_t> back_;  // the picture being made
   MouseState lastMouse_{-1, -1, -1};
   std::uint64_t lastMouseGeneration_ = 0;
   std::int32_t lastSecond_ = -1;
   std::uint64_t lastClockGeneration_ = 0;
   bool waitedSincePoll_ = true;
+  std::int16_t buttons_ = 0;  // what reads report
+  Clock::time_point lastButtonChange_{};
+
+  // --- shared between the two threads, under mutex_ ---
+  std::mutex mutex_;
+  std::condition_variable gameWake_;    // the window thread wakes the game's: input, quit
+  std::condition_variable windowDone_;  // the window thread tells ShowNow it is done
+  std::vector<std::uint32_t> handedOver_;
+  bool frameWaiting_ = false;
+  bool arrowShown_ = false;
+  std::int16_t scriptX_ = -1, scriptY_ = -1;
+  std::uint64_t frameSerial_ = 0, uploadedSerial_ = 0, presentedSerial_ = 0;
+  bool presentNow_ = false;
+  ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
+  std::deque<std::int16_t> buttonChanges_;
+  std::uint64_t inputSerial_ = 0;
+  std::atomic<bool> quit_{false};
+  std::atomic<bool> stop_{false};
+
+  std::unique_ptr<Window> window_;
+  std::thread thread_;
 };
 
 }  // namespace ri3

@@ -6,6 +6,8 @@
 //                                     8 frames of 40 ms), traced as the scene "ShadedFace"
 // Closing the window or Ctrl+Q ends it with status 0.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,25 +44,44 @@ void Clicks(Game& game, bool print) {
   }
 }
 
+// How late each wait of the fades ended, from its start.
+struct Lateness {
+  double worst = 0, total = 0;
+  int count = 0;
+};
+Lateness lateness;
+
+void TimedWait(Game& game, int micros) {
+  const auto begin = std::chrono::steady_clock::now();
+  WaitMicroseconds(game, micros);
+  const double late =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count() - micros;
+  lateness.worst = std::max(lateness.worst, late);
+  lateness.total += late;
+  ++lateness.count;
+}
+
 void Fades(Game& game) {
   game.host->Trace("begin", "ShadedFace");
   for (int step = 63; step >= 0; --step) {
     for (int i = 0; i < 16; ++i) WriteColourRegister(game, i, step, step, step);
-    WaitMicroseconds(game, 30000);
+    TimedWait(game, 30000);
   }
   game.display.FilledBox(0, 0, 639, 479, 0);
   for (int step = 0; step < 64; ++step) {
     for (int i = 0; i < 16; ++i) WriteColourRegister(game, i, step, step * i / 15, 0);
-    WaitMicroseconds(game, 30000);
+    TimedWait(game, 30000);
   }
   for (int frame = 0; frame < 8; ++frame) {
     game.display.FilledBox(80, 50, 287, 110, frame + 8);
-    WaitMicroseconds(game, 30000);
-    WaitMicroseconds(game, 10000);
+    TimedWait(game, 30000);
+    TimedWait(game, 10000);
   }
   for (int row = 1; row <= 60; ++row)
     for (int x = -40; x <= 40; ++x) game.display.SetPixel(320 + x, 200 + row, 12);
   game.host->Trace("end", "ShadedFace");
+  std::fprintf(stderr, "waits %d, late by %.0f us at most, %.0f us on average\n", lateness.count, lateness.worst,
+               lateness.total / lateness.count);
 }
 
 }  // namespace
