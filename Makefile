@@ -28,5 +28,9 @@ sheet: build
 	mkdir -p docs
 	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
 
+bench: build
+	@cmake --build --preset release -j $(JOBS) --target benchmarks
+	@bash scripts/bench.sh build/bench
+
 clean:
 	rm -rf build build-debug build-asan build-fuzz

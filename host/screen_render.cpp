@@ -1,16 +1,60 @@
 #include "host/screen_render.hpp"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "host/cp437_font.hpp"
 
 namespace ri3 {
 
 const std::array<Rgb6, 16> kTextColours = kDefaultRegisters;
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen pixels at a time: each colour component is a 16-entry byte table, looked up with one shuffle.
+// A window converts a whole frame like this at every step of a fade.
+__attribute__((target("ssse3"))) void ConvertSsse3(const std::uint8_t* pixels, std::uint32_t* out,
+                                                   std::size_t count, const std::array<Rgb6, 16>& registers) {
+  alignas(16) std::uint8_t red[16], green[16], blue[16];
+  for (std::size_t i = 0; i < 16; ++i) {
+    red[i] = Expand6(registers[i].red);
+    green[i] = Expand6(registers[i].green);
+    blue[i] = Expand6(registers[i].blue);
+  }
+  const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
+  const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
+  const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
+  const __m128i zero = _mm_setzero_si128();
+  for (std::size_t i = 0; i + 16 <= count; i += 16) {
+    const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    const __m128i pr = _mm_shuffle_epi8(r, index), pg = _mm_shuffle_epi8(g, index),
+                  pb = _mm_shuffle_epi8(b, index);
+    const __m128i bgLow = _mm_unpacklo_epi8(pb, pg), bgHigh = _mm_unpackhi_epi8(pb, pg);
+    const __m128i r0Low = _mm_unpacklo_epi8(pr, zero), r0High = _mm_unpackhi_epi8(pr, zero);
+    __m128i* o = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(o, _mm_unpacklo_epi16(bgLow, r0Low));  // 0x00RRGGBB: blue is the lowest byte
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLow, r0Low));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHigh, r0High));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHigh, r0High));
+  }
+}
+#endif
+
+}  // namespace
+
 void RenderScreen(const Display& display, std::span<std::uint32_t> out, bool showCursor) {
   if (display.mode() == DisplayMode::Graphics) {
     std::array<std::uint32_t, 16> lut{};
     for (int i = 0; i < 16; ++i) lut[static_cast<std::size_t>(i)] = PackRgb(display.ReadRegister(i));
     const auto& px = display.pixels();
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("ssse3")) {
+      ConvertSsse3(px.data(), out.data(), px.size(), display.registers());
+      return;
+    }
+#endif
     for (std::size_t i = 0; i < px.size(); ++i) out[i] = lut[px[i]];
     return;
   }

@@ -251,9 +251,9 @@ void WindowHost::Window::Handle(const SDL_Event& event) {
       host_.pointer_ = at;
       if (button) {
         auto& changes = host_.buttonChanges_;
-        const std::int16_t before = changes.empty() ? host_.buttons_ : changes.back();
+        const std::int16_t before = changes.empty() ? host_.buttons_ : changes.back().buttons;
         const auto after = static_cast<std::int16_t>(down ? before | bit : before & ~bit);
-        if (after != before && changes.size() < 64) changes.push_back(after);
+        if (after != before && changes.size() < 64) changes.push_back({after, Clock::now()});
       }
       ++host_.inputSerial_;
     }
@@ -475,9 +475,13 @@ void WindowHost::SleepUntil(Clock::time_point until, bool wakeOnInput) {
 
 MouseState WindowHost::RealPointer(Clock::time_point now) {
   std::lock_guard lock(mutex_);
+  while (!buttonChanges_.empty() && now - buttonChanges_.front().at > kStaleChange) {
+    buttons_ = buttonChanges_.front().buttons;
+    buttonChanges_.pop_front();
+  }
   // At most one button change per read, and a press stays down for kMinimumHold: every click is seen.
   if (!buttonChanges_.empty()) {
-    const std::int16_t next = buttonChanges_.front();
+    const std::int16_t next = buttonChanges_.front().buttons;
     const bool releases = (buttons_ & ~next) != 0;
     if (!releases || now >= lastButtonChange_ + kMinimumHold) {
       buttons_ = next;
@@ -492,7 +496,7 @@ bool WindowHost::PointerIdle(Clock::time_point now) {
   if (scripted()) return true;  // the script moves by time; a short rest is all that is safe
   std::lock_guard lock(mutex_);
   if (!buttonChanges_.empty()) {
-    const bool releases = (buttons_ & ~buttonChanges_.front()) != 0;
+    const bool releases = (buttons_ & ~buttonChanges_.front().buttons) != 0;
     return releases && now < lastButtonChange_ + kMinimumHold;
   }
   return lastMouse_.buttons == buttons_ && lastMouse_.x == pointer_.x && lastMouse_.y == pointer_.y;

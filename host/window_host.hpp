@@ -38,6 +38,9 @@ class WindowHost final : public HostBase {
 
   // A press released sooner is still reported as held this long, so a poll loop cannot miss it.
   static constexpr Clock::duration kMinimumHold = std::chrono::milliseconds(40);
+  // A button change no read has seen for this long is history: like the mouse driver, which only tells what is
+  // held now, the game does not get a click made while it was busy elsewhere (in a fade, say).
+  static constexpr Clock::duration kStaleChange = std::chrono::milliseconds(100);
 
   // Opens the window on its own thread; opened() tells whether that worked.
   WindowHost(HostConfig config, const WindowSettings& settings);
@@ -107,7 +110,11 @@ class WindowHost final : public HostBase {
   std::uint64_t frameSerial_ = 0, uploadedSerial_ = 0, presentedSerial_ = 0;
   bool presentNow_ = false;
   ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
-  std::deque<std::int16_t> buttonChanges_;
+  struct ButtonChange {
+    std::int16_t buttons;  // all the buttons held after the change
+    Clock::time_point at;
+  };
+  std::deque<ButtonChange> buttonChanges_;
   std::uint64_t inputSerial_ = 0;
   std::atomic<bool> quit_{false};
   std::atomic<bool> stop_{false};

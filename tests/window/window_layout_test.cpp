@@ -63,7 +63,7 @@ TEST(WindowLayout, ArrowIsWhiteInBlackOverThePictureAndClippedAtTheEdges) {
   EXPECT_EQ(at(picture, 101, 205), 0xFFFFFFu);  // inside the arrow
   EXPECT_EQ(at(picture, 105, 205), 0x000000u);  // its right edge
   EXPECT_EQ(at(picture, 106, 205), kBack);
-  EXPECT_EQ(at(picture, 101, 200), kBack);      // beside the tip: the picture shows through
+  EXPECT_EQ(at(picture, 101, 200), kBack);  // beside the tip: the picture shows through
   EXPECT_EQ(at(picture, 99, 205), kBack);
   EXPECT_EQ(at(picture, 100, 216), kBack);  // below the 16 rows
 

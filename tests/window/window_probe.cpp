@@ -80,8 +80,8 @@ void Fades(Game& game) {
   for (int row = 1; row <= 60; ++row)
     for (int x = -40; x <= 40; ++x) game.display.SetPixel(320 + x, 200 + row, 12);
   game.host->Trace("end", "ShadedFace");
-  std::fprintf(stderr, "waits %d, late by %.0f us at most, %.0f us on average\n", lateness.count, lateness.worst,
-               lateness.total / lateness.count);
+  std::fprintf(stderr, "waits %d, late by %.0f us at most, %.0f us on average\n", lateness.count,
+               lateness.worst, lateness.total / lateness.count);
 }
 
 }  // namespace

@@ -1,0 +1,282 @@
+// The window host's figures: one frame into the window's texture; the CPU the game takes while a board waits
+// for a click; the shaded face scene's length in the window against its nominal 4.160 s (64 + 64 fade steps
+// of 30 ms, 8 frames of 40 ms). They need a display: scripts/bench.sh starts Xvfb; without one they are
+// skipped.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game.hpp"
+#include "host/window_host.hpp"
+#include "tests/support/fixture_data.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ri3::Game;
+using ri3::WindowHost;
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+// --- one frame ---
+
+struct Window {
+  std::unique_ptr<ri3::HostBase> host;
+  std::unique_ptr<Game> game = std::make_unique<Game>();
+  WindowHost* window() { return dynamic_cast<WindowHost*>(host.get()); }
+};
+
+std::optional<Window> OpenWindow(bool textMode) {
+  Window w;
+  w.host = ri3::MakeWindowHost(ri3::HostConfig{}, ri3::WindowSettings{1, false, fs::temp_directory_path()});
+  if (!w.host) return std::nullopt;
+  w.game->host = w.host.get();
+  w.host->AttachDisplay(w.game->display);
+  ri3::Display& d = w.game->display;
+  if (textMode) {
+    d.EnterTextMode();
+    for (int row = 1; row <= 24; ++row)
+      d.PrintLine("Found BOARD1C.SPR   All files existed.   Graphic card is OK.");
+  } else {
+    d.EnterGraphicsMode();
+    for (int band = 0; band < 16; ++band) d.FilledBox(band * 40, 0, band * 40 + 39, 479, band);
+    w.host->MouseShow();  // the arrow is drawn over every frame
+  }
+  return w;
+}
+
+void FrameBenchmark(benchmark::State& state, bool textMode, bool present) {
+  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
+  auto w = OpenWindow(textMode);
+  if (!w) return state.SkipWithError("no window");
+  int i = 0;
+  for (auto _ : state) {
+    // Something changes every frame, as in a fade.
+    if (textMode)
+      w->game->display.LocateCursor(1 + i % 25, 1);
+    else
+      w->game->display.SetPixel(i % 640, 300, i & 15);
+    ++i;
+    w->window()->ShowNow(present);
+  }
+}
+
+// The screen through the registers into the window's texture, with the arrow: the part of a frame the host
+// does for every change.
+void BM_WindowFrameToTexture(benchmark::State& state) {
+  FrameBenchmark(state, false, false);
+}
+void BM_WindowTextFrameToTexture(benchmark::State& state) {
+  FrameBenchmark(state, true, false);
+}
+// The same and the present: scaling and the display server's share, on the window's own thread.
+void BM_WindowFrameToScreen(benchmark::State& state) {
+  FrameBenchmark(state, false, true);
+}
+BENCHMARK(BM_WindowFrameToTexture)
+    ->Name("window frame to texture, scale 1")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_WindowTextFrameToTexture)
+    ->Name("window text-mode frame to texture, scale 1")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_WindowFrameToScreen)
+    ->Name("window frame to screen, scale 1")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// --- whole runs of the game in a window ---
+
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const fs::path& workDir) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> argv = args;
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    if (posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    err_ = fds[0];
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (err_ >= 0) close(err_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Reads stderr until a line ending in `text` comes; returns that line ("" on timeout or end).
+  std::string AwaitLine(const std::string& text, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      for (std::size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+          return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return "";
+      pollfd p{err_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(err_, chunk, sizeof chunk);
+      if (n <= 0) return "";
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  // CPU time of every thread of the process so far, in nanoseconds.
+  std::uint64_t CpuNanos() const {
+    std::uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+      std::ifstream in(task.path() / "schedstat");
+      std::uint64_t ns = 0;
+      if (in >> ns) total += ns;
+    }
+    return total;
+  }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  int err_ = -1;
+  std::string buffer_;
+};
+
+// "t=15.080 begin ShadedFace" -> 15.080
+double TraceSeconds(const std::string& line) {
+  return line.rfind("t=", 0) == 0 ? std::stod(line.substr(2)) : -1;
+}
+
+// OK on every board, then a click that leaves the result animation (the whole-run test's choices).
+constexpr const char* kAcceptEverything =
+    "click 380 315\nclick 430 287\nclick 430 287\nclick 430 287\nclick 430 287\nclick 430 287\n"
+    "wait 20000\nclick 100 100\n";
+
+// A data folder for whole runs: the built data set when the game gets through it, else the fixture set.
+struct RunFolder {
+  fs::path dir = fs::temp_directory_path() / ("ri3bench-" + std::to_string(getpid()));
+  fs::path data = dir / "data";
+  fs::path script = dir / "accept.txt";
+  std::string which;
+  RunFolder() {
+    fs::create_directories(data);
+    std::ofstream(script) << kAcceptEverything;
+    std::error_code ec;
+    fs::copy(RI3_DATA_DIR, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    Child probe({RI3_BINARY, "--headless", "--trace", "--data", data.string(), "--input", script.string()},
+                dir);
+    if (!ec && !probe.AwaitLine("end ShadedFace", 60s).empty()) {
+      which = "built data set";
+    } else {
+      fs::remove_all(data);
+      ri3::test::MakeFixtureDataSet(data);
+      which = "fixture data set";
+    }
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+void BM_WindowIdleCpuWhileBoardWaits(benchmark::State& state) {
+  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
+  RunFolder folder;
+  for (auto _ : state) {
+    Child game({RI3_BINARY, "--trace", "--scale", "2", "--data", folder.data.string()}, folder.dir);
+    if (game.AwaitLine("begin FaceShapeBoard", 120s).empty())
+      return state.SkipWithError("no face shape board");
+    std::this_thread::sleep_for(4s);  // the board's opening fades and dissolve; then it polls for a click
+    const std::uint64_t before = game.CpuNanos();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(5s);
+    const std::uint64_t after = game.CpuNanos();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    state.counters["cpu_percent_of_one_core"] = static_cast<double>(after - before) / 1e9 / seconds * 100;
+  }
+  state.SetLabel(folder.which);
+}
+BENCHMARK(BM_WindowIdleCpuWhileBoardWaits)
+    ->Name("window idle CPU while the face shape board waits, 5 s, scale 2")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+double SceneSeconds(Child& run) {
+  const std::string begin = run.AwaitLine("begin ShadedFace", 180s);
+  const std::string end = run.AwaitLine("end ShadedFace", 30s);
+  return begin.empty() || end.empty() ? -1 : TraceSeconds(end) - TraceSeconds(begin);
+}
+
+void BM_WindowShadedFaceDuration(benchmark::State& state) {
+  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
+  RunFolder folder;
+  constexpr double kNominal = 4.160;
+  for (auto _ : state) {
+    Child headless({RI3_BINARY, "--headless", "--trace", "--data", folder.data.string(), "--input",
+                    folder.script.string()},
+                   folder.dir);
+    const double headlessSeconds = SceneSeconds(headless);
+    Child window({RI3_BINARY, "--trace", "--scale", "2", "--data", folder.data.string(), "--input",
+                  folder.script.string()},
+                 folder.dir);
+    const double windowSeconds = SceneSeconds(window);
+    if (windowSeconds < 0 || headlessSeconds < 0)
+      return state.SkipWithError("the run did not reach ShadedFace");
+    state.SetIterationTime(windowSeconds);
+    state.counters["window_s"] = windowSeconds;
+    state.counters["ratio_to_nominal"] = windowSeconds / kNominal;
+    state.counters["ratio_to_headless"] = windowSeconds / headlessSeconds;
+  }
+  state.SetLabel(folder.which);
+}
+BENCHMARK(BM_WindowShadedFaceDuration)
+    ->Name("window ShadedFace scene, against 4.160 s, scale 2")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
