@@ -1,7 +1,11 @@
 #include "host/window_host.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +38,7 @@ constexpr Clock::duration kIdleClockRest = 20ms;
 // Making and handing over a picture takes a fraction of this; a wait with less left does not start one.
 constexpr Clock::duration kPublishRoom = 600us;
 // The last stretch of a wait is polled, so the wait ends on time to the microsecond.
-constexpr Clock::duration kSpinStretch = 80us;
+constexpr Clock::duration kSpinStretch = 150us;
 // Room for the title bar when choosing the default scale.
 constexpr int kTitleBarAllowance = 40;
 
@@ -66,6 +70,20 @@ LocalClock ReadLocalClock() {
           std::chrono::duration_cast<Clock::duration>(next - now)};
 }
 
+// True for an OpenGL renderer whose OpenGL is a software rasteriser.
+bool RendersInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software") != std::string::npos;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -84,8 +102,12 @@ class WindowHost::Window {
 
  private:
   void Handle(const SDL_Event& event);
+  // Sleeps until an event, a wake-up or the timeout.
+  void Rest(int timeoutMs);
   void TakeHandOver();
   void Upload();
+  // What is shown: the game's picture with the arrow where it was last drawn.
+  void Compose(std::vector<std::uint32_t>& out) const;
   void Present();
   void UpdateLayout();
   void ToggleFullscreen();
@@ -98,13 +120,14 @@ class WindowHost::Window {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);
+  int xFd_ = -1, wakeFd_ = -1;
   Clock::duration refresh_ = 16ms;
   Clock::time_point lastPresent_{};
   PictureRect picture_{};
   float pointerScaleX_ = 1, pointerScaleY_ = 1;  // window coordinates to output pixels
 
   std::vector<std::uint32_t> frame_;     // the game's latest picture
-  std::vector<std::uint32_t> composed_;  // what is shown: that picture with the arrow on it
+  std::vector<std::uint32_t> composed_;  // room for what is shown: that picture with the arrow on it
   std::uint64_t frameSerial_ = 0;
   bool arrow_ = false;
   std::int16_t scriptX_ = -1, scriptY_ = -1;
@@ -131,6 +154,11 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
   if (!window_) return 0;
   // No vsync: frames are paced here, and the game's waits never depend on them.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ && RendersInSoftware(renderer_)) {
+    // OpenGL drawn by the CPU (llvmpipe under Xvfb, say) costs more than SDL's own software renderer.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
@@ -140,6 +168,12 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
     return 0;
   }
   wakeEvent_ = SDL_RegisterEvents(1);
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+    xFd_ = ConnectionNumber(wm.info.x11.display);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  }
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
   SDL_StopTextInput();
@@ -153,6 +187,7 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
 }
 
 void WindowHost::Window::Close() {
+  if (wakeFd_ >= 0) close(wakeFd_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -160,27 +195,36 @@ void WindowHost::Window::Close() {
 }
 
 void WindowHost::Window::Wake() const {
+  if (wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
+    return;
+  }
   if (wakeEvent_ == static_cast<Uint32>(-1)) return;
   SDL_Event event{};
   event.type = wakeEvent_;
   SDL_PushEvent(&event);
 }
 
+void WindowHost::Window::Rest(int timeoutMs) {
+  if (xFd_ >= 0 && wakeFd_ >= 0) {
+    // Straight on the X connection and our own wake-up: a hand-over wakes this thread without a round trip
+    // through the display server.
+    pollfd fds[2] = {{xFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t n = read(wakeFd_, &count, sizeof count);
+    }
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
+}
+
 void WindowHost::Window::Run() {
+  SDL_Event event;
   while (!host_.stop_) {
-    const auto now = Clock::now();
-    const auto allowed = lastPresent_ + refresh_;  // at most one frame per display refresh
-    int timeoutMs = 500;
-    if (needsPresent_) {
-      timeoutMs = allowed <= now
-                      ? 0
-                      : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count());
-    }
-    SDL_Event event;
-    if (timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event)) {
-      Handle(event);
-      while (SDL_PollEvent(&event)) Handle(event);
-    }
+    while (SDL_PollEvent(&event)) Handle(event);
     TakeHandOver();
     if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
     if (needsUpload_) Upload();
@@ -190,6 +234,16 @@ void WindowHost::Window::Run() {
       presentNow = std::exchange(host_.presentNow_, false);
     }
     if (presentNow || (needsPresent_ && Clock::now() >= lastPresent_ + refresh_)) Present();
+    while (SDL_PollEvent(&event)) Handle(event);  // what the present read in from the display server
+    if (host_.stop_) break;
+    int timeoutMs = 500;
+    if (needsPresent_ || needsUpload_) {
+      const auto now = Clock::now(), allowed = lastPresent_ + refresh_;  // at most one frame per refresh
+      timeoutMs = allowed <= now
+                      ? 0
+                      : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count());
+    }
+    if (timeoutMs > 0) Rest(timeoutMs);
   }
 }
 
@@ -209,17 +263,37 @@ void WindowHost::Window::TakeHandOver() {
 }
 
 void WindowHost::Window::Upload() {
-  std::copy(frame_.begin(), frame_.end(), composed_.begin());
+  const auto begin = Clock::now();
   shownArrow_ = arrow_ ? ArrowAt() : ScreenPoint{-1, -1};
-  if (arrow_) DrawArrowCursor(composed_, shownArrow_.x, shownArrow_.y);
-  SDL_UpdateTexture(texture_, nullptr, composed_.data(), kScreenWidth * 4);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    if (pitch == kScreenWidth * 4) {
+      std::memcpy(pixels, frame_.data(), kPixels * 4);
+      if (arrow_)
+        DrawArrowCursor({static_cast<std::uint32_t*>(pixels), kPixels}, shownArrow_.x, shownArrow_.y);
+    } else {
+      Compose(composed_);
+      for (int y = 0; y < kScreenHeight; ++y)
+        std::memcpy(static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                    &composed_[static_cast<std::size_t>(y) * kScreenWidth], kScreenWidth * 4);
+    }
+    SDL_UnlockTexture(texture_);
+  }
   needsUpload_ = false;
   needsPresent_ = true;
+  const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   {
     std::lock_guard lock(host_.mutex_);
     host_.uploadedSerial_ = frameSerial_;
+    host_.costs_.uploadMicros = micros;
   }
   host_.windowDone_.notify_all();
+}
+
+void WindowHost::Window::Compose(std::vector<std::uint32_t>& out) const {
+  std::copy(frame_.begin(), frame_.end(), out.begin());
+  if (shownArrow_.x >= 0) DrawArrowCursor(out, shownArrow_.x, shownArrow_.y);
 }
 
 void WindowHost::Window::Present() {
@@ -339,6 +413,7 @@ void WindowHost::Window::SaveScreenshot() {
   auto path = dir / (std::string(stamp) + ".png");
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+  Compose(composed_);
   if (WritePng(path, kScreenWidth, kScreenHeight, composed_)) {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
@@ -536,9 +611,12 @@ void WindowHost::PublishIfDue(Clock::time_point now) {
 void WindowHost::Publish(Clock::time_point now) {
   if (!display_) return;
   const Shown s = WhatToShow(now);
+  const auto begin = Clock::now();
   RenderScreen(*display_, back_, s.textCursor);
+  const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   {
     std::lock_guard lock(mutex_);
+    costs_.convertMicros = micros;
     handedOver_.swap(back_);
     frameWaiting_ = true;
     ++frameSerial_;
@@ -561,6 +639,11 @@ void WindowHost::ShowNow(bool present) {
   window_->Wake();
   lock.lock();
   windowDone_.wait(lock, [&] { return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_; });
+}
+
+WindowHost::FrameCosts WindowHost::LastFrameCosts() {
+  std::lock_guard lock(mutex_);
+  return costs_;
 }
 
 }  // namespace ri3

@@ -38,8 +38,8 @@ class WindowHost final : public HostBase {
 
   // A press released sooner is still reported as held this long, so a poll loop cannot miss it.
   static constexpr Clock::duration kMinimumHold = std::chrono::milliseconds(40);
-  // A button change no read has seen for this long is history: like the mouse driver, which only tells what is
-  // held now, the game does not get a click made while it was busy elsewhere (in a fade, say).
+  // A button change no read has seen for this long is history: like the mouse driver, which only tells what
+  // is held now, the game does not get a click made while it was busy elsewhere (in a fade, say).
   static constexpr Clock::duration kStaleChange = std::chrono::milliseconds(100);
 
   // Opens the window on its own thread; opened() tells whether that worked.
@@ -58,6 +58,12 @@ class WindowHost final : public HostBase {
   // Hands the current picture over at once and returns when the window has it in its texture (present =
   // false) or on the screen (present = true). For measuring; the game's own frames go through its waits.
   void ShowNow(bool present);
+  // The work of the last frame, each part timed on the thread that does it: the screen through the registers
+  // into a picture (the game's thread), that picture and the arrow into the window's texture (the window's).
+  struct FrameCosts {
+    double convertMicros = 0, uploadMicros = 0;
+  };
+  FrameCosts LastFrameCosts();
 
  private:
   class Window;  // the window thread's side: SDL
@@ -108,6 +114,7 @@ class WindowHost final : public HostBase {
   bool arrowShown_ = false;
   std::int16_t scriptX_ = -1, scriptY_ = -1;
   std::uint64_t frameSerial_ = 0, uploadedSerial_ = 0, presentedSerial_ = 0;
+  FrameCosts costs_;
   bool presentNow_ = false;
   ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
   struct ButtonChange {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The window host in a real X server (Xvfb), driven by real pointer and key events (xdotool).
-#   window_host_test.sh WINDOW_PROBE XCLOSE RI3PLUS DATA_DIR
+#   window_host_test.sh WINDOW_PROBE XCLOSE RI3PLUS MAKE_FIXTURE_DATA
 # Exit 0: passed; 1: failed; 77: skipped (no Xvfb here, or it cannot start).
 set -u
-probe=$(realpath "$1") xclose=$(realpath "$2") ri3plus=$(realpath "$3") data=$(realpath "$4")
+probe=$(realpath "$1") xclose=$(realpath "$2") ri3plus=$(realpath "$3") fixture=$(realpath "$4")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -11,6 +11,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() {  # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
 }
+
+work=$(mktemp -d)
+data=$work/data  # small data files of every name the game opens
+"$fixture" "$data"
 
 # Without a display the game says how to run it instead, and stops.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$ri3plus" --data "$data" 2>&1)
@@ -23,7 +27,6 @@ for tool in Xvfb xdotool xwininfo; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
 done
 
-work=$(mktemp -d)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
@@ -41,9 +44,9 @@ export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
 
-# Waits until FILE has a line matching PATTERN (5 s at most).
+# Waits until FILE has a line matching PATTERN (SECONDS at most, default 5).
 await() {
-  for _ in $(seq 100); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
+  for _ in $(seq $((${3:-5} * 20))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
   return 1
 }
 # Waits until FILE has COUNT lines (5 s at most).
@@ -139,29 +142,36 @@ xdotool key ctrl+q
 finish $p2
 check "Ctrl+Q: exit status" 0 "$?"
 
-# --- the game itself: its window, and the same end as the headless run ---
-mkdir "$work/run3" "$work/run3/data" "$work/run4" "$work/run4/data"
-cp -r "$data"/. "$work/run3/data/"
-cp -r "$data"/. "$work/run4/data/"
-(cd "$work/run4" && "$ri3plus" --headless --data data >out.txt 2>err.txt)
-headless=$?
+# --- the game itself: a real click on the face shape board's OK, then closing the window ---
+mkdir "$work/run3" "$work/run4"
+cp -r "$data" "$work/run3/data"
+cp -r "$data" "$work/run4/data"
+echo "click 380 315" >"$work/run4/ok.txt"
+(cd "$work/run4" && "$ri3plus" --headless --trace --data data --input ok.txt >out.txt 2>err.txt)
+check "headless: OK on the face shape board, then waiting on board 2 for ever" 3 "$?"
 (cd "$work/run3" && exec "$ri3plus" --scale 2 --trace --data data >out.txt 2>err.txt) &
 p3=$!
 pids+=($p3)
 w3=$(window_of $p3)
-if [ $headless -eq 3 ]; then
-  # The headless run waits for a player who never comes: the window does too, until it is closed.
-  [ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window"
-  "$xclose" "$w3" 2>/dev/null
-  finish $p3
-  check "the game's window closed: exit status" 0 "$?"
-  grep -q ' exit 0$' "$work/run3/err.txt" && echo "ok: the game traced its exit" || fail "no 'exit 0' in the game's trace"
+[ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window"
+if await "$work/run3/err.txt" 'begin FaceShapeBoard' 60; then
+  sleep 3  # the board fades in and dissolves its pictures before it looks at the mouse
+  xdotool mousemove --window "$w3" 760 630 mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  if await "$work/run3/err.txt" 'begin SelectionBoard2' 10; then
+    echo "ok: a real click at 760,630 pressed OK at 380,315"
+    cmp -s "$work/run3/data/FACE.DAT" "$work/run4/data/FACE.DAT" && echo "ok: FACE.DAT as in the headless run" ||
+      fail "FACE.DAT differs from the headless run's"
+  else
+    fail "the click on OK did not end the face shape board"
+  fi
 else
-  # The run ends by itself (here: a stop of the start-up checks), as the headless one, text screen and all.
-  finish $p3
-  check "the game in a window ends as headless: exit status" "$headless" "$?"
-  cmp -s "$work/run3/out.txt" "$work/run4/out.txt" && echo "ok: the same text screen on stdout" ||
-    fail "the text screen on stdout differs from the headless run's"
+  fail "the game did not reach the face shape board"
 fi
+[ -n "$w3" ] && "$xclose" "$w3" 2>/dev/null
+finish $p3
+check "the game's window closed: exit status" 0 "$?"
+grep -q ' exit 0$' "$work/run3/err.txt" && echo "ok: the game traced its exit" || fail "no 'exit 0' in the game's trace"
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
