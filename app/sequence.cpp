@@ -1,6 +1,8 @@
 #include "app/sequence.hpp"
 
+#include "app/startup_checks.hpp"
 #include "gfx/palette.hpp"
+#include "text/fonts.hpp"
 
 namespace ri3 {
 
@@ -9,8 +11,8 @@ void BlankColourRegisters(Game& game) {
 }
 
 void RunGame(Game& game) {
-  // The start-up checks switch into graphics mode when they pass; until they are in place the entry does.
-  game.display.EnterGraphicsMode();
+  RunScene(game, "StartupChecks", RunStartupChecks);
+  RunScene(game, "Fonts", [](Game& g) { LoadFonts(g, "HANGUL.FNT", "ENGLISH.FNT"); });
   BlankColourRegisters(game);
 }
 
