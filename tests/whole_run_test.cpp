@@ -36,6 +36,8 @@ const RunCase kRuns[] = {
     {"worst", {21, 19, 12}, {4, 1, 3, 2, 3}, {0, 0, 0}, 'A'},
 };
 
+void PrintTo(const RunCase& r, std::ostream* os) { *os << r.script; }
+
 // The face outline as the face shape board draws it (centre 285, top 223), pixel by pixel, with a line rasteriser
 // of our own: it steps along the major axis and takes the minor coordinate from the error term.
 std::set<std::pair<int, int>> Outline(const std::array<int, 3>& m) {
