@@ -38,8 +38,9 @@ const RunCase kRuns[] = {
 
 void PrintTo(const RunCase& r, std::ostream* os) { *os << r.script; }
 
-// The face outline as the face shape board draws it (centre 285, top 223), pixel by pixel, with a line rasteriser
-// of our own: it steps along the major axis and takes the minor coordinate from the error term.
+// The face outline as the face shape board draws it (centre 285, top 223), pixel by pixel: each segment is the
+// ideal line sampled once per step along its major axis, the minor coordinate rounded to the nearest pixel with
+// halves going towards the segment's end point.
 std::set<std::pair<int, int>> Outline(const std::array<int, 3>& m) {
   const int cx = 285, ty = 223;
   const int pts[12][2] = {{cx + 23, ty},        {cx + 23, ty + 10},   {cx + m[0], ty + 20}, {cx + m[1], ty + 40},
@@ -47,16 +48,18 @@ std::set<std::pair<int, int>> Outline(const std::array<int, 3>& m) {
                           {cx - m[1], ty + 40}, {cx - m[0], ty + 20}, {cx - 23, ty + 10},   {cx - 23, ty}};
   std::set<std::pair<int, int>> px;
   for (int s = 0; s < 11; ++s) {
-    int x = pts[s][0], y = pts[s][1];
-    const int x2 = pts[s + 1][0], y2 = pts[s + 1][1];
-    const int dx = std::abs(x2 - x), dy = std::abs(y2 - y), sx = x2 > x ? 1 : -1, sy = y2 > y ? 1 : -1;
-    int err = dx - dy;
-    px.insert({x, y});
-    while (x != x2 || y != y2) {
-      const int e2 = 2 * err;
-      if (e2 > -dy) err -= dy, x += sx;
-      if (e2 < dx) err += dx, y += sy;
-      px.insert({x, y});
+    const int x0 = pts[s][0], y0 = pts[s][1], dx = pts[s + 1][0] - x0, dy = pts[s + 1][1] - y0;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) {
+      px.insert({x0, y0});
+      continue;
+    }
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    for (int i = 0; i <= steps; ++i) {
+      const int along = i * (major > 0 ? 1 : -1);
+      const int across = (2 * i * std::abs(minor) + steps) / (2 * steps) * (minor > 0 ? 1 : -1);
+      px.insert(xMajor ? std::pair{x0 + along, y0 + across} : std::pair{x0 + across, y0 + along});
     }
   }
   return px;
