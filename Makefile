@@ -23,5 +23,13 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+bench: build
+	./build/bench/ri3_bench
+
+# Fuzz the file loaders for FUZZ_SECONDS per target (clang, libFuzzer).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 clean:
 	rm -rf build build-debug build-asan build-fuzz
