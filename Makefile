@@ -31,5 +31,10 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# The contact sheet of the whole data set, in the palettes the game shows each file in.
+sheet: build
+	mkdir -p docs
+	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
+
 clean:
 	rm -rf build build-debug build-asan build-fuzz

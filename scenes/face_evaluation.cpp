@@ -4,6 +4,8 @@
 
 #include "app/errors.hpp"
 #include "app/game.hpp"
+#include "gfx/image_files.hpp"
+#include "gfx/palette.hpp"
 
 namespace ri3 {
 
@@ -55,6 +57,26 @@ int FaceGrade(int type, const std::array<int, 5>& digits) {
 std::string_view GradePictureFile(int grade) {
   if (!Within(grade, 1, 5)) throw GameError(ErrorKind::SubscriptOutOfRange, "grade " + std::to_string(grade));
   return kGradePictures[static_cast<std::size_t>(grade - 1)];
+}
+
+void EvaluateFace(Game& game) {
+  const int grade = FaceGrade(FaceType(game.faceMeasures), BoardDigits(game.faceSelection));
+  SpriteBank picture(2200, 5);
+  LoadSpriteBank(game, GradePictureFile(grade), picture);
+
+  Display& d = game.display;
+  for (int i = 1; i <= 150; ++i) {
+    d.Line(0, 112, i, 112, 9);
+    d.FilledBox(0, 114, i, 117, 6);
+    d.Line(0, 119, i, 119, 9);
+    WaitMicroseconds(game, 4000);
+  }
+  for (int frame = 1; frame <= 5; ++frame) {
+    DrawBankBlock(game, 50, 50, frame, picture, DrawMode::kCopy);
+    WaitMicroseconds(game, 30000);
+    WaitMicroseconds(game, 30000);
+    WaitMicroseconds(game, 10000);
+  }
 }
 
 }  // namespace ri3

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "app/game.hpp"
 #include "gfx/display.hpp"
+#include "tests/scene_data_dir.hpp"
+#include "tests/test_host.hpp"
 
 namespace ri3 {
 namespace {
@@ -55,6 +61,71 @@ TEST(Smoothing, BorderIsReadButNeverWritten) {
   EXPECT_EQ(display.GetPixel(kSmoothLeft, kSmoothTop), 4);
   EXPECT_EQ(display.GetPixel(kSmoothLeft + 1, kSmoothTop), 3);
   EXPECT_EQ(display.GetPixel(330, 220), 0);
+}
+
+void ChooseAll(Game& game, int b2, int b3, int b4, int b5, int b6, int v2, int v3, int v6) {
+  game.faceSelection = {static_cast<std::int16_t>(b2), static_cast<std::int16_t>(b3),
+                        static_cast<std::int16_t>(b4), static_cast<std::int16_t>(b5),
+                        static_cast<std::int16_t>(b6), static_cast<std::int16_t>(v2),
+                        static_cast<std::int16_t>(v3), static_cast<std::int16_t>(v6)};
+}
+
+TEST(Composition, OpensTheLayersInOrderAndSkipsBoardSixForChoiceFive) {
+  const struct {
+    int board6Choice, v2, v3, v6;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {5,
+       0,
+       0,
+       1,
+       {"DATA1.BSP", "DATA1.SPR", "DATA3.BSP", "DATA3A.SPR", "DATA4.BSP", "DATA4.SPR", "DATA5.BSP",
+        "DATA5.SPR", "DATA2.BSP", "DATA2A.SPR"}},
+      {3,
+       1,
+       1,
+       1,
+       {"DATA1.BSP", "DATA1.SPR", "DATA3.BSP", "DATA3B.SPR", "DATA4.BSP", "DATA4.SPR", "DATA5.BSP",
+        "DATA5.SPR", "DATA6B.BSP", "DATA6B.SPR", "DATA2.BSP", "DATA2B.SPR"}},
+      {4,
+       0,
+       0,
+       0,
+       {"DATA1.BSP", "DATA1.SPR", "DATA3.BSP", "DATA3A.SPR", "DATA4.BSP", "DATA4.SPR", "DATA5.BSP",
+        "DATA5.SPR", "DATA6A.BSP", "DATA6A.SPR", "DATA2.BSP", "DATA2A.SPR"}},
+  };
+  test::SceneDataDir data;
+  for (const auto& c : cases) {
+    test::TestGame g;
+    ChooseAll(*g, 2, 3, 4, 5, c.board6Choice, c.v2, c.v3, c.v6);
+    ComposeFace(*g);
+    EXPECT_EQ(test::OpenedFiles(g.host.trace), c.opened) << "board 6 choice " << c.board6Choice;
+  }
+}
+
+// Parts as large as the real ones, one colour each, so the middle of the face stays uniform under the filter.
+std::string Part(int height, int colour) {
+  return test::BankFile(3172, 5, 68, height, (colour + 15) & 15);
+}
+
+TEST(Composition, MasksAreAndedAndSpritesXoredLayerOnLayer) {
+  test::SceneDataDir data;
+  for (const char* mask : {"DATA1.BSP", "DATA3.BSP", "DATA4.BSP", "DATA5.BSP", "DATA6A.BSP"})
+    data.Put(mask, Part(96, 15));
+  data.Put("DATA1.SPR", Part(96, 1));
+  data.Put("DATA3A.SPR", Part(96, 2));
+  data.Put("DATA4.SPR", Part(96, 4));
+  data.Put("DATA5.SPR", Part(70, 0));
+  data.Put("DATA6A.SPR", Part(93, 0));
+  data.Put("DATA2A.SPR", Part(96, 8));
+  const struct { int topMask, expected; } cases[] = {{15, 1 ^ 2 ^ 4 ^ 8}, {0, 8}, {6, ((1 ^ 2 ^ 4) & 6) ^ 8}};
+  for (const auto& c : cases) {
+    data.Put("DATA2.BSP", Part(96, c.topMask));
+    test::TestGame g;
+    ChooseAll(*g, 1, 1, 1, 1, 1, 0, 0, 0);
+    ComposeFace(*g);
+    EXPECT_EQ(g.game->display.GetPixel(320, 230), c.expected) << "top mask " << c.topMask;
+  }
 }
 
 }  // namespace

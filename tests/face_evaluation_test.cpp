@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/errors.hpp"
+#include "app/game.hpp"
+#include "tests/scene_data_dir.hpp"
+#include "tests/test_host.hpp"
 
 namespace ri3 {
 namespace {
@@ -65,6 +68,47 @@ TEST(FaceEvaluation, ChoiceOutsideTheStringIsAnError) {
       EXPECT_EQ(e.kind(), ErrorKind::SubscriptOutOfRange);
     }
   }
+}
+
+TEST(FaceEvaluation, ShowsTheGradePictureAfterTheBar) {
+  const struct {
+    int m1, m2, m3;
+    FaceSelection choices;
+    const char* picture;
+  } cases[] = {
+      {21, 19, 14, Choices(1, 1, 1, 1, 1), "LVC.SPR"},
+      {24, 16, 18, Choices(5, 5, 1, 5, 1), "LVE.SPR"},
+      {21, 18, 12, Choices(4, 1, 3, 2, 3), "LVA.SPR"},
+  };
+  test::SceneDataDir data;
+  for (const auto& c : cases) {
+    test::TestGame g;
+    Game& game = *g;
+    game.faceMeasures = {0, static_cast<std::int16_t>(c.m1), static_cast<std::int16_t>(c.m2),
+                         static_cast<std::int16_t>(c.m3)};
+    game.faceSelection = c.choices;
+    EvaluateFace(game);
+    EXPECT_EQ(test::OpenedFiles(g.host.trace), std::vector<std::string>{c.picture});
+  }
+  test::TestGame g;
+  Game& game = *g;
+  game.faceMeasures = {0, 21, 19, 14};
+  game.faceSelection = Choices(1, 1, 1, 1, 1);
+  EvaluateFace(game);
+  const Display& d = game.display;
+  // The bar: 151 pixels wide, lines in 9 above and below a filled strip in 6.
+  for (int x : {0, 150}) {
+    EXPECT_EQ(d.GetPixel(x, 112), 9);
+    EXPECT_EQ(d.GetPixel(x, 114), 6);
+    EXPECT_EQ(d.GetPixel(x, 117), 6);
+    EXPECT_EQ(d.GetPixel(x, 119), 9);
+    EXPECT_EQ(d.GetPixel(x, 113), 0);
+  }
+  EXPECT_EQ(d.GetPixel(151, 112), 0);
+  EXPECT_EQ(d.GetPixel(50, 50), 6);  // the last frame, slot 5 of the fixture's picture
+  std::vector<std::uint32_t> waits(150, 4000);
+  for (int frame = 0; frame < 5; ++frame) waits.insert(waits.end(), {30000, 30000, 10000});
+  EXPECT_EQ(g.host.waits, waits);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/errors.hpp"
+#include "app/startup_checks.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/test_host.hpp"
 
@@ -116,6 +117,23 @@ TEST_F(FontFiles, AMissingFontFileStopsTheRunWithTheFontErrorScreen) {
     EXPECT_TRUE(RowColoured(d, 4, 2, 21, 0x07));
     EXPECT_EQ(TextRow(d, 5), std::string(80, ' '));
     EXPECT_TRUE(tg.host.trace.empty());  // neither file is opened
+  }
+}
+
+TEST(FontStop, TheProgramEndsWithTheFontErrorScreenAndStatusOne) {
+  const std::string expected = std::string(32, ' ') + "MIRAVELLO 3 plus\n\n Error.\n Font file not found.\n";
+  for (const char* present : {"", "HANGUL.FNT", "ENGLISH.FNT"}) {
+    SCOPED_TRACE(std::string("present: ") + present);
+    test::TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(data);
+    for (const auto name : kRequiredFiles) test::WriteFile(data / std::string(name), "");
+    if (*present) test::WriteFile(data / present, std::string(11520, '\0'));
+    const test::RunResult r = test::RunHeadless(data, "");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(test::TraceEvents(r.err, "begin"), (std::vector<std::string>{"StartupChecks", "Fonts"}));
+    EXPECT_EQ(test::TraceEvents(r.err, "end"), (std::vector<std::string>{"StartupChecks"}));
   }
 }
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
-#include "gfx/display.hpp"
+#include "app/errors.hpp"
+#include "app/game.hpp"
+#include "tests/scene_data_dir.hpp"
+#include "tests/test_host.hpp"
 
 namespace ri3 {
 namespace {
@@ -69,6 +73,54 @@ TEST(ShadedFace, BandVariantIsAnEvenChoice) {
   }
   EXPECT_GT(ones, 850);
   EXPECT_LT(ones, 1150);
+}
+
+std::string FaceFile(int lines, int value) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += " " + std::to_string(value) + " \r\n";
+  return text;
+}
+
+TEST(ShadedFaceScene, RendersSixtyRowsBetweenTheBands) {
+  test::SceneDataDir data;
+  data.Put("FACE.DAT", FaceFile(60, 24));  // no 61st line: it is never read
+  test::TestGame g;
+  Game& game = *g;
+  game.display.FilledBox(0, 0, 639, 479, 7);  // what the last board left
+  RunShadedFaceScene(game);
+  const Display& d = game.display;
+  for (int row : {201, 260}) {
+    EXPECT_EQ(d.GetPixel(295, row), 0);
+    EXPECT_EQ(d.GetPixel(296, row), 14);
+    EXPECT_EQ(d.GetPixel(320, row), 12);
+    EXPECT_EQ(d.GetPixel(344, row), 10);
+    EXPECT_EQ(d.GetPixel(345, row), 0);
+  }
+  EXPECT_EQ(d.GetPixel(320, 200), 0);
+  EXPECT_EQ(d.GetPixel(320, 261), 0);
+  // The fixture's band blocks are 4 x 3 in colour 2 or 3, at (0, 1) and (0, 452).
+  for (int y : {1, 452}) {
+    const int band = d.GetPixel(0, y);
+    EXPECT_TRUE(band == 2 || band == 3) << y;
+    EXPECT_EQ(d.GetPixel(3, y + 2), band);
+  }
+  EXPECT_EQ(d.GetPixel(100, 60), 0);  // the animation area is cleared
+  EXPECT_EQ(d.ReadRegister(1), (Rgb6{29, 0, 0}));
+  EXPECT_EQ(d.ReadRegister(14), (Rgb6{63, 59, 54}));
+  EXPECT_EQ(test::OpenedFiles(g.host.trace),
+            (std::vector<std::string>{"LINE.SPR", "ANI1.SPR", "ANI2.SPR", "FACE.DAT"}));
+}
+
+TEST(ShadedFaceScene, FewerThanSixtyValuesIsInputPastEnd) {
+  test::SceneDataDir data;
+  data.Put("FACE.DAT", FaceFile(59, 20));
+  test::TestGame g;
+  try {
+    RunShadedFaceScene(*g);
+    FAIL();
+  } catch (const GameError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::InputPastEnd);
+  }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "text/johab.hpp"
+#include "text/text_drawing.hpp"
 #include "tools/unifont.hpp"
 
 using namespace ri3::tools;
@@ -139,26 +142,102 @@ JamoVariants RecoverJamo(const std::map<char32_t, UnifontGlyph>& font) {
   return jamo;
 }
 
-// The 360 glyphs: initial sets 0..7, medial sets 0..3, final sets 0..3, position 0 of each set blank.
-std::vector<std::uint8_t> HangulGlyphs(const std::map<char32_t, UnifontGlyph>& font) {
-  const JamoVariants jamo = RecoverJamo(font);
-  std::vector<std::uint8_t> bytes(360 * 32, 0);
-  const auto put = [&](int glyph, const Rows& rows) {
-    for (std::size_t r = 0; r < 16; ++r) {
-      bytes[static_cast<std::size_t>(glyph) * 32 + 2 * r] = static_cast<std::uint8_t>(rows[r] >> 8);
-      bytes[static_cast<std::size_t>(glyph) * 32 + 2 * r + 1] = static_cast<std::uint8_t>(rows[r] & 0xFF);
-    }
+constexpr int kGlyphs = 360;
+using GlyphTable = std::array<Rows, kGlyphs>;
+const Rows kNoRows = [] {
+  Rows rows;
+  rows.fill(0xFFFF);
+  return rows;
+}();
+
+// The variants placed by the rules above; candidates[g] lists every variant of glyph g's jamo.
+GlyphTable PlaceByRule(const JamoVariants& jamo, std::array<std::vector<Rows>, kGlyphs>& candidates) {
+  GlyphTable glyphs{};
+  const auto place = [&](int glyph, const Rows& rows, std::span<const Rows> variants) {
+    glyphs[static_cast<std::size_t>(glyph)] = rows;
+    for (const Rows& v : variants)
+      if (v != kNoRows) candidates[static_cast<std::size_t>(glyph)].push_back(v);
   };
   // Initial sets 0..5 are variants 0..5. Set 6 serves ㅗ ㅛ ㅜ ㅠ ㅡ with a final and set 7 the compound
   // vowels with a final: of the variants each could take, 7 and 8 reproduce the most syllables.
   constexpr std::array<int, 8> kInitialSetVariant = {0, 1, 2, 3, 4, 5, 7, 8};
   for (int set = 0; set < 8; ++set)
-    for (int l = 0; l < 19; ++l) put(set * 20 + l + 1, jamo.initials[l][kInitialSetVariant[set]]);
+    for (int l = 0; l < 19; ++l)
+      place(set * 20 + l + 1, jamo.initials[l][kInitialSetVariant[set]], jamo.initials[l]);
   // Medial sets: 0 after ㄱ ㅋ without a final, 1 after the others, 2 and 3 the same with a final.
   for (int set = 0; set < 4; ++set)
-    for (int v = 0; v < 21; ++v) put(160 + set * 22 + v + 1, jamo.vowels[v][IsUnderVowel(v) ? set : set / 2]);
+    for (int v = 0; v < 21; ++v)
+      place(160 + set * 22 + v + 1, jamo.vowels[v][IsUnderVowel(v) ? set : set / 2], jamo.vowels[v]);
   for (int set = 0; set < 4; ++set)
-    for (int t = 1; t < 28; ++t) put(248 + set * 28 + t, jamo.finals[t][set]);
+    for (int t = 1; t < 28; ++t) place(248 + set * 28 + t, jamo.finals[t][set], jamo.finals[t]);
+  return glyphs;
+}
+
+// Where the game's glyph sets mix syllables that Unifont draws with different variants, no placement can
+// reproduce them all. Each glyph in turn takes the variant that makes the most syllables come out exactly as
+// Unifont draws them, until no change gains one.
+int RefinePlacement(GlyphTable& glyphs, const std::array<std::vector<Rows>, kGlyphs>& candidates,
+                    const std::map<char32_t, UnifontGlyph>& font) {
+  struct Target {
+    ri3::SyllableGlyphs uses;
+    Rows rows;
+  };
+  std::vector<Target> targets;
+  std::array<std::vector<std::size_t>, kGlyphs> users;
+  for (char32_t c = ri3::kFirstSyllable; c <= ri3::kLastSyllable; ++c) {
+    const std::uint16_t code = ri3::JohabOfSyllable(c);
+    const auto uses =
+        ri3::GlyphsOfSyllable(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code));
+    for (int g : {uses.initial, uses.medial, uses.final})
+      users[static_cast<std::size_t>(g)].push_back(targets.size());
+    targets.push_back({uses, font.at(c).rows});
+  }
+  const auto matches = [&](const Target& t) {
+    for (std::size_t r = 0; r < 16; ++r)
+      if ((glyphs[static_cast<std::size_t>(t.uses.initial)][r] |
+           glyphs[static_cast<std::size_t>(t.uses.medial)][r] |
+           glyphs[static_cast<std::size_t>(t.uses.final)][r]) != t.rows[r])
+        return false;
+    return true;
+  };
+  const auto score = [&](std::size_t g) {
+    int n = 0;
+    for (std::size_t i : users[g]) n += matches(targets[i]) ? 1 : 0;
+    return n;
+  };
+  for (bool gained = true; gained;) {
+    gained = false;
+    for (std::size_t g = 0; g < kGlyphs; ++g) {
+      int best = score(g);
+      const Rows kept = glyphs[g];
+      Rows bestRows = kept;
+      for (const Rows& candidate : candidates[g]) {
+        glyphs[g] = candidate;
+        if (const int n = score(g); n > best) {
+          best = n;
+          bestRows = candidate;
+        }
+      }
+      glyphs[g] = bestRows;
+      gained = gained || bestRows != kept;
+    }
+  }
+  int total = 0;
+  for (const Target& t : targets) total += matches(t) ? 1 : 0;
+  return total;
+}
+
+// The 360 glyphs: initial sets 0..7, medial sets 0..3, final sets 0..3, position 0 of each set blank.
+std::vector<std::uint8_t> HangulGlyphs(const std::map<char32_t, UnifontGlyph>& font, int& identical) {
+  std::array<std::vector<Rows>, kGlyphs> candidates;
+  GlyphTable glyphs = PlaceByRule(RecoverJamo(font), candidates);
+  identical = RefinePlacement(glyphs, candidates, font);
+  std::vector<std::uint8_t> bytes(kGlyphs * 32, 0);
+  for (std::size_t g = 0; g < kGlyphs; ++g)
+    for (std::size_t r = 0; r < 16; ++r) {
+      bytes[g * 32 + 2 * r] = static_cast<std::uint8_t>(glyphs[g][r] >> 8);
+      bytes[g * 32 + 2 * r + 1] = static_cast<std::uint8_t>(glyphs[g][r] & 0xFF);
+    }
   return bytes;
 }
 
@@ -201,7 +280,11 @@ int main(int argc, char** argv) {
     const auto cp437 = Cp437Glyphs(font);
     if (!cp437Source.empty()) WriteCp437Source(cp437Source, cp437);
     if (!english.empty()) WriteBinary(english, cp437);
-    if (!hangul.empty()) WriteBinary(hangul, HangulGlyphs(font));
+    if (!hangul.empty()) {
+      int identical = 0;
+      WriteBinary(hangul, HangulGlyphs(font, identical));
+      std::printf("fontgen: %d of 11172 syllables compose exactly as Unifont draws them\n", identical);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fontgen: %s\n", e.what());
     return 1;
