@@ -57,6 +57,15 @@ ImageBlock ParseImageBlock(std::span<const std::uint8_t> data, const BlockSource
 // "Illegal function call" and draws nothing; a mode other than 1..5 draws nothing.
 void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, int mode, const BlockSource& source);
 
+// The same with a plain name as the source.
+inline ImageBlock ParseImageBlock(std::span<const std::uint8_t> data, std::string_view source) {
+  return ParseImageBlock(data, BlockSource{source});
+}
+inline void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, int mode,
+                           std::string_view source) {
+  DrawImageBlock(game, x, y, block, mode, BlockSource{source});
+}
+
 // A two-dimensional array of 16-bit integers with bounds (0..n, 0..k): k + 1 slots of n + 1 integers, each
 // slot beginning with one block. Held as the file's bytes, two per integer, low byte first.
 class SpriteBank {
