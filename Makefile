@@ -23,5 +23,10 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+# The contact sheet of the whole data set, in the palettes the game shows each file in.
+sheet: build
+	mkdir -p docs
+	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
+
 clean:
 	rm -rf build build-debug build-asan build-fuzz

@@ -1,5 +1,6 @@
 #pragma once
-// The ways a run can end early. Each is an exception that the entry point turns into a message and an exit code.
+// The ways a run can end early. Each is an exception that the entry point turns into a message and an exit
+// code.
 
 #include <stdexcept>
 #include <string>
@@ -12,7 +13,8 @@ enum class ErrorKind {
   InputPastEnd,
   IllegalFunctionCall,
   SubscriptOutOfRange,
-  BadDataFile,  // a data file whose contents cannot be used (bad length field, block larger than its buffer, ...)
+  BadDataFile,  // a data file whose contents cannot be used (bad length field, block larger than its buffer,
+                // ...)
   WriteFailed,  // a file could not be created, written or closed
 };
 

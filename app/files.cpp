@@ -41,16 +41,21 @@ std::optional<fs::path> FindEntry(std::string_view name, bool ordinaryFilesOnly)
     const std::string entry = it->path().filename().string();
     if (!EqualIgnoringCase(entry, name)) continue;
     if (ordinaryFilesOnly && !it->is_regular_file(ec)) continue;
-    if (!found || entry < found->string()) found = fs::path(entry);  // the same answer whatever the listing order
+    if (!found || entry < found->string())
+      found = fs::path(entry);  // the same answer whatever the listing order
   }
   return found;
 }
 
 }  // namespace
 
-std::optional<fs::path> FindFile(std::string_view name) { return FindEntry(name, true); }
+std::optional<fs::path> FindFile(std::string_view name) {
+  return FindEntry(name, true);
+}
 
-int FileExists(std::string_view name) { return FindFile(name) ? 1 : 0; }
+int FileExists(std::string_view name) {
+  return FindFile(name) ? 1 : 0;
+}
 
 FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes) {
   game.host->Trace("open", name);
@@ -102,7 +107,9 @@ long RoundedValue(std::string_view text) {
 TextReader::TextReader(std::string name, std::vector<std::uint8_t> bytes)
     : name_(std::move(name)), bytes_(std::move(bytes)) {}
 
-void TextReader::PastEnd() const { throw GameError(ErrorKind::InputPastEnd, name_); }
+void TextReader::PastEnd() const {
+  throw GameError(ErrorKind::InputPastEnd, name_);
+}
 
 std::string TextReader::ReadLine() {
   if (AtEnd()) PastEnd();

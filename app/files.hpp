@@ -13,7 +13,8 @@ namespace ri3 {
 
 struct Game;
 
-// The ordinary file in the current directory whose name equals `name` ignoring ASCII case (an exact match wins).
+// The ordinary file in the current directory whose name equals `name` ignoring ASCII case (an exact match
+// wins).
 std::optional<std::filesystem::path> FindFile(std::string_view name);
 
 // 1 if the named ordinary file is in the current directory, else 0. Directories never count.

@@ -70,13 +70,16 @@ int main(int argc, char** argv) {
     try {
       config.script = ParseScript(text.str());
     } catch (const ScriptError& e) {
-      return Fail(kExitUsage, options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.message);
+      return Fail(kExitUsage,
+                  options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.message);
     }
   }
   if (options.dataDir) {
     std::error_code ec;
     fs::current_path(*options.dataDir, ec);
-    if (ec) return Fail(kExitUsage, "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
+    if (ec)
+      return Fail(kExitUsage,
+                  "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
   }
 
   std::unique_ptr<HostBase> host;

@@ -1,6 +1,12 @@
 #include "app/sequence.hpp"
 
+#include "app/startup_checks.hpp"
 #include "gfx/palette.hpp"
+#include "scenes/farewell.hpp"
+#include "scenes/logo_intro.hpp"
+#include "scenes/result_animation.hpp"
+#include "scenes/shaded_face.hpp"
+#include "text/fonts.hpp"
 
 namespace ri3 {
 
@@ -9,9 +15,12 @@ void BlankColourRegisters(Game& game) {
 }
 
 void RunGame(Game& game) {
-  // The start-up checks switch into graphics mode when they pass; until they are in place the entry does.
-  game.display.EnterGraphicsMode();
+  RunScene(game, "StartupChecks", RunStartupChecks);
+  RunScene(game, "Fonts", [](Game& g) { LoadFonts(g, "HANGUL.FNT", "ENGLISH.FNT"); });
   BlankColourRegisters(game);
+  RunScene(game, "Logo", RunLogoScene);
+  RunScene(game, "Intro", RunIntroScene);
+  RunScene(game, "Farewell", RunFarewellScene);
 }
 
 }  // namespace ri3

@@ -6,13 +6,27 @@
 namespace ri3 {
 
 const std::array<Rgb6, 16> kDefaultRegisters = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   // black, blue, green, cyan
-    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},  // red, magenta, brown, light grey
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  // dark grey, light blue, light green, light cyan
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},  // light red, light magenta, yellow, white
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},  // black, blue, green, cyan
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},  // red, magenta, brown, light grey
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},  // dark grey, light blue, light green, light cyan
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},  // light red, light magenta, yellow, white
 }};
 
-Display::Display() { registers_ = kDefaultRegisters; }
+Display::Display() {
+  registers_ = kDefaultRegisters;
+}
 
 void Display::EnterGraphicsMode() {
   mode_ = DisplayMode::Graphics;
@@ -88,7 +102,8 @@ void Display::FilledBox(int x1, int y1, int x2, int y2, int colour) {
   const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), kScreenWidth - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
   if (lo > hi || top > bottom) return;
-  for (int y = top; y <= bottom; ++y) std::fill_n(Row(lo, y), hi - lo + 1, static_cast<std::uint8_t>(colour & 15));
+  for (int y = top; y <= bottom; ++y)
+    std::fill_n(Row(lo, y), hi - lo + 1, static_cast<std::uint8_t>(colour & 15));
 }
 
 void Display::Circle(int cx, int cy, int radius, int colour) {

@@ -6,7 +6,8 @@ namespace ri3 {
 
 std::int32_t HeadlessHost::ReadTimeOfDay() {
   now_ += kReadCostMicros;
-  return static_cast<std::int32_t>((static_cast<std::uint64_t>(config_.clockSeconds) + now_ / 1'000'000) % 86'400);
+  return static_cast<std::int32_t>((static_cast<std::uint64_t>(config_.clockSeconds) + now_ / 1'000'000) %
+                                   86'400);
 }
 
 MouseState HeadlessHost::ReadMouse() {

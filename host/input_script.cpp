@@ -109,7 +109,8 @@ MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const
     }
     return state_;
   }
-  while (next_ < lines_.size() && lines_[next_].kind == ScriptLine::Kind::Wait) due_ += lines_[next_++].microseconds;
+  while (next_ < lines_.size() && lines_[next_].kind == ScriptLine::Kind::Wait)
+    due_ += lines_[next_++].microseconds;
   if (next_ >= lines_.size() || now < due_) return state_;
   const ScriptLine& line = lines_[next_++];
   due_ = lastEffect_ = now;
@@ -118,8 +119,12 @@ MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const
       state_.x = static_cast<std::int16_t>(line.x);
       state_.y = static_cast<std::int16_t>(line.y);
       break;
-    case ScriptLine::Kind::Press: state_.buttons = static_cast<std::int16_t>(state_.buttons | line.buttons); break;
-    case ScriptLine::Kind::Release: state_.buttons = static_cast<std::int16_t>(state_.buttons & ~line.buttons); break;
+    case ScriptLine::Kind::Press:
+      state_.buttons = static_cast<std::int16_t>(state_.buttons | line.buttons);
+      break;
+    case ScriptLine::Kind::Release:
+      state_.buttons = static_cast<std::int16_t>(state_.buttons & ~line.buttons);
+      break;
     case ScriptLine::Kind::Click:
       state_.x = static_cast<std::int16_t>(line.x);
       state_.y = static_cast<std::int16_t>(line.y);
@@ -128,8 +133,11 @@ MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const
       releasePending_ = true;
       releaseDue_ = now + kClickHoldMicros;
       break;
-    case ScriptLine::Kind::Shot: shot(line.name); break;
-    case ScriptLine::Kind::Wait: break;
+    case ScriptLine::Kind::Shot:
+      shot(line.name);
+      break;
+    case ScriptLine::Kind::Wait:
+      break;
   }
   return state_;
 }

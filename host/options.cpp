@@ -7,7 +7,8 @@ namespace ri3 {
 
 const char* UsageText() {
   return "usage: ri3plus [--data DIR] [--headless] [--input FILE] [--clock HH:MM:SS] [--shots DIR]\n"
-         "               [--scene-shots] [--trace] [--adapter CLASS] [--no-mouse] [--scale N] [--fullscreen]\n"
+         "               [--scene-shots] [--trace] [--adapter CLASS] [--no-mouse] [--scale N] "
+         "[--fullscreen]\n"
          "               [--help] [--version]\n"
          "\n"
          "MIRAVELLO 3 plus, the face-building game, for today's desktops.\n"
@@ -35,8 +36,8 @@ namespace {
 int ParseClock(const std::string& text) {
   int h = 0, m = 0, s = 0;
   char c1 = 0, c2 = 0;
-  if (text.size() != 8 || std::sscanf(text.c_str(), "%2d%c%2d%c%2d", &h, &c1, &m, &c2, &s) != 5 || c1 != ':' ||
-      c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+  if (text.size() != 8 || std::sscanf(text.c_str(), "%2d%c%2d%c%2d", &h, &c1, &m, &c2, &s) != 5 ||
+      c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
     throw UsageError{"--clock wants HH:MM:SS, not '" + text + "'"};
   return h * 3600 + m * 60 + s;
 }

@@ -22,8 +22,10 @@ void RenderScreen(const Display& display, std::span<std::uint32_t> out, bool sho
     std::uint32_t* line = &out[static_cast<std::size_t>(y * kScreenWidth)];
     for (int column = 1; column <= kTextColumns; ++column) {
       const TextCell& cell = display.Cell(row, column);
-      std::uint8_t bits = kCp437Font[static_cast<std::size_t>(cell.character) * 16 + static_cast<std::size_t>(glyphRow)];
-      if (showCursor && row == display.cursorRow() && column == display.cursorColumn() && glyphRow >= 14) bits = 0xFF;
+      std::uint8_t bits =
+          kCp437Font[static_cast<std::size_t>(cell.character) * 16 + static_cast<std::size_t>(glyphRow)];
+      if (showCursor && row == display.cursorRow() && column == display.cursorColumn() && glyphRow >= 14)
+        bits = 0xFF;
       const std::uint32_t fg = lut[cell.colour & 15], bg = lut[(cell.colour >> 4) & 15];
       for (int b = 0; b < 8; ++b) *line++ = (bits & (0x80 >> b)) ? fg : bg;
     }

@@ -11,7 +11,9 @@
 namespace ri3 {
 
 // A 6-bit colour component as an 8-bit one: round(v * 255 / 63).
-constexpr std::uint8_t Expand6(int v) { return static_cast<std::uint8_t>(((v & 63) * 255 * 2 + 63) / 126); }
+constexpr std::uint8_t Expand6(int v) {
+  return static_cast<std::uint8_t>(((v & 63) * 255 * 2 + 63) / 126);
+}
 
 // 0x00RRGGBB for a register value.
 constexpr std::uint32_t PackRgb(Rgb6 c) {
@@ -21,8 +23,9 @@ constexpr std::uint32_t PackRgb(Rgb6 c) {
 // The sixteen standard colours of the text screen.
 extern const std::array<Rgb6, 16> kTextColours;
 
-// Fills out (640 * 480 values 0x00RRGGBB). Graphics mode goes through the colour registers; text mode is drawn
-// with the CP437 font at 640x400 and stretched to 480 rows. showCursor draws the text cursor (an underline).
+// Fills out (640 * 480 values 0x00RRGGBB). Graphics mode goes through the colour registers; text mode is
+// drawn with the CP437 font at 640x400 and stretched to 480 rows. showCursor draws the text cursor (an
+// underline).
 void RenderScreen(const Display& display, std::span<std::uint32_t> out, bool showCursor = false);
 
 // The text screen as lines: rows 1..25 with trailing blanks and trailing empty rows left out. With sgr the

@@ -18,9 +18,13 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
   struct Case {
     std::vector<std::string> args;
   };
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--scale"}, {"--scale", "0"}, {"--clock", "25:00:00"}, {"--clock", "noon"},
-           {"--headless", "--input", "no-such-script"}, {"--headless", "--data", "no-such-folder"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                {"--scale"},
+                                                                {"--scale", "0"},
+                                                                {"--clock", "25:00:00"},
+                                                                {"--clock", "noon"},
+                                                                {"--headless", "--input", "no-such-script"},
+                                                                {"--headless", "--data", "no-such-folder"}}) {
     const RunResult r = RunRi3(args, dir.path());
     EXPECT_EQ(r.exitCode, 64) << args[0];
     EXPECT_NE(r.err.find("ri3plus: "), std::string::npos);

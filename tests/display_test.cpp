@@ -25,8 +25,8 @@ TEST(Display, GraphicsModeClearsAndLoadsTheVgaDefaults) {
   d->EnterGraphicsMode();
   EXPECT_EQ(d->mode(), DisplayMode::Graphics);
   EXPECT_TRUE(PixelsOf(*d, 0).size() == 640u * 480u);
-  EXPECT_EQ(d->ReadRegister(6), (Rgb6{42, 21, 0}));   // brown
-  EXPECT_EQ(d->ReadRegister(14), (Rgb6{63, 63, 21})); // yellow
+  EXPECT_EQ(d->ReadRegister(6), (Rgb6{42, 21, 0}));    // brown
+  EXPECT_EQ(d->ReadRegister(14), (Rgb6{63, 63, 21}));  // yellow
   EXPECT_EQ(d->ReadRegister(8), (Rgb6{21, 21, 21}));
   for (int i = 0; i < 16; ++i) {
     const Rgb6 c = d->ReadRegister(i);
@@ -41,7 +41,7 @@ TEST(Display, RegistersKeepTheLowSixBits) {
 }
 
 TEST(Display, LinesAreConnectedAndIncludeBothEnds) {
-  const std::pair<int, int> cases[][2] = {{{10, 10}, {50, 23}}, {{50, 23}, {10, 10}}, {{5, 100}, {8, 160}},
+  const std::pair<int, int> cases[][2] = {{{10, 10}, {50, 23}}, {{50, 23}, {10, 10}},    {{5, 100}, {8, 160}},
                                           {{300, 5}, {300, 5}}, {{600, 400}, {20, 410}}, {{7, 7}, {40, 40}}};
   for (const auto& c : cases) {
     auto d = std::make_unique<Display>();
@@ -55,7 +55,8 @@ TEST(Display, LinesAreConnectedAndIncludeBothEnds) {
       if (p == c[0]) continue;
       bool neighbour = false;
       for (const auto& q : px)
-        if (q != p && std::abs(q.first - p.first) <= 1 && std::abs(q.second - p.second) <= 1) neighbour = true;
+        if (q != p && std::abs(q.first - p.first) <= 1 && std::abs(q.second - p.second) <= 1)
+          neighbour = true;
       EXPECT_TRUE(neighbour);
     }
   }

@@ -7,7 +7,8 @@ namespace {
 
 TEST(InputScript, ParsesEveryCommandAndRejectsBadLines) {
   const auto lines = ParseScript(
-      "# a comment\n\nmove 10 20\npress\npress right\nrelease middle\nrelease\nclick 700 -4 middle # clamped\n"
+      "# a comment\n\nmove 10 20\npress\npress right\nrelease middle\nrelease\nclick 700 -4 middle # "
+      "clamped\n"
       "wait 250\nshot a.png\n");
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0].kind, ScriptLine::Kind::Move);
@@ -22,10 +23,9 @@ TEST(InputScript, ParsesEveryCommandAndRejectsBadLines) {
   EXPECT_EQ(lines[6].microseconds, 250000u);
   EXPECT_EQ(lines[7].name, "a.png");
 
-  const std::pair<const char*, int> bad[] = {{"move 1\n", 1},        {"move 1 2\nfly 1 2\n", 2},
-                                             {"click 1 2 thumb\n", 1}, {"\n\nwait -5\n", 3},
-                                             {"shot ../x.png\n", 1},  {"press all\n", 1},
-                                             {"move 1 2 3\n", 1},     {"shot a.jpg", 1}};
+  const std::pair<const char*, int> bad[] = {
+      {"move 1\n", 1},        {"move 1 2\nfly 1 2\n", 2}, {"click 1 2 thumb\n", 1}, {"\n\nwait -5\n", 3},
+      {"shot ../x.png\n", 1}, {"press all\n", 1},         {"move 1 2 3\n", 1},      {"shot a.jpg", 1}};
   for (const auto& [text, line] : bad) {
     try {
       ParseScript(text);

@@ -16,11 +16,11 @@ class TestHost : public Host {
   std::uint64_t now = 0;
   int clockSeconds = 12 * 3600;
   std::uint64_t readCost = 100;
-  std::vector<std::uint32_t> waits;      // every Wait, in order
-  std::deque<MouseState> mouseQueue;     // states returned by the next reads; the last one repeats
+  std::vector<std::uint32_t> waits;   // every Wait, in order
+  std::deque<MouseState> mouseQueue;  // states returned by the next reads; the last one repeats
   MouseState mouse{0, 320, 240};
   int mouseReads = 0;
-  std::vector<std::string> trace;        // "event detail"
+  std::vector<std::string> trace;  // "event detail"
   std::string adapter = "VGA";
   bool mousePresent = true;
 

@@ -9,7 +9,7 @@
 namespace ri3::tools {
 
 struct UnifontGlyph {
-  int width = 8;                        // 8 or 16
+  int width = 8;                         // 8 or 16
   std::array<std::uint16_t, 16> rows{};  // bit 15 is the leftmost pixel (an 8-wide glyph uses bits 15..8)
 };
 

@@ -66,7 +66,8 @@ RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) 
   return r;
 }
 
-RunResult RunHeadless(const fs::path& dataDir, const std::string& script, const std::vector<std::string>& extra) {
+RunResult RunHeadless(const fs::path& dataDir, const std::string& script,
+                      const std::vector<std::string>& extra) {
   std::vector<std::string> args{"--headless", "--trace", "--data", dataDir.string()};
   TempDir scriptDir;
   if (!script.empty()) {
@@ -93,8 +94,10 @@ std::vector<std::string> TraceEvents(const std::string& err, const std::string& 
     const auto space = line.find(' ');
     if (space == std::string::npos) continue;
     const auto rest = line.substr(space + 1);
-    if (rest.rfind(event + " ", 0) == 0) details.push_back(rest.substr(event.size() + 1));
-    else if (rest == event) details.push_back("");
+    if (rest.rfind(event + " ", 0) == 0)
+      details.push_back(rest.substr(event.size() + 1));
+    else if (rest == event)
+      details.push_back("");
   }
   return details;
 }

@@ -1,0 +1,93 @@
+#include "app/startup_checks.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "app/errors.hpp"
+#include "app/files.hpp"
+#include "app/game.hpp"
+#include "gfx/palette.hpp"
+#include "input/mouse.hpp"
+
+namespace ri3 {
+
+namespace {
+
+constexpr std::string_view kTitle = "MIRAVELLO 3 plus";
+
+// The title, quoted and centred in blanks across the 80 columns (halves round to even: 30 blanks before, 32
+// after).
+std::string TitleBar() {
+  const double half = (static_cast<double>(kTitle.size()) + 1.0) / 2.0;
+  const auto before = static_cast<std::size_t>(std::nearbyint(39.0 - half));
+  const auto after = static_cast<std::size_t>(std::nearbyint(40.0 - half));
+  return std::string(before, ' ') + '"' + std::string(kTitle) + '"' + std::string(after, ' ');
+}
+
+void PrintAt(Game& game, int row, std::string_view text) {
+  game.display.LocateCursor(row, 3);
+  game.display.PrintLine(text);
+}
+
+[[noreturn]] void Stop() {
+  throw StartupStop{};
+}
+
+}  // namespace
+
+bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names) {
+  Display& screen = game.display;
+  // Row 3 is never cleared: a shorter name leaves the tail of the longer one before it.
+  for (const std::string_view name : names) {
+    const int found = FileExists(name);
+    screen.LocateCursor(3, 3);
+    if (found == 0) {
+      screen.PrintLine("Error." + std::string(20, ' '));
+      PrintAt(game, 4, std::string(name) + " not found.");
+      return false;
+    }
+    screen.PrintLine("Found " + std::string(name));
+  }
+  return true;
+}
+
+std::string DetectAdapter(Game& game) {
+  return game.host->DetectAdapter();
+}
+
+void RunStartupChecks(Game& game) {
+  Display& screen = game.display;
+
+  // Whatever the screen showed scrolls away one row at a time.
+  for (int i = 0; i < 25; ++i) {
+    screen.PrintLine("");
+    WaitMicroseconds(game, 3000);
+  }
+
+  screen.SetTextColours(15, 1);
+  screen.LocateCursor(1, 1);
+  screen.PrintLine(TitleBar());
+  screen.SetTextColours(7, 0);
+
+  if (!CheckRequiredFiles(game, kRequiredFiles)) Stop();
+  PrintAt(game, 3, "All files existed.");
+
+  const std::string adapter = DetectAdapter(game);
+  if (adapter != "VGA" && adapter != "CGA") {
+    PrintAt(game, 4, "Error." + std::string(10, ' '));
+    PrintAt(game, 5, "Only VGA or CGA.");
+    Stop();
+  }
+  PrintAt(game, 4, "Graphic card is OK.");
+
+  if (MouseReset(game).status == 0) {
+    PrintAt(game, 5, "Error.");
+    PrintAt(game, 6, "Mouse driver not installed.");
+    Stop();
+  }
+  PrintAt(game, 5, "Mouse driver installed.");
+
+  screen.EnterGraphicsMode();
+}
+
+}  // namespace ri3

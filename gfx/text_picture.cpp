@@ -1,0 +1,83 @@
+#include "gfx/text_picture.hpp"
+
+#include <array>
+#include <utility>
+
+#include "app/errors.hpp"
+#include "app/files.hpp"
+#include "app/game.hpp"
+#include "gfx/palette.hpp"
+
+namespace ri3 {
+
+namespace {
+
+// The (column, row) phase of each pass: clockwise round the 5x5 grid from its top-left corner, ending at its
+// centre.
+constexpr std::array<std::pair<int, int>, 25> kPassPhases = {{
+    {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4},
+    {0, 3}, {0, 2}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}, {2, 2},
+}};
+
+std::string Named(std::string_view name) {
+  return name.empty() ? std::string("text picture") : std::string(name);
+}
+
+}  // namespace
+
+void ReadTextPicture(Game& game, std::string_view fileName, std::vector<std::string>& lines) {
+  TextReader reader(std::string(fileName), ReadDataFile(game, fileName).bytes);
+  if (reader.ReadLine() != kTextPictureHeader) return;
+  const auto last = static_cast<long long>(lines.size()) - 1;
+  if (last < 1)
+    throw GameError(ErrorKind::SubscriptOutOfRange, std::string(fileName) +
+                                                        ": the lines array has no room for the "
+                                                        "width and height");
+  std::string width = reader.ReadLine();
+  std::string height = reader.ReadLine();
+  const long h = RoundedValue(height);
+  if (h + 1 > last)
+    throw GameError(ErrorKind::SubscriptOutOfRange,
+                    std::string(fileName) + ": a height of " + std::to_string(h) + " rows needs lines 0.." +
+                        std::to_string(h + 1) + ", the array has 0.." + std::to_string(last));
+  std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(h > 0 ? h : 0));
+  for (long e = 1; e <= h; ++e) rows.push_back(reader.ReadLine());
+  lines[0] = std::move(width);
+  lines[1] = std::move(height);
+  for (std::size_t e = 0; e < rows.size(); ++e) lines[e + 2] = std::move(rows[e]);
+}
+
+void DissolveTextPicture(Game& game, int x, int y, const std::vector<std::string>& lines, int delay,
+                         std::string_view pictureName) {
+  if (lines.size() < 2)
+    throw GameError(ErrorKind::SubscriptOutOfRange, Named(pictureName) + ": no width and height lines");
+  const long w = RoundedValue(lines[0]);
+  const long h = RoundedValue(lines[1]);
+  const auto last = static_cast<long>(lines.size()) - 1;
+  for (const auto& [a, b] : kPassPhases) {
+    for (long r = b; r <= h - 1; r += 5) {
+      if (r + 2 > last)
+        throw GameError(ErrorKind::SubscriptOutOfRange, Named(pictureName) + ": row " + std::to_string(r) +
+                                                            " is beyond the lines array (0.." +
+                                                            std::to_string(last) + ")");
+      const std::string& row = lines[static_cast<std::size_t>(r + 2)];
+      const long long py = static_cast<long long>(y) + r;
+      for (long c = a; c <= w - 1; c += 5) {
+        if (static_cast<std::size_t>(c) >= row.size())
+          throw GameError(ErrorKind::IllegalFunctionCall, Named(pictureName) + ": row " + std::to_string(r) +
+                                                              " has " + std::to_string(row.size()) +
+                                                              " characters, the picture is " +
+                                                              std::to_string(w) + " wide");
+        const int colour = static_cast<unsigned char>(row[static_cast<std::size_t>(c)]) - 100;
+        const long long px = static_cast<long long>(x) + c;
+        if (px < 0 || px >= kScreenWidth || py < 0 || py >= kScreenHeight) continue;
+        game.display.SetPixel(static_cast<int>(px), static_cast<int>(py),
+                              colour < 0 || colour > 15 ? 15 : colour);
+      }
+    }
+    WaitMicroseconds(game, delay);
+  }
+}
+
+}  // namespace ri3

@@ -1,0 +1,29 @@
+#pragma once
+// The mouse driver services and the hot-spot test. No state of its own: every call asks the driver afresh.
+
+#include <cstdint>
+
+#include "host/host.hpp"
+
+namespace ri3 {
+
+struct Game;
+
+struct MouseStatus {
+  std::int16_t status = 0;   // 0 = no driver installed, -1 = installed
+  std::int16_t buttons = 0;  // the number of buttons the driver reports
+};
+
+// Driver reset and presence test (function 0).
+MouseStatus MouseReset(Game& game);
+// Show and hide the cursor (functions 1 and 2), with the driver's counting rule: each hide needs its show.
+void MouseShow(Game& game);
+void MouseHide(Game& game);
+// Buttons and position (function 3).
+MouseState MouseRead(Game& game);
+// Reads until no button is down; returns at once if none is.
+void MouseWaitRelease(Game& game);
+// 1 if the pointer is now in columns x..x+w and rows y..y+h (bounds included, signed 16-bit), else 0.
+int MouseInside(Game& game, int x, int y, int w, int h);
+
+}  // namespace ri3

@@ -1,0 +1,56 @@
+#include "scenes/face_composition.hpp"
+
+#include <string_view>
+
+#include "app/game.hpp"
+#include "gfx/display.hpp"
+#include "gfx/image_files.hpp"
+
+namespace ri3 {
+
+namespace {
+
+struct Layer {
+  std::string_view mask, sprite;
+  int slot, x, y;
+};
+
+}  // namespace
+
+void ComposeFace(Game& game) {
+  const FaceSelection& s = game.faceSelection;
+  const bool wearsBoard6 = s.board6Choice != 5;  // choice 5 on board 6 is "nothing"
+  const Layer layers[] = {
+      {"DATA1.BSP", "DATA1.SPR", s.board2Choice, 286, 179},
+      {"DATA3.BSP", s.board3Variant == 0 ? "DATA3A.SPR" : "DATA3B.SPR", s.board3Choice, 286, 179},
+      {"DATA4.BSP", "DATA4.SPR", s.board4Choice, 286, 179},
+      {"DATA5.BSP", "DATA5.SPR", s.board5Choice, 286, 205},
+      {s.board6Variant == 0 ? "DATA6A.BSP" : "DATA6B.BSP", s.board6Variant == 0 ? "DATA6A.SPR" : "DATA6B.SPR",
+       s.board6Choice, 286, 182},
+      {"DATA2.BSP", s.board2Variant == 0 ? "DATA2A.SPR" : "DATA2B.SPR", s.board2Choice, 286, 179},
+  };
+  SpriteBank mask(3172, 5), sprite(3172, 5);
+  for (std::size_t i = 0; i < std::size(layers); ++i) {
+    if (i == 4 && !wearsBoard6) continue;
+    const Layer& layer = layers[i];
+    LoadSpriteBank(game, layer.mask, mask);
+    LoadSpriteBank(game, layer.sprite, sprite);
+    // The mask keeps what shows through; the sprite's bits are then flipped in.
+    DrawBankBlock(game, layer.x, layer.y, layer.slot, mask, DrawMode::kAnd);
+    DrawBankBlock(game, layer.x, layer.y, layer.slot, sprite, DrawMode::kXor);
+  }
+  SmoothFaceArea(game.display);
+}
+
+void SmoothFaceArea(Display& display) {
+  for (int y = kSmoothTop; y <= kSmoothBottom; ++y) {
+    for (int x = kSmoothLeft; x <= kSmoothRight; ++x) {
+      const int sum = 3 * display.GetPixel(x, y) + display.GetPixel(x, y - 1) + display.GetPixel(x - 1, y) +
+                      display.GetPixel(x, y + 1) + display.GetPixel(x + 1, y);
+      // The nearest integer to sum / 7; a seventh is never exactly a half.
+      display.SetPixel(x, y, (sum + 3) / 7);
+    }
+  }
+}
+
+}  // namespace ri3

@@ -1,0 +1,16 @@
+#pragma once
+// The two opening scenes: the logo flaring up on a dark blue band, then the title on a grey band fading to
+// white.
+
+namespace ri3 {
+
+struct Game;
+
+void RunLogoScene(Game& game);
+void RunIntroScene(Game& game);
+
+// The logo's flare: 63 steps raising every component of entries 1..15 towards 63, each entry written to its
+// register; entry 0 is left alone so the background stays as it is.
+void FlareToWhite(Game& game);
+
+}  // namespace ri3

@@ -1,0 +1,93 @@
+#include "scenes/shaded_face.hpp"
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "app/errors.hpp"
+#include "app/files.hpp"
+#include "app/game.hpp"
+#include "gfx/display.hpp"
+#include "gfx/image_files.hpp"
+#include "gfx/palette_effects.hpp"
+#include "gfx/palette_schemes.hpp"
+
+namespace ri3 {
+
+int ChooseBandVariant(std::uint32_t secondsSinceMidnight) {
+  std::mt19937 generator(secondsSinceMidnight);
+  // The top bit of a 32-bit draw: exactly even, and the same on every standard library.
+  return 1 + static_cast<int>(generator() >> 31);
+}
+
+int ProfileOffset(int width, int angle) {
+  return static_cast<int>(std::nearbyint(width * std::sin(angle * 3.1415926 / 180)));
+}
+
+int AngleColour(int angle) {
+  if (angle <= -60) return 14;
+  if (angle <= -45) return 13;
+  if (angle <= 44) return 12;
+  if (angle <= 59) return 11;
+  return 10;
+}
+
+void DrawProfileRow(Display& display, int row, int width) {
+  for (int angle = -90; angle <= 90; ++angle)
+    display.SetPixel(kFaceCentreX + ProfileOffset(width, angle), kFaceTopY + row, AngleColour(angle));
+}
+
+namespace {
+
+constexpr int kProfileRows = 60;  // the 61st line of FACE.DAT is never read
+// More than enough for 60 values; a larger file is read no further.
+constexpr std::size_t kFaceFileBytes = 1 << 20;
+
+void DrawDecorativeBands(Game& game) {
+  SpriteBank band(8644, 2);
+  LoadSpriteBank(game, "LINE.SPR", band);
+  const int variant = ChooseBandVariant(static_cast<std::uint32_t>(game.host->ReadTimeOfDay()));
+  DrawBankBlock(game, 0, 1, variant, band, DrawMode::kCopy);
+  DrawBankBlock(game, 0, 452, variant, band, DrawMode::kCopy);
+}
+
+void PlayOpeningAnimation(Game& game) {
+  SpriteBank first(6244, 4), second(6244, 4);
+  LoadSpriteBank(game, "ANI1.SPR", first);
+  LoadSpriteBank(game, "ANI2.SPR", second);
+  for (const SpriteBank* bank : {&first, &second}) {
+    for (int slot = 1; slot <= 4; ++slot) {
+      DrawBankBlock(game, 80, 50, slot, *bank, DrawMode::kCopy);
+      WaitMicroseconds(game, 30000);
+      WaitMicroseconds(game, 10000);
+    }
+  }
+  game.display.FilledBox(80, 50, 287, 110, 0);
+}
+
+// A profile value is read into a 16-bit integer, rounded like every number the game reads.
+int ReadProfileValue(TextReader& reader, int row) {
+  const double value = std::nearbyint(reader.ReadNumber());
+  if (!(value >= -32768 && value <= 32767))
+    throw GameError(ErrorKind::BadDataFile, "FACE.DAT: value " + std::to_string(value) + " on row " +
+                                                std::to_string(row) + " is not a 16-bit integer");
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+void RunShadedFaceScene(Game& game) {
+  FadeOut(game, 30000);
+  game.display.FilledBox(0, 0, 640, 480, 0);
+  DrawDecorativeBands(game);
+  SetPaletteScheme(game, 4);
+  FadeIn(game, 30000);
+  PlayOpeningAnimation(game);
+
+  FileData file = ReadDataFile(game, "FACE.DAT", kFaceFileBytes);
+  TextReader reader("FACE.DAT", std::move(file.bytes));
+  for (int row = 1; row <= kProfileRows; ++row)
+    DrawProfileRow(game.display, row, ReadProfileValue(reader, row));
+}
+
+}  // namespace ri3

@@ -1,0 +1,26 @@
+#pragma once
+// The shaded face: a decorative band top and bottom, a short animation, then the face shape rendered from
+// the outline profile in FACE.DAT.
+
+#include <cstdint>
+
+namespace ri3 {
+
+struct Game;
+class Display;
+
+// The row centre and the row above the first profile row.
+inline constexpr int kFaceCentreX = 320, kFaceTopY = 200;
+
+// The band variant 1 or 2, an even choice from a generator seeded with the given seconds since midnight.
+int ChooseBandVariant(std::uint32_t secondsSinceMidnight);
+// round(width * sin(angle degrees)), with the program's 3.1415926 for pi and halves to even.
+int ProfileOffset(int width, int angle);
+// The skin tone of an angle band: bright on the left rim (14, 13), 12 in the middle, darker on the right.
+int AngleColour(int angle);
+// One profile row (1..60): the points of angles -90..90 on screen row 200 + row, later angles on top.
+void DrawProfileRow(Display& display, int row, int width);
+
+void RunShadedFaceScene(Game& game);
+
+}  // namespace ri3

@@ -1,0 +1,243 @@
+// The data-set builder: its byte formats, manifest, colour mapping and limit checks, and the built data set.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/run_game.hpp"
+#include "tools/data_art.hpp"
+#include "tools/data_formats.hpp"
+#include "tools/data_manifest.hpp"
+
+namespace ri3::data {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Block MakeBlock(int w, int h, std::vector<std::uint8_t> colours) {
+  return Block{w, h, std::move(colours)};
+}
+
+Bytes FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* kBoardPalette =
+    "palette BOARD 0,0,0 25,57,63 18,50,63 13,45,58 6,38,51 0,32,45 35,30,36 32,27,33 28,23,29 63,49,37 "
+    "38,38,38 "
+    "43,43,43 48,48,48 53,53,53 58,58,58 63,63,63\n";
+
+Palette16 BoardPalette() {
+  return ParseManifest(kBoardPalette, "m").palettes.at("BOARD");
+}
+
+TEST(DataFormats, PlanarBlockBytes) {
+  // 9 pixels wide: two bytes per strip, pixel 8 in bit 7 of the second byte, the rest of that byte unused.
+  std::vector<std::uint8_t> row(9, 0);
+  row[0] = 15;
+  row[8] = 1;
+  row[3] = 6;  // planes 1 and 2, bit 4 of the first byte
+  const Bytes expected = {9, 0, 1, 0, 0x80, 0x80, 0x90, 0x00, 0x90, 0x00, 0x80, 0x00};
+  EXPECT_EQ(EncodeBlock(MakeBlock(9, 1, row)), expected);
+  EXPECT_EQ(DecodeBlock(expected).colours, row);
+  EXPECT_EQ(BlockBytes(20, 10), 124u);
+}
+
+TEST(DataFormats, MemoryImageHeaderCarriesTheLength) {
+  const Bytes data(300, 7);
+  const Bytes file = EncodeMemoryImage(data);
+  ASSERT_EQ(file.size(), 307u);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 7), (Bytes{0xFD, 0, 0, 0, 0, 300 & 0xFF, 300 >> 8}));
+  EXPECT_EQ(MemoryImageData(file), data);
+  EXPECT_THROW(EncodeMemoryImage(Bytes(65536, 0)), BuildError);
+  EXPECT_THROW(MemoryImageData(Bytes(file.begin(), file.end() - 1)), BuildError);
+}
+
+TEST(DataFormats, BankSlotsSitAtTheirOffsets) {
+  // n = 9: slots of 10 integers, 20 bytes; slot 2 starts at byte 40.
+  std::vector<std::optional<Block>> slots(3);
+  slots[2] = MakeBlock(3, 2, {1, 2, 3, 4, 5, 6});
+  const Bytes bank = EncodeBank(9, 2, slots);
+  ASSERT_EQ(bank.size(), 60u);
+  EXPECT_EQ(bank[40], 3);
+  EXPECT_EQ(bank[42], 2);
+  EXPECT_TRUE(std::all_of(bank.begin(), bank.begin() + 40, [](auto b) { return b == 0; }));
+  const auto blocks = DecodeBank(bank, 9, 2);
+  EXPECT_EQ(blocks[2].colours, slots[2]->colours);
+  EXPECT_EQ(blocks[1].width, 0);
+
+  // A block of 4 + 4*1*4 = 20 bytes fits a slot of 20; one more row does not.
+  slots[2] = MakeBlock(8, 4, std::vector<std::uint8_t>(32, 1));
+  EXPECT_NO_THROW(EncodeBank(9, 2, slots));
+  slots[2] = MakeBlock(8, 5, std::vector<std::uint8_t>(40, 1));
+  EXPECT_THROW(EncodeBank(9, 2, slots), BuildError);
+  // 2 slots of 16384 integers are 65536 bytes, one too many.
+  EXPECT_THROW(EncodeBank(16383, 1, std::vector<std::optional<Block>>(2)), BuildError);
+}
+
+TEST(DataFormats, TextPictureLines) {
+  const std::string expected = std::string("\0Picture for TARVO+.\x1b\r\n", 23) + std::string("\0 2\r\n", 5) +
+                               std::string("\0 1\r\n", 5) + std::string("\0ds\r\n", 5);
+  const Bytes bytes = EncodeTextPicture(MakeBlock(2, 1, {0, 15}));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+  EXPECT_EQ(DecodeTextPicture(bytes).colours, (std::vector<std::uint8_t>{0, 15}));
+}
+
+TEST(DataManifest, ParsesEntriesSlotsAndLabels) {
+  const Manifest m =
+      ParseManifest(std::string(kBoardPalette) +
+                        "# comment\n"
+                        "picture BACK.SPR palette=BOARD source=a.svg dither\n"
+                        "  label 3 4 15 \"얼굴형 FACE\"\n"
+                        "bank BOARD2D.SPR n=452 k=4 palette=BOARD\n"
+                        "  slot 1 source=b.svg crop=1,2,33,29 offset=1,1 size=33,29 under=c.svg mask\n",
+                    "m");
+  ASSERT_EQ(m.entries.size(), 2u);
+  EXPECT_EQ(m.palettes.at("BOARD")[9].green, 49);
+  EXPECT_TRUE(m.entries[0].art.dither);
+  ASSERT_EQ(m.entries[0].art.labels.size(), 1u);
+  EXPECT_EQ(m.entries[0].art.labels[0].text, "얼굴형 FACE");
+  const Art& slot = m.entries[1].slots.at(1);
+  EXPECT_EQ(slot.output, Output::Mask);
+  EXPECT_EQ((*slot.crop)[3], 29);
+  EXPECT_EQ(slot.under, std::vector<std::string>{"c.svg"});
+  EXPECT_EQ(slot.size->x, 33);
+}
+
+TEST(DataManifest, FaultsNameTheLine) {
+  const struct {
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {"picture A.SPR palette=BOARD source=a.svg shiny\n", "m:2: unknown option shiny"},
+      {"picture A.SPR palette=NONE source=a.svg\n", "m:2: unknown palette NONE"},
+      {"picture A.SPR palette=BOARD\n", "m:2: no source="},
+      {"bank B.SPR n=4 k=2 palette=BOARD\n  slot 3 source=a.svg\n", "m:3: slot 3 is outside 0..2"},
+      {"bank B.SPR palette=BOARD\n", "m:2: a bank needs n= and k="},
+      {"picture A.SPR palette=BOARD source=a.svg\n  label 1 2 15 text\n", "m:3: label X Y COLOUR \"text\""},
+      {"slot 1 source=a.svg\n", "m:2: a slot line is indented under a bank line"},
+      {"picture A.SPR palette=BOARD source=a.svg\npicture a.spr palette=BOARD source=b.svg\n",
+       "m:3: a.spr is made twice"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseManifest(std::string(kBoardPalette) + c.text, "m");
+      ADD_FAILURE() << "no fault for " << c.text;
+    } catch (const BuildError& e) {
+      EXPECT_EQ(std::string(e.what()), c.fault);
+    }
+  }
+}
+
+RgbaImage Solid(int w, int h, Rgba c) {
+  return RgbaImage{w, h, std::vector<Rgba>(static_cast<std::size_t>(w * h), c)};
+}
+
+TEST(DataArt, NearestColourAndTransparency) {
+  const Palette16 pal = BoardPalette();
+  RgbaImage img = Solid(3, 1, {250, 200, 150, 255});  // nearest: 9 (63,49,37 -> 255,198,150)
+  img.At(1, 0) = {0, 0, 0, 0};                        // transparent
+  img.At(2, 0) = {100, 128, 180, 127};                // under one half: transparent too
+  const Mapped m = MapToPalette(img, pal, false, false);
+  EXPECT_EQ(m.colour[0], 9);
+  EXPECT_EQ(m.opaque, (std::vector<std::uint8_t>{1, 0, 0}));
+}
+
+TEST(DataArt, ExactRefusesForeignColours) {
+  const Palette16 pal = BoardPalette();
+  EXPECT_NO_THROW(MapToPalette(Solid(1, 1, {Expand6(63), Expand6(49), Expand6(37), 255}), pal, false, true));
+  EXPECT_NO_THROW(MapToPalette(Solid(1, 1, {252, 196, 148, 255}), pal, false, true));  // six bits times four
+  EXPECT_THROW(MapToPalette(Solid(1, 1, {250, 190, 150, 255}), pal, false, true), BuildError);
+}
+
+TEST(DataArt, DitherMixesTheTwoNeighbours) {
+  // Half-way between greys 10 (38) and 11 (43): every 2x2 cell of the Bayer pattern holds both, two of each.
+  const Palette16 pal = BoardPalette();
+  const std::uint8_t mid = static_cast<std::uint8_t>((Expand6(38) + Expand6(43)) / 2);
+  const Mapped m = MapToPalette(Solid(4, 4, {mid, mid, mid, 255}), pal, true, false);
+  int tens = 0, elevens = 0;
+  for (auto c : m.colour) (c == 10 ? tens : c == 11 ? elevens : tens += 100)++;
+  EXPECT_EQ(tens, 8);
+  EXPECT_EQ(elevens, 8);
+  EXPECT_NE(m.colour[0], m.colour[1]);
+  // Without dithering the same grey is one flat colour.
+  const Mapped flat = MapToPalette(Solid(4, 4, {mid, mid, mid, 255}), pal, false, false);
+  EXPECT_TRUE(
+      std::all_of(flat.colour.begin(), flat.colour.end(), [&](auto c) { return c == flat.colour[0]; }));
+}
+
+TEST(DataArt, MaskAndSpriteFromOneSource) {
+  test::TempDir dir;
+  std::ofstream(dir.path() / "s.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2' shape-rendering='crispEdges'>"
+         "<rect x='1' y='0' width='2' height='2' fill='#ffc696'/></svg>";
+  Art art;
+  art.source = "s.svg";
+  const Palette16 pal = BoardPalette();
+  art.output = Output::Mask;
+  EXPECT_EQ(RenderArt(art, pal, dir.path(), {}).colours,
+            (std::vector<std::uint8_t>{15, 0, 0, 15, 15, 0, 0, 15}));
+  art.output = Output::Sprite;
+  EXPECT_EQ(RenderArt(art, pal, dir.path(), {}).colours, (std::vector<std::uint8_t>{0, 9, 9, 0, 0, 9, 9, 0}));
+  // Placed on a larger canvas and tiled: the canvas takes the size asked for.
+  art.output = Output::Plain;
+  art.background = 12;
+  art.offset = {2, 1};
+  art.size = Point{5, 3};
+  const Block placed = RenderArt(art, pal, dir.path(), {});
+  EXPECT_EQ(placed.width, 5);
+  EXPECT_EQ(placed.At(3, 1), 9);
+  EXPECT_EQ(placed.At(2, 1), 12);
+  EXPECT_EQ(placed.At(3, 0), 12);
+  art.offset = {};
+  art.tile = Point{1, 0};
+  const Block tiled = RenderArt(art, pal, dir.path(), {});
+  EXPECT_EQ(std::vector<std::uint8_t>(tiled.colours.begin(), tiled.colours.begin() + 5),
+            (std::vector<std::uint8_t>{9, 9, 12, 12, 9}));
+}
+
+TEST(DataChecks, RefusesWhatTheGameCannotUse) {
+  auto picture = [](int w, int h, std::uint8_t fill) {
+    return EncodeMemoryImage(
+        EncodeBlock(MakeBlock(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h), fill))));
+  };
+  EXPECT_TRUE(CheckDataFile("BOARD1a.SPR", picture(120, 120, 0)).empty());
+  EXPECT_FALSE(CheckDataFile("BOARD1a.SPR", picture(120, 121, 0)).empty());
+  EXPECT_FALSE(CheckDataFile("BOARD1a.SPR", picture(120, 120, 14)).empty());
+  EXPECT_FALSE(CheckDataFile("NOSUCH.SPR", picture(10, 10, 0)).empty());
+  EXPECT_TRUE(CheckDataFile("LOGO.SPR", picture(200, 60, 3)).empty());  // "at most" sizes
+  EXPECT_FALSE(CheckDataFile("QOLM.SPR", picture(200, 30, 3)).empty());
+
+  // Colour 14 just outside the scan rectangle (screen column 284 = block column 59) is allowed; inside is
+  // not.
+  Block b = MakeBlock(120, 120, std::vector<std::uint8_t>(120 * 120, 0));
+  for (int y = 0; y < 120; ++y) b.colours[static_cast<std::size_t>(y * 120 + 59)] = 14;
+  EXPECT_TRUE(CheckDataFile("BOARD1a.SPR", EncodeMemoryImage(EncodeBlock(b))).empty());
+  b.colours[static_cast<std::size_t>(100 * 120 + 60)] = 14;  // screen (285, 283)
+  EXPECT_FALSE(CheckDataFile("BOARD1a.SPR", EncodeMemoryImage(EncodeBlock(b))).empty());
+
+  // A bank missing a slot the game draws.
+  std::vector<std::optional<Block>> slots(5);
+  for (int s = 1; s <= 3; ++s)
+    slots[static_cast<std::size_t>(s)] = MakeBlock(33, 29, std::vector<std::uint8_t>(33 * 29, 1));
+  EXPECT_FALSE(CheckDataFile("BOARD2D.SPR", EncodeMemoryImage(EncodeBank(452, 4, slots))).empty());
+  slots[4] = slots[1];
+  EXPECT_TRUE(CheckDataFile("BOARD2D.SPR", EncodeMemoryImage(EncodeBank(452, 4, slots))).empty());
+}
+
+TEST(DataSet, EveryBuiltFilePassesTheChecks) {
+  const Bytes text = FileBytes(fs::path(RI3_SOURCE_DIR) / "assets" / "manifest.txt");
+  const Manifest m = ParseManifest(std::string(text.begin(), text.end()), "manifest.txt");
+  for (const Entry& e : m.entries) {
+    const fs::path p = fs::path(RI3_DATA_DIR) / e.file;
+    ASSERT_TRUE(fs::exists(p)) << e.file;
+    for (const auto& fault : CheckDataFile(e.file, FileBytes(p))) ADD_FAILURE() << fault;
+  }
+}
+
+}  // namespace
+}  // namespace ri3::data

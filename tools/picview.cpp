@@ -1,0 +1,246 @@
+// The data-set viewer: renders picture files, banks (every slot, numbered), text pictures and font files to
+// PNG.
+//   picview FILE --out PNG [--manifest FILE] [--palette NAME] [--scale S] [--n N --k K]
+//   picview --sheet DIR --manifest FILE --out PNG      a contact sheet of every file the manifest makes, and
+//                                                     the fonts, each in the palette the game shows it in
+// Banks take their bounds from the game's table of data files, or from --n and --k.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/cp437_font.hpp"
+#include "host/png_writer.hpp"
+#include "host/screen_render.hpp"
+#include "tools/data_formats.hpp"
+#include "tools/data_manifest.hpp"
+
+namespace fs = std::filesystem;
+using namespace ri3::data;
+
+namespace {
+
+constexpr std::uint32_t kBackdrop = 0x303848;  // between pictures: a blue-grey no palette uses
+constexpr std::uint32_t kInk = 0xE0E0E0;
+
+struct Canvas {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  Canvas(int w, int h, std::uint32_t fill)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
+  void Set(int x, int y, std::uint32_t c) {
+    if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<std::size_t>(y * width + x)] = c;
+  }
+  void Blit(const Canvas& c, int ox, int oy) {
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        Set(ox + x, oy + y, c.pixels[static_cast<std::size_t>(y * c.width + x)]);
+  }
+  // Text in the text screen's 8x16 font.
+  void Text(int x, int y, std::string_view s, std::uint32_t colour) {
+    for (char ch : s) {
+      for (int r = 0; r < 16; ++r) {
+        const std::uint8_t bits =
+            ri3::kCp437Font[static_cast<std::size_t>(static_cast<unsigned char>(ch)) * 16 + r];
+        for (int b = 0; b < 8; ++b)
+          if (bits & (0x80 >> b)) Set(x + b, y + r, colour);
+      }
+      x += 8;
+    }
+  }
+};
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BuildError(path.string() + ": cannot be read");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Canvas Render(const Block& b, const Palette16& pal, int scale) {
+  Canvas c(b.width * scale, b.height * scale, 0);
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      const std::uint32_t rgb = ri3::PackRgb(pal[b.At(x, y)]);
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx) c.Set(x * scale + dx, y * scale + dy, rgb);
+    }
+  return c;
+}
+
+// Blocks side by side with their slot numbers above, wrapped at about maxWidth.
+Canvas RenderSlots(const std::vector<Block>& blocks, int first, const Palette16& pal, int scale,
+                   int maxWidth) {
+  std::vector<std::pair<int, int>> at;
+  int x = 0, y = 0, rowH = 0, w = 0;
+  for (std::size_t i = first; i < blocks.size(); ++i) {
+    const int bw = std::max(blocks[i].width * scale, 24), bh = blocks[i].height * scale + 18;
+    if (x > 0 && x + bw > maxWidth) x = 0, y += rowH + 6, rowH = 0;
+    at.emplace_back(x, y);
+    x += bw + 8;
+    w = std::max(w, x);
+    rowH = std::max(rowH, bh);
+  }
+  Canvas c(std::max(w - 8, 1), y + rowH, kBackdrop);
+  for (std::size_t i = first; i < blocks.size(); ++i) {
+    const auto [px, py] = at[i - first];
+    c.Text(px, py, std::to_string(i), kInk);
+    if (blocks[i].width == 0) c.Text(px + 8 * static_cast<int>(std::to_string(i).size()) + 4, py, "-", kInk);
+    c.Blit(Render(blocks[i], pal, scale), px, py + 18);
+  }
+  return c;
+}
+
+Canvas RenderFont(const std::vector<std::uint8_t>& bytes, bool hangul, int scale) {
+  // Hangul: 360 glyphs of 16x16, 20 to a row; Latin: 256 glyphs of 8x16, 32 to a row.
+  const int glyphs = hangul ? 360 : 256, gw = hangul ? 16 : 8, perRow = hangul ? 20 : 32;
+  const int rows = (glyphs + perRow - 1) / perRow;
+  Canvas c((perRow * (gw + 2)) * scale, rows * 18 * scale, 0x000000);
+  for (int g = 0; g < glyphs; ++g)
+    for (int r = 0; r < 16; ++r) {
+      const std::size_t at =
+          hangul ? static_cast<std::size_t>(32 * g + 2 * r) : static_cast<std::size_t>(16 * g + r);
+      if (at + (hangul ? 1 : 0) >= bytes.size()) continue;
+      const int bits = hangul ? (bytes[at] << 8) | bytes[at + 1] : bytes[at] << 8;
+      for (int b = 0; b < gw; ++b)
+        if (bits & (0x8000 >> b))
+          for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx)
+              c.Set(((g % perRow) * (gw + 2) + b) * scale + dx, ((g / perRow) * 18 + r) * scale + dy,
+                    0xFFFFFF);
+    }
+  return c;
+}
+
+// Renders one data file; bounds for a bank come from the table unless given.
+Canvas RenderFile(const fs::path& path, const Palette16& pal, int scale,
+                  std::optional<std::pair<int, int>> bounds, int maxWidth) {
+  const std::string name = path.filename().string();
+  const auto bytes = ReadAll(path);
+  const FileLimits* lim = FindLimits(name);
+  if (lim && lim->kind == FileKind::Font) return RenderFont(bytes, lim->name == "HANGUL.FNT", scale);
+  if (bytes.size() > 20 && bytes[1] == 'P') return Render(DecodeTextPicture(bytes), pal, scale);
+  const auto data = MemoryImageData(bytes);
+  if (!bounds && lim && lim->kind == FileKind::Bank) bounds = std::pair{lim->n, lim->k};
+  if (bounds) return RenderSlots(DecodeBank(data, bounds->first, bounds->second), 1, pal, scale, maxWidth);
+  return Render(DecodeBlock(data), pal, scale);
+}
+
+Manifest LoadManifest(const fs::path& path) {
+  const auto text = ReadAll(path);
+  return ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                       path.filename().string());
+}
+
+// Every file of the manifest, then the fonts, in a flowing grid with their names and palettes.
+Canvas Sheet(const fs::path& dir, const Manifest& m) {
+  constexpr int kWidth = 1400;
+  struct Item {
+    std::string title;
+    Canvas picture;
+  };
+  std::vector<Item> items;
+  auto add = [&](const std::string& file, const std::string& palette) {
+    const fs::path p = dir / file;
+    if (!fs::exists(p)) return;
+    const Palette16 pal = m.palettes.contains(palette) ? m.palettes.at(palette) : Palette16{};
+    Canvas one = RenderFile(p, pal, 1, std::nullopt, kWidth);
+    // Small pictures are shown twice as large, so their pixels can be judged.
+    if (one.width <= kWidth / 2 - 20 && one.height <= 300) one = RenderFile(p, pal, 2, std::nullopt, kWidth);
+    items.push_back({file + (palette.empty() ? "" : "  " + palette), std::move(one)});
+  };
+  for (const Entry& e : m.entries) add(e.file, e.palette);
+  add("HANGUL.FNT", "");
+  add("ENGLISH.FNT", "");
+  std::vector<std::pair<int, int>> at;
+  int x = 10, y = 10, rowH = 0;
+  for (const Item& it : items) {
+    const int w = std::max(it.picture.width, 8 * static_cast<int>(it.title.size()));
+    if (x > 10 && x + w > kWidth - 10) x = 10, y += rowH + 16, rowH = 0;
+    at.emplace_back(x, y);
+    x += w + 20;
+    rowH = std::max(rowH, it.picture.height + 20);
+  }
+  Canvas sheet(kWidth, y + rowH + 10, kBackdrop);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    sheet.Text(at[i].first, at[i].second, items[i].title, kInk);
+    sheet.Blit(items[i].picture, at[i].first, at[i].second + 18);
+  }
+  return sheet;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path file, out, manifestPath, sheetDir;
+  std::string paletteName;
+  int scale = 1;
+  std::optional<int> n, k;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "picview: " << a << " needs a value\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--out")
+      out = next();
+    else if (a == "--manifest")
+      manifestPath = next();
+    else if (a == "--palette")
+      paletteName = next();
+    else if (a == "--scale")
+      scale = std::max(1, std::stoi(next()));
+    else if (a == "--n")
+      n = std::stoi(next());
+    else if (a == "--k")
+      k = std::stoi(next());
+    else if (a == "--sheet")
+      sheetDir = next();
+    else if (!a.starts_with("--") && file.empty())
+      file = a;
+    else {
+      std::cerr
+          << "usage: picview FILE --out PNG [--manifest FILE] [--palette NAME] [--scale S] [--n N --k K]\n"
+             "       picview --sheet DIR --manifest FILE --out PNG\n";
+      return 2;
+    }
+  }
+  try {
+    if (out.empty()) throw BuildError("--out is needed");
+    Manifest m;
+    if (!manifestPath.empty()) m = LoadManifest(manifestPath);
+    Canvas result(1, 1, 0);
+    if (!sheetDir.empty()) {
+      result = Sheet(sheetDir, m);
+    } else {
+      if (file.empty()) throw BuildError("no file to show");
+      if (paletteName.empty())
+        for (const Entry& e : m.entries)
+          if (fs::path(e.file).filename() == file.filename()) paletteName = e.palette;
+      Palette16 pal{};
+      if (!paletteName.empty()) {
+        if (!m.palettes.contains(paletteName))
+          throw BuildError("unknown palette " + paletteName + " (--manifest?)");
+        pal = m.palettes.at(paletteName);
+      } else {
+        pal = ri3::kDefaultRegisters;
+      }
+      std::optional<std::pair<int, int>> bounds;
+      if (n && k) bounds = std::pair{*n, *k};
+      result = RenderFile(file, pal, scale, bounds, 1600);
+    }
+    if (!ri3::WritePng(out, result.width, result.height, result.pixels))
+      throw BuildError(out.string() + ": cannot be written");
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "picview: " << e.what() << "\n";
+    return 1;
+  }
+}
