@@ -2,7 +2,7 @@
 // grid of sample faces (every choice of every board, both variants, on the narrowest and the widest face).
 //
 //   facepreview --data DIR --manifest assets/manifest.txt --out FILE.png
-//               [--measures M1,M2,M3] [--choices C2,C3,C4,C5,C6] [--variants V2,V3,V6] [--raw] [--scale N]
+//               [--measures M1,M2,M3] [--choices C2,C3,C4,C5,C6] [--variants V2,V3,V6] [--scale N]
 //   facepreview --data DIR --manifest assets/manifest.txt --out FILE.png --grid [--board B] [--scale N]
 //
 // The grid has one row of five faces per board, variant and face width, in the order board 2 A narrow, A
@@ -10,6 +10,7 @@
 // B wide; the other boards keep choice 1 (board 6: nothing).
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/headless_host.hpp"
 #include "host/png_writer.hpp"
 #include "tools/face_preview.hpp"
 
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     std::string data, manifest, out;
     FaceMeasures measures{0, 21, 19, 14};
     FaceSelection selection{1, 1, 1, 1, 5, 0, 0, 0};
-    bool grid = false, smooth = true;
+    bool grid = false;
     int scale = 2, onlyBoard = 0;
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
@@ -107,8 +109,6 @@ int main(int argc, char** argv) {
         out = value();
       else if (arg == "--grid")
         grid = true;
-      else if (arg == "--raw")
-        smooth = false;
       else if (arg == "--board")
         onlyBoard = std::stoi(value());
       else if (arg == "--scale")
@@ -134,12 +134,16 @@ int main(int argc, char** argv) {
     if (data.empty() || manifest.empty() || out.empty() || scale < 1)
       throw std::runtime_error("usage: facepreview --data DIR --manifest FILE --out FILE.png [options]");
     const auto palette = ReadPalette(manifest, "S4");
-    auto display = std::make_unique<Display>();
+    // The game's own composition reads the parts through its file services, which trace to a host.
+    ri3::HeadlessHost host(ri3::HostConfig{});
+    auto game = std::make_unique<ri3::Game>();
+    game->host = &host;
+    const std::filesystem::path dataDir = std::filesystem::absolute(data);
 
     if (!grid) {
       Sheet sheet(1, 1, scale);
-      ri3::tools::ComposeFacePreview(*display, data, measures, selection, smooth);
-      sheet.PutCell(0, 0, *display, palette);
+      ri3::tools::ComposeFacePreview(*game, dataDir, measures, selection);
+      sheet.PutCell(0, 0, game->display, palette);
       return ri3::WritePng(out, sheet.width, sheet.height, sheet.pixels) ? 0 : 1;
     }
 
@@ -180,8 +184,8 @@ int main(int argc, char** argv) {
             s.board6Choice = c, s.board6Variant = v;
             break;
         }
-        ri3::tools::ComposeFacePreview(*display, data, *rows[r].face, s, smooth);
-        sheet.PutCell(choice - 1, static_cast<int>(r), *display, palette);
+        ri3::tools::ComposeFacePreview(*game, dataDir, *rows[r].face, s);
+        sheet.PutCell(choice - 1, static_cast<int>(r), game->display, palette);
       }
     return ri3::WritePng(out, sheet.width, sheet.height, sheet.pixels) ? 0 : 1;
   } catch (const std::exception& e) {
