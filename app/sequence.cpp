@@ -1,10 +1,15 @@
 #include "app/sequence.hpp"
 
+#include <string>
+
 #include "app/startup_checks.hpp"
 #include "gfx/palette.hpp"
+#include "scenes/board_backdrop.hpp"
 #include "scenes/farewell.hpp"
+#include "scenes/first_selection_board.hpp"
 #include "scenes/logo_intro.hpp"
 #include "scenes/result_animation.hpp"
+#include "scenes/selection_board.hpp"
 #include "scenes/shaded_face.hpp"
 #include "text/fonts.hpp"
 
@@ -20,6 +25,13 @@ void RunGame(Game& game) {
   BlankColourRegisters(game);
   RunScene(game, "Logo", RunLogoScene);
   RunScene(game, "Intro", RunIntroScene);
+  RunScene(game, "Backdrop", DrawBoardBackdrop);
+  RunScene(game, "FaceShapeBoard", RunFirstSelectionBoard);
+  for (const SelectionBoard& board : kSelectionBoards)
+    RunScene(game, "SelectionBoard" + std::to_string(board.number),
+             [&board](Game& g) { RunSelectionBoard(g, board); });
+  RunScene(game, "ShadedFace", RunShadedFaceScene);
+  RunScene(game, "Result", RunResultScene);
   RunScene(game, "Farewell", RunFarewellScene);
 }
 

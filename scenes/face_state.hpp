@@ -1,10 +1,12 @@
 #pragma once
-// The player's decisions on the six boards.
+// The player's decisions on the six boards, and the face outline drawn from them.
 
 #include <array>
 #include <cstdint>
 
 namespace ri3 {
+
+struct Game;
 
 struct FaceSelection {
   std::int16_t board2Choice = 0;
@@ -19,5 +21,14 @@ struct FaceSelection {
 
 // Elements 1..3: the face outline's half-widths at 20, 40 and 50 pixels below its top; element 0 unused.
 using FaceMeasures = std::array<std::int16_t, 4>;
+
+// What the face shape board starts each half-width at, and the range it keeps them in (element 0 unused).
+inline constexpr FaceMeasures kFaceMeasuresAtStart = {0, 21, 19, 14};
+inline constexpr FaceMeasures kFaceMeasuresSmallest = {0, 20, 16, 9};
+inline constexpr FaceMeasures kFaceMeasuresLargest = {0, 24, 21, 18};
+
+// The open outline of 11 segments through 12 points, symmetric about column cx and hanging from row ty
+// (rows ty..ty + 60), drawn from the current FaceMeasures. Draws nothing else and clears nothing.
+void DrawFaceOutline(Game& game, int cx, int ty, int colour);
 
 }  // namespace ri3

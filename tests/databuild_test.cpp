@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "gfx/image_files.hpp"
+#include "gfx/text_picture.hpp"
 #include "tests/support/run_game.hpp"
+#include "tests/test_host.hpp"
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
 #include "tools/data_manifest.hpp"
@@ -88,23 +91,28 @@ TEST(DataFormats, TextPictureLines) {
 }
 
 TEST(DataManifest, ParsesEntriesSlotsAndLabels) {
-  const Manifest m =
-      ParseManifest(std::string(kBoardPalette) +
-                        "# comment\n"
-                        "picture BACK.SPR palette=BOARD source=a.svg dither\n"
-                        "  label 3 4 15 \"얼굴형 FACE\"\n"
-                        "bank BOARD2D.SPR n=452 k=4 palette=BOARD\n"
-                        "  slot 1 source=b.svg crop=1,2,33,29 offset=1,1 size=33,29 under=c.svg mask\n",
-                    "m");
+  const Manifest m = ParseManifest(
+      std::string(kBoardPalette) +
+          "# comment\n"
+          "picture BACK.SPR palette=BOARD source=a.svg dither\n"
+          "  label 3 4 15 \"얼굴형 FACE\\x10\"\n"
+          "bank BOARD2D.SPR n=452 k=4 palette=BOARD\n"
+          "  slot 1 source=b.svg crop=1,2,33,29 offset=1,1 size=33,29 under=c.svg over=d.svg@4,5 mask\n",
+      "m");
   ASSERT_EQ(m.entries.size(), 2u);
   EXPECT_EQ(m.palettes.at("BOARD")[9].green, 49);
   EXPECT_TRUE(m.entries[0].art.dither);
   ASSERT_EQ(m.entries[0].art.labels.size(), 1u);
-  EXPECT_EQ(m.entries[0].art.labels[0].text, "얼굴형 FACE");
+  EXPECT_EQ(m.entries[0].art.labels[0].text, "얼굴형 FACE\x10");
   const Art& slot = m.entries[1].slots.at(1);
   EXPECT_EQ(slot.output, Output::Mask);
   EXPECT_EQ((*slot.crop)[3], 29);
-  EXPECT_EQ(slot.under, std::vector<std::string>{"c.svg"});
+  ASSERT_EQ(slot.under.size(), 1u);
+  EXPECT_EQ(slot.under[0].source, "c.svg");
+  EXPECT_EQ(slot.under[0].at.x, 0);
+  ASSERT_EQ(slot.over.size(), 1u);
+  EXPECT_EQ(slot.over[0].source, "d.svg");
+  EXPECT_EQ(slot.over[0].at.y, 5);
   EXPECT_EQ(slot.size->x, 33);
 }
 
@@ -227,6 +235,86 @@ TEST(DataChecks, RefusesWhatTheGameCannotUse) {
   EXPECT_FALSE(CheckDataFile("BOARD2D.SPR", EncodeMemoryImage(EncodeBank(452, 4, slots))).empty());
   slots[4] = slots[1];
   EXPECT_TRUE(CheckDataFile("BOARD2D.SPR", EncodeMemoryImage(EncodeBank(452, 4, slots))).empty());
+}
+
+// The current directory switched to a temporary folder for the game's loaders, and back.
+struct InTempDir {
+  test::TempDir dir;
+  fs::path previous = fs::current_path();
+  InTempDir() { fs::current_path(dir.path()); }
+  ~InTempDir() { fs::current_path(previous); }
+  void Put(const std::string& name, const Bytes& bytes) const {
+    std::ofstream(dir.path() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+// 13 x 5 (strips of two bytes, three bits unused) holding every colour.
+Block EveryColour() {
+  Block b{13, 5, {}};
+  for (int i = 0; i < 13 * 5; ++i) b.colours.push_back(static_cast<std::uint8_t>((i * 7 + i / 13) % 16));
+  return b;
+}
+
+void ExpectOnScreen(const Game& game, int x, int y, const Block& b) {
+  for (int r = 0; r < b.height; ++r)
+    for (int c = 0; c < b.width; ++c)
+      ASSERT_EQ(game.display.GetPixel(x + c, y + r), b.At(c, r)) << c << "," << r;
+}
+
+TEST(DataRoundTrip, TheGameLoadsWhatTheBuilderWrites) {
+  InTempDir here;
+  const Block b = EveryColour();
+  here.Put("PIC.SPR", EncodeMemoryImage(EncodeBlock(b)));
+  std::vector<std::optional<Block>> slots(4);
+  slots[3] = b;
+  slots[1] = MakeBlock(2, 1, {5, 6});
+  here.Put("BANK.SPR", EncodeMemoryImage(EncodeBank(60, 3, slots)));
+  here.Put("TEXT.SPR", EncodeTextPicture(b));
+
+  test::TestGame game;
+  DrawPictureFile(*game, 100, 50, "PIC.SPR", 1);
+  ExpectOnScreen(*game, 100, 50, b);
+
+  SpriteBank bank(60, 3);
+  LoadSpriteBank(*game, "BANK.SPR", bank);
+  DrawBankBlock(*game, 300, 200, 3, bank, 1);
+  ExpectOnScreen(*game, 300, 200, b);
+  DrawBankBlock(*game, 0, 0, 1, bank, 1);
+  ExpectOnScreen(*game, 0, 0, *slots[1]);
+
+  std::vector<std::string> lines(119);
+  ReadTextPicture(*game, "TEXT.SPR", lines);
+  DissolveTextPicture(*game, 500, 400, lines, 0);
+  ExpectOnScreen(*game, 500, 400, b);
+}
+
+TEST(DataRoundTrip, MaskAndSpriteDrawThePartOverAnything) {
+  // (screen AND mask) XOR sprite: the part where it is opaque, the screen untouched where it is not.
+  InTempDir here;
+  std::ofstream(here.dir.path() / "p.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='6' height='3' shape-rendering='crispEdges'>"
+         "<rect x='2' y='0' width='3' height='2' fill='#ffc696'/></svg>";
+  Art art;
+  art.source = "p.svg";
+  art.output = Output::Mask;
+  std::vector<std::optional<Block>> slots(3);
+  slots[1] = RenderArt(art, BoardPalette(), here.dir.path(), {});
+  art.output = Output::Sprite;
+  slots[2] = RenderArt(art, BoardPalette(), here.dir.path(), {});
+  here.Put("PART.SPR", EncodeMemoryImage(EncodeBank(40, 2, slots)));
+
+  test::TestGame game;
+  (*game).display.FilledBox(0, 0, 20, 20, 6);
+  SpriteBank bank(40, 2);
+  LoadSpriteBank(*game, "PART.SPR", bank);
+  DrawBankBlock(*game, 1, 1, 1, bank, 3);
+  DrawBankBlock(*game, 1, 1, 2, bank, 5);
+  for (int y = 1; y < 4; ++y)
+    for (int x = 1; x < 7; ++x) {
+      const bool part = x >= 3 && x <= 5 && y <= 2;
+      EXPECT_EQ((*game).display.GetPixel(x, y), part ? 9 : 6) << x << "," << y;
+    }
 }
 
 TEST(DataSet, EveryBuiltFilePassesTheChecks) {

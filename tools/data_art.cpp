@@ -217,7 +217,7 @@ Block RenderArt(const Art& art, const Palette16& palette, const std::filesystem:
     if (art.crop) src = Crop(src, *art.crop, art.source);
     Mapped m;
     if (art.tile) {
-      if (!art.under.empty()) throw BuildError("tile= and under= do not go together");
+      if (!art.under.empty() || !art.over.empty()) throw BuildError("tile= takes no under= or over=");
       // Mapped in the source's own coordinates, so the tiles match the picture they repeat, dither and all.
       const Mapped tile = MapToPalette(src, palette, art.dither, art.exact);
       const Point size = art.size.value_or(Point{src.width, src.height});
@@ -235,8 +235,9 @@ Block RenderArt(const Art& art, const Palette16& palette, const std::filesystem:
     } else {
       const Point size = art.size.value_or(Point{art.offset.x + src.width, art.offset.y + src.height});
       RgbaImage canvas{size.x, size.y, std::vector<Rgba>(static_cast<std::size_t>(size.x * size.y))};
-      for (const auto& u : art.under) AlphaOver(canvas, LoadSource(assets / u), 0, 0);
+      for (const auto& u : art.under) AlphaOver(canvas, LoadSource(assets / u.source), u.at.x, u.at.y);
       AlphaOver(canvas, src, art.offset.x, art.offset.y);
+      for (const auto& o : art.over) AlphaOver(canvas, LoadSource(assets / o.source), o.at.x, o.at.y);
       m = MapToPalette(canvas, palette, art.dither, art.exact);
     }
     for (const Label& l : art.labels) {

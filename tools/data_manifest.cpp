@@ -1,5 +1,6 @@
 #include "tools/data_manifest.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <set>
 
@@ -68,9 +69,16 @@ bool ArtOption(const LineParser& p, Art& art, const std::string& word) {
   const bool hasValue = eq != std::string::npos;
   if (key == "source" && hasValue)
     art.source = value;
-  else if (key == "under" && hasValue)
-    art.under.push_back(value);
-  else if (key == "crop" && hasValue) {
+  else if ((key == "under" || key == "over") && hasValue) {
+    // S or S@X,Y: a source placed at X,Y of the canvas (default its top left).
+    Art::Layer layer{value, {}};
+    if (const auto at = value.find('@'); at != std::string::npos) {
+      layer.source = value.substr(0, at);
+      const auto v = p.Ints(value.substr(at + 1), 2, key);
+      layer.at = {v[0], v[1]};
+    }
+    (key == "under" ? art.under : art.over).push_back(std::move(layer));
+  } else if (key == "crop" && hasValue) {
     const auto v = p.Ints(value, 4, "crop");
     art.crop = std::array<int, 4>{v[0], v[1], v[2], v[3]};
   } else if (key == "offset" && hasValue) {
@@ -196,7 +204,18 @@ Manifest ParseManifest(std::string_view text, std::string_view where) {
       l.y = p.Int(words[2], "y");
       l.colour = p.Int(words[3], "colour");
       if (l.colour < 0 || l.colour > 15) p.Fail("label colour must be 0..15");
-      l.text = words[4].substr(1, words[4].size() - 2);
+      // \xHH writes one byte, so the font's pictographs below 20h (arrows, triangles) can be labels too.
+      const std::string quoted = words[4].substr(1, words[4].size() - 2);
+      for (std::size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted.compare(i, 2, "\\x") == 0 && i + 3 < quoted.size() &&
+            std::isxdigit(static_cast<unsigned char>(quoted[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(quoted[i + 3]))) {
+          l.text += static_cast<char>(std::stoi(quoted.substr(i + 2, 2), nullptr, 16));
+          i += 3;
+        } else {
+          l.text += quoted[i];
+        }
+      }
       l.line = p.line;
       lastArt->labels.push_back(std::move(l));
     } else {

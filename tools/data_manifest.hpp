@@ -30,8 +30,13 @@ enum class Output { Plain, Mask, Sprite };
 
 // How one picture or slot is made.
 struct Art {
-  std::string source;                      // path relative to the assets folder
-  std::vector<std::string> under;          // sources composited beneath it, bottom first
+  std::string source;  // path relative to the assets folder
+  struct Layer {
+    std::string source;
+    Point at;
+  };
+  std::vector<Layer> under;                // sources composited beneath it, bottom first
+  std::vector<Layer> over;                 // sources composited above it, bottom first
   std::optional<std::array<int, 4>> crop;  // x, y, w, h of the source
   Point offset;                            // where the (cropped) source lands on the canvas
   std::optional<Point> size;               // the canvas; default the (cropped) source's size

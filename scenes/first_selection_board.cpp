@@ -1,0 +1,144 @@
+#include "scenes/first_selection_board.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/files.hpp"
+#include "app/game.hpp"
+#include "gfx/image_files.hpp"
+#include "gfx/palette.hpp"
+#include "gfx/palette_effects.hpp"
+#include "gfx/text_picture.hpp"
+#include "input/mouse.hpp"
+#include "scenes/face_state.hpp"
+
+namespace ri3 {
+
+namespace {
+
+// The outline on this board: centre column, top row, colour.
+constexpr int kCentreX = 285, kTopY = 223, kOutlineColour = 14;
+
+// Button bank slots.
+constexpr int kWidenUp = 1, kNarrowUp = 2, kWidenPressed = 3, kNarrowPressed = 4;
+constexpr int kWidenButtonX = 350, kNarrowButtonX = 385;
+
+// One row of controls per FaceMeasures element.
+struct ControlRow {
+  int outlineY;             // the outline row whose half-width the element is
+  int buttonY;              // where the row's buttons are drawn
+  int bandTop, bandBottom;  // the pointer rows that belong to this row's buttons
+};
+constexpr ControlRow kRows[4] = {{}, {243, 190, 192, 215}, {263, 230, 232, 255}, {273, 270, 272, 295}};
+
+constexpr HotSpot kOk = {352, 309, 61, 12};
+constexpr HotSpot kWidenColumn = {352, 192, 26, 103};
+constexpr HotSpot kNarrowColumn = {387, 192, 26, 103};
+
+// The control row whose band holds the pointer row, or 0 between the bands.
+int RowAt(int pointerY) {
+  for (int r = 1; r <= 3; ++r)
+    if (kRows[r].bandTop <= pointerY && pointerY <= kRows[r].bandBottom) return r;
+  return 0;
+}
+
+void DrawHandleBoxes(Game& game) {
+  int colours[4] = {};
+  for (int r = 1; r <= 3; ++r) {
+    const int m = game.faceMeasures[r];
+    colours[r] = (m == kFaceMeasuresSmallest[r] || m == kFaceMeasuresLargest[r]) ? 4 : 1;
+  }
+  auto box = [&](int r, int side) {
+    const int x = kCentreX + side * game.faceMeasures[r], y = kRows[r].outlineY;
+    game.display.Box(x - 3, y - 3, x + 3, y + 3, colours[r]);
+  };
+  for (int r = 1; r <= 3; ++r) box(r, +1);
+  for (int r = 3; r >= 1; --r) box(r, -1);
+}
+
+void Redraw(Game& game) {
+  DrawPictureFile(game, 225, 183, "BOARD1a.SPR", DrawMode::kCopy);
+  DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
+  DrawHandleBoxes(game);
+}
+
+// A press in the widen (step +1) or narrow (step -1) column: the row is the one the press was read in.
+void StepMeasure(Game& game, const SpriteBank& buttons, int pressY, int step) {
+  const bool widen = step > 0;
+  const int x = widen ? kWidenButtonX : kNarrowButtonX;
+  const int row = RowAt(pressY);
+  MouseHide(game);
+  if (row != 0)
+    DrawBankBlock(game, x, kRows[row].buttonY, widen ? kWidenPressed : kNarrowPressed, buttons,
+                  DrawMode::kCopy);
+  MouseWaitRelease(game);
+  if (row != 0) {
+    DrawBankBlock(game, x, kRows[row].buttonY, widen ? kWidenUp : kNarrowUp, buttons, DrawMode::kCopy);
+    auto& m = game.faceMeasures[static_cast<std::size_t>(row)];
+    m = static_cast<std::int16_t>(std::clamp(m + step, static_cast<int>(kFaceMeasuresSmallest[row]),
+                                             static_cast<int>(kFaceMeasuresLargest[row])));
+  }
+  Redraw(game);
+  MouseShow(game);
+}
+
+// Scans each outline row rightwards from the centre for the outline, filling the way in colour 9, and writes
+// the half-widths found (61 where the scan meets no outline up to column 345).
+void MeasureOutline(Game& game, TextWriter& profile) {
+  for (int y = kTopY; y <= kTopY + 60; ++y) {
+    int x = kCentreX;
+    while (x <= 345 && game.display.GetPixel(x, y) != kOutlineColour) {
+      game.display.SetPixel(x, y, 9);
+      ++x;
+    }
+    profile.Write(" " + std::to_string(x - kCentreX) + " \r\n");
+  }
+}
+
+}  // namespace
+
+void RunFirstSelectionBoard(Game& game) {
+  SetTargetColour(game, 6, 35, 30, 36);
+  SetTargetColour(game, 7, 32, 27, 33);
+  SetTargetColour(game, 8, 28, 23, 29);
+  SetTargetColour(game, 9, 63, 49, 37);
+
+  {
+    SpriteBank buttons(452, 6);
+    DrawPictureFile(game, 220, 160, "BOARD1.SPR", DrawMode::kCopy);
+    LoadSpriteBank(game, "BOARD1b.SPR", buttons);
+    for (int r = 1; r <= 3; ++r) game.faceMeasures[static_cast<std::size_t>(r)] = kFaceMeasuresAtStart[r];
+    DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
+    DrawHandleBoxes(game);  // the start values lie inside their ranges: colour 1
+    FadeToTarget(game, 30000);
+    MouseShow(game);
+
+    for (;;) {
+      MouseState press;
+      do press = MouseRead(game);
+      while (press.buttons == 0);
+      if (press.buttons != 1) continue;  // only the left button alone is a click
+      if (MouseInside(game, kOk)) break;
+      if (MouseInside(game, kWidenColumn))
+        StepMeasure(game, buttons, press.y, +1);
+      else if (MouseInside(game, kNarrowColumn))
+        StepMeasure(game, buttons, press.y, -1);
+    }
+  }
+
+  MouseHide(game);
+  DrawPictureFile(game, 350, 307, "BOARD1c.SPR", DrawMode::kCopy);
+  MouseWaitRelease(game);
+  TextWriter profile(game, std::string(kFaceProfileFile));
+  // Drawn again over the handle boxes, so that the scan meets the outline itself.
+  DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
+  MeasureOutline(game, profile);
+  profile.Close();
+
+  std::vector<std::string> closing(170);
+  ReadTextPicture(game, "BOARD1X.SPR", closing);
+  DissolveTextPicture(game, 220, 160, closing, 0, "BOARD1X.SPR");
+}
+
+}  // namespace ri3

@@ -1,0 +1,114 @@
+#include "scenes/selection_board.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.hpp"
+#include "gfx/image_files.hpp"
+#include "gfx/text_picture.hpp"
+#include "input/mouse.hpp"
+
+namespace ri3 {
+
+namespace {
+
+constexpr int kPreviousUp = 1, kNextUp = 2, kPreviousPressed = 3, kNextPressed = 4;  // arrow bank slots
+constexpr int kSwitchAtZero = 1, kSwitchAtOne = 2;                                   // switch bank slots
+
+constexpr HotSpot kOk = {404, 281, 61, 12};
+constexpr HotSpot kPrevious = {403, 234, 30, 27};
+constexpr HotSpot kNext = {438, 234, 30, 27};
+constexpr HotSpot kSwitch = {403, 206, 63, 13};
+
+int Previous(int choice) {
+  return choice == 1 ? 5 : choice - 1;
+}
+int Next(int choice) {
+  return choice == 5 ? 1 : choice + 1;
+}
+
+// The pictures a board draws from; released before the closing picture is read.
+struct Banks {
+  SpriteBank side{3244, 5};
+  SpriteBank centre{3244, 5};
+  SpriteBank arrows{452, 4};
+  std::optional<SpriteBank> switches;
+};
+
+void DrawCarousel(Game& game, const Banks& banks, int choice) {
+  DrawBankBlock(game, 173, 205, Previous(choice), banks.side, DrawMode::kCopy);
+  DrawBankBlock(game, 250, 205, choice, banks.centre, DrawMode::kCopy);
+  DrawBankBlock(game, 327, 205, Next(choice), banks.side, DrawMode::kCopy);
+}
+
+// An arrow: pressed until the release, wherever the pointer is let go, then the step.
+int TurnCarousel(Game& game, const Banks& banks, int choice, bool forward) {
+  const int x = forward ? 437 : 402;
+  MouseHide(game);
+  DrawBankBlock(game, x, 233, forward ? kNextPressed : kPreviousPressed, banks.arrows, DrawMode::kCopy);
+  MouseWaitRelease(game);
+  DrawBankBlock(game, x, 233, forward ? kNextUp : kPreviousUp, banks.arrows, DrawMode::kCopy);
+  choice = forward ? Next(choice) : Previous(choice);
+  DrawCarousel(game, banks, choice);
+  MouseShow(game);
+  return choice;
+}
+
+void FlipVariant(Game& game, const Banks& banks, std::int16_t& variant) {
+  MouseHide(game);
+  MouseWaitRelease(game);
+  DrawBankBlock(game, 402, 204, variant == 0 ? kSwitchAtOne : kSwitchAtZero, *banks.switches,
+                DrawMode::kCopy);
+  MouseShow(game);
+  variant = variant == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void RunSelectionBoard(Game& game, const SelectionBoard& board) {
+  const bool hasSwitch = !board.switchBankFile.empty() && board.variantField != nullptr;
+  auto banks = std::make_unique<Banks>();
+  LoadSpriteBank(game, board.sideBankFile, banks->side);
+  LoadSpriteBank(game, board.centreBankFile, banks->centre);
+  LoadSpriteBank(game, "BOARD2D.SPR", banks->arrows);
+  if (hasSwitch) {
+    banks->switches.emplace(616, 2);
+    LoadSpriteBank(game, board.switchBankFile, *banks->switches);
+  }
+
+  // The switch is not drawn yet: the panel shows it at 0 until the first click.
+  DrawPictureFile(game, 168, 183, board.panelFile, DrawMode::kCopy);
+  DrawCarousel(game, *banks, 1);
+  if (board.outlineCopy) DrawFaceOutline(game, 99, 377, 15);
+  MouseShow(game);
+  int choice = 1;
+
+  for (;;) {
+    MouseState press;
+    do press = MouseRead(game);
+    while (press.buttons == 0);
+    if (press.buttons != 1) continue;  // only the left button alone is a click
+    if (MouseInside(game, kOk)) break;
+    if (MouseInside(game, kPrevious))
+      choice = TurnCarousel(game, *banks, choice, false);
+    else if (MouseInside(game, kNext))
+      choice = TurnCarousel(game, *banks, choice, true);
+    else if (hasSwitch && MouseInside(game, kSwitch))
+      FlipVariant(game, *banks, game.faceSelection.*board.variantField);
+  }
+
+  if (board.trayPosition)
+    DrawBankBlock(game, board.trayPosition->x, board.trayPosition->y, choice, banks->side, DrawMode::kCopy);
+  banks.reset();
+  MouseHide(game);
+  DrawPictureFile(game, 402, 279, "BOARD1C.SPR", DrawMode::kCopy);
+  MouseWaitRelease(game);
+  game.faceSelection.*board.choiceField = static_cast<std::int16_t>(choice);
+
+  std::vector<std::string> closing(119);
+  ReadTextPicture(game, "BOARD2X.SPR", closing);
+  DissolveTextPicture(game, 168, 183, closing, 0, "BOARD2X.SPR");
+}
+
+}  // namespace ri3
