@@ -35,6 +35,7 @@ fuzz: deps
 sheet: build
 	mkdir -p docs
 	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
+	./build/tools/facepreview --grid --data build/data --manifest assets/manifest.txt --out docs/face-grid.png
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz
