@@ -32,16 +32,9 @@ struct ControlRow {
 };
 constexpr ControlRow kRows[4] = {{}, {243, 190, 192, 215}, {263, 230, 232, 255}, {273, 270, 272, 295}};
 
-struct Rect {
-  int x, y, w, h;
-};
-constexpr Rect kOk = {352, 309, 61, 12};
-constexpr Rect kWidenColumn = {352, 192, 26, 103};
-constexpr Rect kNarrowColumn = {387, 192, 26, 103};
-
-bool Inside(Game& game, const Rect& r) {
-  return MouseInside(game, r.x, r.y, r.w, r.h) == 1;
-}
+constexpr HotSpot kOk = {352, 309, 61, 12};
+constexpr HotSpot kWidenColumn = {352, 192, 26, 103};
+constexpr HotSpot kNarrowColumn = {387, 192, 26, 103};
 
 // The control row whose band holds the pointer row, or 0 between the bands.
 int RowAt(int pointerY) {
@@ -126,10 +119,10 @@ void RunFirstSelectionBoard(Game& game) {
       do press = MouseRead(game);
       while (press.buttons == 0);
       if (press.buttons != 1) continue;  // only the left button alone is a click
-      if (Inside(game, kOk)) break;
-      if (Inside(game, kWidenColumn))
+      if (MouseInside(game, kOk)) break;
+      if (MouseInside(game, kWidenColumn))
         StepMeasure(game, buttons, press.y, +1);
-      else if (Inside(game, kNarrowColumn))
+      else if (MouseInside(game, kNarrowColumn))
         StepMeasure(game, buttons, press.y, -1);
     }
   }

@@ -16,17 +16,10 @@ namespace {
 constexpr int kPreviousUp = 1, kNextUp = 2, kPreviousPressed = 3, kNextPressed = 4;  // arrow bank slots
 constexpr int kSwitchAtZero = 1, kSwitchAtOne = 2;                                   // switch bank slots
 
-struct Rect {
-  int x, y, w, h;
-};
-constexpr Rect kOk = {404, 281, 61, 12};
-constexpr Rect kPrevious = {403, 234, 30, 27};
-constexpr Rect kNext = {438, 234, 30, 27};
-constexpr Rect kSwitch = {403, 206, 63, 13};
-
-bool Inside(Game& game, const Rect& r) {
-  return MouseInside(game, r.x, r.y, r.w, r.h) == 1;
-}
+constexpr HotSpot kOk = {404, 281, 61, 12};
+constexpr HotSpot kPrevious = {403, 234, 30, 27};
+constexpr HotSpot kNext = {438, 234, 30, 27};
+constexpr HotSpot kSwitch = {403, 206, 63, 13};
 
 int Previous(int choice) {
   return choice == 1 ? 5 : choice - 1;
@@ -96,12 +89,12 @@ void RunSelectionBoard(Game& game, const SelectionBoard& board) {
     do press = MouseRead(game);
     while (press.buttons == 0);
     if (press.buttons != 1) continue;  // only the left button alone is a click
-    if (Inside(game, kOk)) break;
-    if (Inside(game, kPrevious))
+    if (MouseInside(game, kOk)) break;
+    if (MouseInside(game, kPrevious))
       choice = TurnCarousel(game, *banks, choice, false);
-    else if (Inside(game, kNext))
+    else if (MouseInside(game, kNext))
       choice = TurnCarousel(game, *banks, choice, true);
-    else if (hasSwitch && Inside(game, kSwitch))
+    else if (hasSwitch && MouseInside(game, kSwitch))
       FlipVariant(game, *banks, game.faceSelection.*board.variantField);
   }
 
