@@ -30,6 +30,8 @@ void RunGame(Game& game) {
   for (const SelectionBoard& board : kSelectionBoards)
     RunScene(game, "SelectionBoard" + std::to_string(board.number),
              [&board](Game& g) { RunSelectionBoard(g, board); });
+  RunScene(game, "ShadedFace", RunShadedFaceScene);
+  RunScene(game, "Result", RunResultScene);
   RunScene(game, "Farewell", RunFarewellScene);
 }
 

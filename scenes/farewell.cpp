@@ -9,6 +9,12 @@
 
 namespace ri3 {
 
+namespace {
+
+constexpr std::string_view kProgrammer = "Seo Ha-neul";
+
+}  // namespace
+
 std::string CentredTitleLine(std::string_view title) {
   const double half = (static_cast<double>(title.size()) + 1) / 2;
   // One run rounds down and the other up, so the line is always 80 characters.
@@ -31,7 +37,7 @@ void RunFarewellScene(Game& game) {
   d.LocateCursor(3, 3);
   d.PrintLine("Thank you for using 'RI3+'.");
   d.LocateCursor(4, 3);
-  d.PrintLine("Programed by Seo Ha-neul.");
+  d.PrintLine("Programed by " + std::string(kProgrammer) + ".");
   d.LocateCursor(5, 3);
   d.PrintLine("Qolmaven");
 }

@@ -1,5 +1,8 @@
 #include "scenes/result_animation.hpp"
 
+#include <iterator>
+#include <utility>
+
 #include "app/game.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/palette.hpp"
@@ -127,6 +130,7 @@ void PlayResultLoop(Game& game) {
     const SpriteBank* bank;
     int slot, step;
   };
+  // One cycle: forward through the four banks, then back through them, the turning frame shown twice.
   std::array<Frame, 46> cycle{};
   std::size_t n = 0;
   const std::pair<const SpriteBank*, int> forward[] = {{&ani3, 6}, {&ani4, 6}, {&ani5, 6}, {&ani6, 5}};

@@ -7,7 +7,7 @@ packages=(
   libpng-dev libsdl2-dev librsvg2-dev librsvg2-bin libcairo2-dev
   unifont
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

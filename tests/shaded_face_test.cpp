@@ -111,15 +111,24 @@ TEST(ShadedFaceScene, RendersSixtyRowsBetweenTheBands) {
             (std::vector<std::string>{"LINE.SPR", "ANI1.SPR", "ANI2.SPR", "FACE.DAT"}));
 }
 
-TEST(ShadedFaceScene, FewerThanSixtyValuesIsInputPastEnd) {
-  test::SceneDataDir data;
-  data.Put("FACE.DAT", FaceFile(59, 20));
-  test::TestGame g;
-  try {
-    RunShadedFaceScene(*g);
-    FAIL();
-  } catch (const GameError& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::InputPastEnd);
+TEST(ShadedFaceScene, ShortOrOversizedProfileEndsTheRun) {
+  const struct {
+    std::string file;
+    ErrorKind kind;
+  } cases[] = {
+      {FaceFile(59, 20), ErrorKind::InputPastEnd},
+      {FaceFile(30, 20) + " 70000 \r\n" + FaceFile(30, 20), ErrorKind::BadDataFile},  // no 16-bit integer
+  };
+  for (const auto& c : cases) {
+    test::SceneDataDir data;
+    data.Put("FACE.DAT", c.file);
+    test::TestGame g;
+    try {
+      RunShadedFaceScene(*g);
+      ADD_FAILURE() << "no error";
+    } catch (const GameError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+    }
   }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// Where the picture goes in the window, and the mouse driver's arrow drawn over it. No SDL here.
+
+#include <cstdint>
+#include <span>
+
+#include "gfx/display.hpp"
+
+namespace ri3 {
+
+// The 640x480 picture's place in a window (in output pixels).
+struct PictureRect {
+  int x = 0, y = 0, w = kScreenWidth, h = kScreenHeight;
+  friend bool operator==(const PictureRect&, const PictureRect&) = default;
+};
+
+// Whole-number scales where the window is big enough, else the largest 4:3 that fits; centred, the rest
+// black.
+PictureRect FitPicture(int windowWidth, int windowHeight);
+
+// A window position as a screen position, clamped to the screen.
+struct ScreenPoint {
+  std::int16_t x = 0, y = 0;
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+ScreenPoint WindowToScreen(const PictureRect& picture, int wx, int wy);
+
+// The largest of 1, 2, 3 whose window fits a desktop area of the given size (1 when none does).
+int DefaultScale(int desktopWidth, int desktopHeight);
+
+// Draws the mouse driver's arrow (white, black outline) with its tip at (x, y) over a 640x480 picture of
+// 0x00RRGGBB pixels, clipped at the edges.
+void DrawArrowCursor(std::span<std::uint32_t> picture, int x, int y);
+
+}  // namespace ri3

@@ -1,0 +1,20 @@
+# The window host: layout unit tests, and the real host under Xvfb driven by real X pointer and key events.
+if(TARGET ri3window)
+  add_executable(window_probe ${CMAKE_CURRENT_SOURCE_DIR}/window/window_probe.cpp)
+  target_link_libraries(window_probe PRIVATE ri3window)
+
+  add_executable(ri3_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/window/window_layout_test.cpp)
+  target_link_libraries(ri3_window_tests PRIVATE ri3window GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(ri3_window_tests DISCOVERY_TIMEOUT 60)
+
+  pkg_check_modules(X11 IMPORTED_TARGET x11)
+  if(X11_FOUND)
+    add_executable(xclose ${CMAKE_CURRENT_SOURCE_DIR}/window/xclose.cpp)
+    target_link_libraries(xclose PRIVATE PkgConfig::X11)
+    add_test(NAME window_host_under_xvfb
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/window_host_test.sh
+                     $<TARGET_FILE:window_probe> $<TARGET_FILE:xclose> $<TARGET_FILE:ri3plus> ${RI3_DATA_DIR})
+    # 77: Xvfb cannot start here; the script says why.
+    set_tests_properties(window_host_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+  endif()
+endif()

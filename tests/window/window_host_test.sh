@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The window host in a real X server (Xvfb), driven by real pointer and key events (xdotool).
+#   window_host_test.sh WINDOW_PROBE XCLOSE RI3PLUS DATA_DIR
+# Exit 0: passed; 1: failed; 77: skipped (no Xvfb here, or it cannot start).
+set -u
+probe=$(realpath "$1") xclose=$(realpath "$2") ri3plus=$(realpath "$3") data=$(realpath "$4")
+
+skip() { echo "SKIP: $*"; exit 77; }
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+# Without a display the game says how to run it instead, and stops.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$ri3plus" --data "$data" 2>&1)
+code=$?
+check "no display: exit status" 1 "$code"
+case $out in *--headless*) echo "ok: no display: the message names --headless" ;;
+  *) fail "no display: the message does not name --headless: $out" ;; esac
+
+for tool in Xvfb xdotool xwininfo; do
+  command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and tells it on the descriptor given.
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
+[ -s "$work/display" ] || skip "Xvfb cannot start here: $(tail -3 "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11
+
+# Waits until FILE has a line matching PATTERN (5 s at most).
+await() {
+  for _ in $(seq 100); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
+  return 1
+}
+# Waits until FILE has COUNT lines (5 s at most).
+lines() {
+  for _ in $(seq 100); do [ "$(wc -l <"$1")" -ge "$2" ] && return 0; sleep 0.05; done
+  return 1
+}
+window_of() {  # the window of process PID, once it shows (empty if the process ends first or after 10 s)
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --pid "$1" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1 | grep . && return
+    kill -0 "$1" 2>/dev/null || return
+    sleep 0.05
+  done
+}
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+# Ends a probe or the game, returns its exit status (or 124 if it does not end within 5 s).
+finish() {
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$1" 2>/dev/null; then kill "$1"; return 124; fi
+  wait "$1"
+}
+
+# --- pointer clicks, F12 and closing, on a program that polls the mouse like a board ---
+mkdir "$work/run1"
+(cd "$work/run1" && exec "$probe" clicks --scale 2 >out.txt 2>err.txt) &
+p1=$!
+pids+=($p1)
+await "$work/run1/out.txt" '^ready' || fail "the probe did not start: $(cat "$work/run1/err.txt")"
+w1=$(window_of $p1)
+[ -n "$w1" ] || { fail "no window titled 'MIRAVELLO 3 plus'"; exit 1; }
+echo "ok: a window titled 'MIRAVELLO 3 plus'"
+check "window size at scale 2" 1280x960 "$(size_of "$w1")"
+
+# Every press and release reaches the program, at the 640x480 position under the pointer.
+n=0
+click() {  # click WX WY BUTTON(1 left 2 middle 3 right) EXPECTED-BITS EXPECTED-X EXPECTED-Y [quick]
+  xdotool mousemove --window "$w1" "$1" "$2"
+  if [ "${7:-}" = quick ]; then
+    xdotool click "$3"  # press and release at once: must still be seen
+  else
+    xdotool mousedown "$3"
+    sleep 0.1
+    xdotool mouseup "$3"
+  fi
+  n=$((n + 2))
+  lines "$work/run1/out.txt" $((n + 1))
+  check "click at $1,$2 (button $3)" "mouse $4 $5 $6|mouse 0 $5 $6" \
+    "$(sed -n "$((n))p;$((n + 1))p" "$work/run1/out.txt" | paste -sd'|')"
+}
+click 200 300 1 1 100 150
+click 1279 959 3 2 639 479
+click 641 3 2 4 320 1
+click 20 40 1 1 10 20 quick
+
+# A wider window: the picture stays at scale 2 in the middle, the bars map to the nearest edge.
+xdotool windowsize --sync "$w1" 1600 960
+check "resized window" 1600x960 "$(size_of "$w1")"
+sleep 0.2
+click 360 300 1 1 100 150
+click 50 500 1 1 0 250
+
+# F12 writes what is shown as a 640x480 PNG in the starting folder and prints its path.
+xdotool windowfocus --sync "$w1" 2>/dev/null
+xdotool key F12
+shot=""
+for _ in $(seq 100); do shot=$(ls "$work/run1"/ri3plus-*.png 2>/dev/null | head -1); [ -n "$shot" ] && break; sleep 0.05; done
+if [ -z "$shot" ]; then
+  fail "F12 wrote no ri3plus-*.png in the starting folder"
+else
+  case $(basename "$shot") in ri3plus-[0-9][0-9][0-9][0-9][0-1][0-9][0-3][0-9]-[0-2][0-9][0-5][0-9][0-6][0-9].png)
+      echo "ok: screenshot name $(basename "$shot")" ;;
+    *) fail "screenshot name $(basename "$shot")" ;; esac
+  sleep 0.2
+  check "screenshot is a 640x480 PNG" "89504e470d0a1a0a 00000280000001e0" \
+    "$(od -An -tx1 -N8 "$shot" | tr -d ' \n') $(od -An -tx1 -j16 -N8 "$shot" | tr -d ' \n')"
+  grep -qx "$shot" "$work/run1/out.txt" && echo "ok: the path was printed" || fail "the screenshot's path was not printed"
+fi
+
+# Closing the window, as a window manager asks, ends the program with status 0.
+"$xclose" "$w1"
+finish $p1
+check "closing the window: exit status" 0 "$?"
+
+# --- Ctrl+Q ends the run too ---
+mkdir "$work/run2"
+(cd "$work/run2" && exec "$probe" idle --scale 1 >out.txt 2>err.txt) &
+p2=$!
+pids+=($p2)
+w2=$(window_of $p2)
+check "window size at scale 1" 640x480 "$(size_of "$w2")"
+xdotool windowfocus --sync "$w2" 2>/dev/null
+xdotool key ctrl+q
+finish $p2
+check "Ctrl+Q: exit status" 0 "$?"
+
+# --- the game itself: its window, and the same end as the headless run ---
+mkdir "$work/run3" "$work/run3/data" "$work/run4" "$work/run4/data"
+cp -r "$data"/. "$work/run3/data/"
+cp -r "$data"/. "$work/run4/data/"
+(cd "$work/run4" && "$ri3plus" --headless --data data >out.txt 2>err.txt)
+headless=$?
+(cd "$work/run3" && exec "$ri3plus" --scale 2 --trace --data data >out.txt 2>err.txt) &
+p3=$!
+pids+=($p3)
+w3=$(window_of $p3)
+if [ $headless -eq 3 ]; then
+  # The headless run waits for a player who never comes: the window does too, until it is closed.
+  [ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window"
+  "$xclose" "$w3" 2>/dev/null
+  finish $p3
+  check "the game's window closed: exit status" 0 "$?"
+  grep -q ' exit 0$' "$work/run3/err.txt" && echo "ok: the game traced its exit" || fail "no 'exit 0' in the game's trace"
+else
+  # The run ends by itself (here: a stop of the start-up checks), as the headless one, text screen and all.
+  finish $p3
+  check "the game in a window ends as headless: exit status" "$headless" "$?"
+  cmp -s "$work/run3/out.txt" "$work/run4/out.txt" && echo "ok: the same text screen on stdout" ||
+    fail "the text screen on stdout differs from the headless run's"
+fi
+
+[ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
