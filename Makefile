@@ -23,6 +23,14 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+bench: build
+	./build/bench/ri3_bench
+
+# Fuzz the file loaders for FUZZ_SECONDS per target (clang, libFuzzer).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build
 	mkdir -p docs
