@@ -23,10 +23,19 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+bench: build
+	./build/bench/ri3_bench
+
+# Fuzz the file loaders for FUZZ_SECONDS per target (clang, libFuzzer).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build
 	mkdir -p docs
 	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
+	./build/tools/facepreview --grid --data build/data --manifest assets/manifest.txt --out docs/face-grid.png
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

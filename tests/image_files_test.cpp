@@ -148,8 +148,8 @@ TEST_F(ImageFiles, TheBufferFollowsTheFileLengthNotTheLengthField) {
 
 TEST_F(ImageFiles, MalformedPictureFilesAreRefusedNamingFileAndFault) {
   const Bytes block = EncodeBlock(20, 10, [](int, int) { return 1; });  // 124 bytes
-  Bytes truncated = MemoryImage(block);
-  truncated.resize(truncated.size() - 30);
+  const Bytes whole = MemoryImage(block);
+  const Bytes truncated(whole.begin(), whole.end() - 30);
   Bytes bigLength = MemoryImage(block);
   bigLength.push_back(0);
   bigLength.push_back(0);
