@@ -88,7 +88,7 @@ bool IsDrawMode(int mode) {
 }  // namespace
 
 std::size_t LoadMemoryImage(std::string_view fileName, std::span<const std::uint8_t> fileBytes,
-                            std::span<std::uint8_t> destination) {
+                            std::span<std::uint8_t> destination, std::string_view destinationName) {
   const std::string name(fileName);
   if (fileBytes.size() < kImageHeaderSize)
     throw GameError(ErrorKind::InputPastEnd,
@@ -100,7 +100,8 @@ std::size_t LoadMemoryImage(std::string_view fileName, std::span<const std::uint
                                                  Str(length) + " data bytes its header announces");
   if (length > destination.size())
     throw GameError(ErrorKind::BadDataFile, name + ": length field " + Str(length) + " exceeds the " +
-                                                Str(destination.size()) + " bytes it is loaded into");
+                                                std::string(destinationName) + "'s " +
+                                                Str(destination.size()) + " bytes");
   std::copy_n(fileBytes.begin() + kImageHeaderSize, length, destination.begin());
   return length;
 }
@@ -185,7 +186,7 @@ void DrawPictureFile(Game& game, int x, int y, std::string_view fileName, int mo
   const std::size_t bufferBytes =
       n < 0 ? 0 : static_cast<std::size_t>(std::min(2.0 * (n + 1.0), static_cast<double>(kMaxPictureBuffer)));
   std::vector<std::uint8_t> buffer(bufferBytes, 0);
-  LoadMemoryImage(fileName, file.bytes, buffer);
+  LoadMemoryImage(fileName, file.bytes, buffer, "picture buffer");
   if (!IsDrawMode(mode)) return;
   const BlockSource source{fileName};
   DrawImageBlock(game, x, y, ParseImageBlock(buffer, source), mode, source);
@@ -194,7 +195,7 @@ void DrawPictureFile(Game& game, int x, int y, std::string_view fileName, int mo
 void LoadSpriteBank(Game& game, std::string_view fileName, SpriteBank& bank) {
   const FileData file = ReadDataFile(game, fileName, kImageHeaderSize + kMaxDataLength);
   bank.set_source(fileName);
-  LoadMemoryImage(fileName, file.bytes, bank.bytes());
+  LoadMemoryImage(fileName, file.bytes, bank.bytes(), "bank");
 }
 
 void DrawBankBlock(Game& game, int x, int y, int k, const SpriteBank& bank, int mode) {

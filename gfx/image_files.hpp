@@ -31,9 +31,10 @@ inline constexpr std::size_t kImageHeaderSize = 7;
 
 // Copies the data of a memory-image file (its whole contents in fileBytes) to the start of destination and
 // returns the number of bytes copied (the header's L). Bytes of destination beyond L keep their values.
-// fileName only names the file in error reports.
+// fileName and destinationName ("bank", "picture buffer") only serve the error reports.
 std::size_t LoadMemoryImage(std::string_view fileName, std::span<const std::uint8_t> fileBytes,
-                            std::span<std::uint8_t> destination);
+                            std::span<std::uint8_t> destination,
+                            std::string_view destinationName = "destination");
 
 // A planar block as stored: width and height words, then per row four plane strips of ceil(width / 8) bytes.
 struct ImageBlock {
