@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -442,6 +443,31 @@ TEST(DataSet, PanelsShowTheUpButtonsWhereTheGameTestsThem) {
     EXPECT_LT(2 + 12, okPressed.height);
     EXPECT_EQ(up.At(0, 0), 0) << panel;  // the button's outline
   }
+}
+
+TEST(DataBuilder, AFileTheGameCannotUseFailsTheBuildByName) {
+  test::TempDir dir;
+  // A light grey square in the middle of the editing area: colour 14 where the board scans the outline.
+  std::ofstream(dir.path() / "area.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120' shape-rendering='crispEdges'>"
+         "<rect width='120' height='120' fill='#000000'/><rect x='70' y='50' width='4' height='4' "
+         "fill='#ebebeb'/>"
+         "</svg>";
+  std::ofstream(dir.path() / "manifest.txt") << kBoardPalette
+                                             << "picture BOARD1a.SPR palette=BOARD source=area.svg\n"
+                                                "picture BACK.SPR palette=BOARD source=area.svg\n";
+  const fs::path out = dir.path() / "out", log = dir.path() / "log.txt";
+  const std::string command = std::string(RI3_DATABUILD) + " --manifest " +
+                              (dir.path() / "manifest.txt").string() + " --out " + out.string() + " 2> " +
+                              log.string();
+  const int status = std::system(command.c_str());
+  EXPECT_NE(status, 0);
+  const std::string report = test::ReadFile(log);
+  EXPECT_NE(report.find("BOARD1a.SPR"), std::string::npos) << report;
+  EXPECT_NE(report.find("colour 14 at screen (295, 233)"), std::string::npos) << report;
+  EXPECT_NE(report.find("BACK.SPR"), std::string::npos) << report;  // 120x120, not the tile's 95x93
+  EXPECT_NE(report.find("must be 95x93"), std::string::npos) << report;
+  EXPECT_FALSE(fs::exists(out / "BOARD1a.SPR"));
 }
 
 }  // namespace
