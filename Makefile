@@ -1,7 +1,7 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test test-asan bench sheet demo fuzz clean
+.PHONY: deps configure build play test test-asan bench sheet demo golden fuzz clean
 
 deps:
 	@bash scripts/deps.sh
@@ -23,14 +23,29 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+bench: build
+	bash scripts/with-xvfb.sh ./build/bench/ri3_bench
+	@rm -rf build/bench-data && cp -r build/data build/bench-data
+	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
+
+# The game plays itself in a window, from a script that shows off the boards.
+demo: build
+	./build/ri3plus --data build/data --input assets/demo/demo.txt
+
+# Rewrite the golden scene pictures of tests/golden/ after a deliberate change of the art or the drawing.
+golden: build
+	RI3_UPDATE_GOLDEN=1 ctest --preset release -R ScriptedRun
+
+# Fuzz the file loaders for FUZZ_SECONDS per target (clang, libFuzzer).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build
 	mkdir -p docs
 	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
-
-bench: build
-	@cmake --build --preset release -j $(JOBS) --target benchmarks
-	@bash scripts/bench.sh build/bench
+	./build/tools/facepreview --grid --data build/data --manifest assets/manifest.txt --out docs/face-grid.png
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

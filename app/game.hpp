@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "gfx/display.hpp"
 #include "gfx/palette.hpp"
@@ -10,6 +11,9 @@
 #include "scenes/face_state.hpp"
 
 namespace ri3 {
+
+// The game's title, as its text screens show it.
+inline constexpr std::string_view kGameTitle = "MIRAVELLO 3 plus";
 
 struct Game {
   Host* host = nullptr;

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   config.adapter = options.adapter;
   config.mousePresent = !options.noMouse;
   config.clockSeconds = options.clockSeconds;
+  config.shotsAt = options.shotsAt;
   if (options.inputFile) {
     std::ifstream in(fs::absolute(*options.inputFile), std::ios::binary);
     if (!in) return Fail(kExitUsage, "cannot read the input script " + options.inputFile->string());

@@ -13,17 +13,6 @@ namespace ri3 {
 
 namespace {
 
-constexpr std::string_view kTitle = "MIRAVELLO 3 plus";
-
-// The title, quoted and centred in blanks across the 80 columns (halves round to even: 30 blanks before, 32
-// after).
-std::string TitleBar() {
-  const double half = (static_cast<double>(kTitle.size()) + 1.0) / 2.0;
-  const auto before = static_cast<std::size_t>(std::nearbyint(39.0 - half));
-  const auto after = static_cast<std::size_t>(std::nearbyint(40.0 - half));
-  return std::string(before, ' ') + '"' + std::string(kTitle) + '"' + std::string(after, ' ');
-}
-
 void PrintAt(Game& game, int row, std::string_view text) {
   game.display.LocateCursor(row, 3);
   game.display.PrintLine(text);
@@ -34,6 +23,14 @@ void PrintAt(Game& game, int row, std::string_view text) {
 }
 
 }  // namespace
+
+std::string CentredTitleLine(std::string_view title) {
+  const double half = (static_cast<double>(title.size()) + 1) / 2;
+  // One run rounds down and the other up, so the line is always 80 characters.
+  const auto left = static_cast<std::size_t>(std::nearbyint(39 - half));
+  const auto right = static_cast<std::size_t>(std::nearbyint(40 - half));
+  return std::string(left, ' ') + '"' + std::string(title) + '"' + std::string(right, ' ');
+}
 
 bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names) {
   Display& screen = game.display;
@@ -66,7 +63,7 @@ void RunStartupChecks(Game& game) {
 
   screen.SetTextColours(15, 1);
   screen.LocateCursor(1, 1);
-  screen.PrintLine(TitleBar());
+  screen.PrintLine(CentredTitleLine(kGameTitle));
   screen.SetTextColours(7, 0);
 
   if (!CheckRequiredFiles(game, kRequiredFiles)) Stop();

@@ -288,5 +288,3 @@ BENCHMARK(BM_WindowShadedFaceDuration)
     ->Unit(benchmark::kSecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -88,7 +88,7 @@ bool IsDrawMode(int mode) {
 }  // namespace
 
 std::size_t LoadMemoryImage(std::string_view fileName, std::span<const std::uint8_t> fileBytes,
-                            std::span<std::uint8_t> destination) {
+                            std::span<std::uint8_t> destination, std::string_view destinationName) {
   const std::string name(fileName);
   if (fileBytes.size() < kImageHeaderSize)
     throw GameError(ErrorKind::InputPastEnd,
@@ -100,14 +100,20 @@ std::size_t LoadMemoryImage(std::string_view fileName, std::span<const std::uint
                                                  Str(length) + " data bytes its header announces");
   if (length > destination.size())
     throw GameError(ErrorKind::BadDataFile, name + ": length field " + Str(length) + " exceeds the " +
-                                                Str(destination.size()) + " bytes it is loaded into");
+                                                std::string(destinationName) + "'s " +
+                                                Str(destination.size()) + " bytes");
   std::copy_n(fileBytes.begin() + kImageHeaderSize, length, destination.begin());
   return length;
 }
 
-ImageBlock ParseImageBlock(std::span<const std::uint8_t> data, std::string_view source) {
+std::string BlockSource::Name() const {
+  const std::string name = file.empty() ? std::string("a bank never loaded") : std::string(file);
+  return slot < 0 ? name : name + " slot " + std::to_string(slot);
+}
+
+ImageBlock ParseImageBlock(std::span<const std::uint8_t> data, const BlockSource& source) {
   if (data.size() < 4)
-    throw GameError(ErrorKind::BadDataFile, std::string(source) + ": " + Str(data.size()) +
+    throw GameError(ErrorKind::BadDataFile, source.Name() + ": " + Str(data.size()) +
                                                 " bytes cannot hold a block's width and height");
   ImageBlock block;
   block.width = static_cast<int>(Word(data, 0));
@@ -115,22 +121,21 @@ ImageBlock ParseImageBlock(std::span<const std::uint8_t> data, std::string_view 
   block.stride = (block.width + 7) / 8;
   const std::uintmax_t needed = 4 + 4 * static_cast<std::uintmax_t>(block.stride) * block.height;
   if (needed > data.size())
-    throw GameError(ErrorKind::BadDataFile, std::string(source) + ": a block of " + Str(block.width) + "x" +
+    throw GameError(ErrorKind::BadDataFile, source.Name() + ": a block of " + Str(block.width) + "x" +
                                                 Str(block.height) + " needs " + Str(needed) +
                                                 " bytes, it has " + Str(data.size()));
   block.rows = data.subspan(4, static_cast<std::size_t>(needed - 4));
   return block;
 }
 
-void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, int mode, std::string_view source) {
+void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, int mode, const BlockSource& source) {
   if (!IsDrawMode(mode) || block.width == 0 || block.height == 0) return;
   const long long right = static_cast<long long>(x) + block.width,
                   bottom = static_cast<long long>(y) + block.height;
   if (x < 0 || y < 0 || right > kScreenWidth || bottom > kScreenHeight)
-    throw GameError(ErrorKind::IllegalFunctionCall, std::string(source) + ": a block of " + Str(block.width) +
-                                                        "x" + Str(block.height) + " at (" +
-                                                        std::to_string(x) + ", " + std::to_string(y) +
-                                                        ") reaches beyond the screen");
+    throw GameError(ErrorKind::IllegalFunctionCall,
+                    source.Name() + ": a block of " + Str(block.width) + "x" + Str(block.height) + " at (" +
+                        std::to_string(x) + ", " + std::to_string(y) + ") reaches beyond the screen");
   switch (mode) {
     case DrawMode::kCopy:
       return DrawRows<DrawMode::kCopy>(game, x, y, block);
@@ -156,8 +161,10 @@ SpriteBank::SpriteBank(int n, int k) : n_(n), k_(k) {
 
 std::int16_t SpriteBank::at(int i, int slot) const {
   if (i < 0 || i > n_ || slot < 0 || slot > k_)
-    throw GameError(ErrorKind::SubscriptOutOfRange, "element (" + std::to_string(i) + ", " +
-                                                        std::to_string(slot) + ") of the bank of " + source_);
+    throw GameError(ErrorKind::SubscriptOutOfRange,
+                    BlockSource{source_}.Name() + ": element (" + std::to_string(i) + ", " +
+                        std::to_string(slot) + ") is outside the bank's bounds (0.." + std::to_string(n_) +
+                        ", 0.." + std::to_string(k_) + ")");
   const std::size_t at =
       2 * (static_cast<std::size_t>(slot) * static_cast<std::size_t>(n_ + 1) + static_cast<std::size_t>(i));
   return static_cast<std::int16_t>(Word(bytes_, at));
@@ -165,8 +172,9 @@ std::int16_t SpriteBank::at(int i, int slot) const {
 
 std::span<const std::uint8_t> SpriteBank::Slot(int slot) const {
   if (slot < 0 || slot > k_)
-    throw GameError(ErrorKind::SubscriptOutOfRange, "slot " + std::to_string(slot) + " of the bank of " +
-                                                        source_ + " (slots 0.." + std::to_string(k_) + ")");
+    throw GameError(ErrorKind::SubscriptOutOfRange,
+                    BlockSource{source_}.Name() + ": slot " + std::to_string(slot) +
+                        " is outside the bank's slots 0.." + std::to_string(k_));
   const std::size_t slotBytes = 2 * static_cast<std::size_t>(n_ + 1);
   return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(slot) * slotBytes, slotBytes);
 }
@@ -178,24 +186,23 @@ void DrawPictureFile(Game& game, int x, int y, std::string_view fileName, int mo
   const std::size_t bufferBytes =
       n < 0 ? 0 : static_cast<std::size_t>(std::min(2.0 * (n + 1.0), static_cast<double>(kMaxPictureBuffer)));
   std::vector<std::uint8_t> buffer(bufferBytes, 0);
-  LoadMemoryImage(fileName, file.bytes, buffer);
+  LoadMemoryImage(fileName, file.bytes, buffer, "picture buffer");
   if (!IsDrawMode(mode)) return;
-  const ImageBlock block = ParseImageBlock(buffer, fileName);
-  DrawImageBlock(game, x, y, block, mode, fileName);
+  const BlockSource source{fileName};
+  DrawImageBlock(game, x, y, ParseImageBlock(buffer, source), mode, source);
 }
 
 void LoadSpriteBank(Game& game, std::string_view fileName, SpriteBank& bank) {
   const FileData file = ReadDataFile(game, fileName, kImageHeaderSize + kMaxDataLength);
   bank.set_source(fileName);
-  LoadMemoryImage(fileName, file.bytes, bank.bytes());
+  LoadMemoryImage(fileName, file.bytes, bank.bytes(), "bank");
 }
 
 void DrawBankBlock(Game& game, int x, int y, int k, const SpriteBank& bank, int mode) {
   const auto slot = bank.Slot(k);
   if (!IsDrawMode(mode)) return;
-  const std::string source = bank.source() + " slot " + std::to_string(k);
-  const ImageBlock block = ParseImageBlock(slot, source);
-  DrawImageBlock(game, x, y, block, mode, source);
+  const BlockSource source{bank.source(), k};
+  DrawImageBlock(game, x, y, ParseImageBlock(slot, source), mode, source);
 }
 
 }  // namespace ri3

@@ -31,9 +31,10 @@ inline constexpr std::size_t kImageHeaderSize = 7;
 
 // Copies the data of a memory-image file (its whole contents in fileBytes) to the start of destination and
 // returns the number of bytes copied (the header's L). Bytes of destination beyond L keep their values.
-// fileName only names the file in error reports.
+// fileName and destinationName ("bank", "picture buffer") only serve the error reports.
 std::size_t LoadMemoryImage(std::string_view fileName, std::span<const std::uint8_t> fileBytes,
-                            std::span<std::uint8_t> destination);
+                            std::span<std::uint8_t> destination,
+                            std::string_view destinationName = "destination");
 
 // A planar block as stored: width and height words, then per row four plane strips of ceil(width / 8) bytes.
 struct ImageBlock {
@@ -43,13 +44,28 @@ struct ImageBlock {
   std::span<const std::uint8_t> rows;  // exactly 4 * stride * height bytes
 };
 
-// The block at the start of data. source names the file and where the block lies, for error reports
-// ("LOGO.SPR", "BOARD0.SPR slot 3"); a block whose rows need more bytes than data holds is a BadDataFile.
-ImageBlock ParseImageBlock(std::span<const std::uint8_t> data, std::string_view source);
+// Where a block comes from, for error reports: "LOGO.SPR", or "BOARD0.SPR slot 3" with a slot.
+struct BlockSource {
+  std::string_view file;
+  int slot = -1;
+  std::string Name() const;
+};
+
+// The block at the start of data; a block whose rows need more bytes than data holds is a BadDataFile.
+ImageBlock ParseImageBlock(std::span<const std::uint8_t> data, const BlockSource& source);
 
 // Draws the block with its top-left pixel at (x, y). A block reaching beyond the screen is an
 // "Illegal function call" and draws nothing; a mode other than 1..5 draws nothing.
-void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, int mode, std::string_view source);
+void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, int mode, const BlockSource& source);
+
+// The same with a plain name as the source.
+inline ImageBlock ParseImageBlock(std::span<const std::uint8_t> data, std::string_view source) {
+  return ParseImageBlock(data, BlockSource{source});
+}
+inline void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, int mode,
+                           std::string_view source) {
+  DrawImageBlock(game, x, y, block, mode, BlockSource{source});
+}
 
 // A two-dimensional array of 16-bit integers with bounds (0..n, 0..k): k + 1 slots of n + 1 integers, each
 // slot beginning with one block. Held as the file's bytes, two per integer, low byte first.

@@ -56,7 +56,8 @@ void DissolveTextPicture(Game& game, int x, int y, const std::vector<std::string
   const long h = RoundedValue(lines[1]);
   const auto last = static_cast<long>(lines.size()) - 1;
   for (const auto& [a, b] : kPassPhases) {
-    for (long r = b; r <= h - 1; r += 5) {
+    // A column phase beyond the width touches no row at all (and no row is then looked up).
+    for (long r = b; a <= w - 1 && r <= h - 1; r += 5) {
       if (r + 2 > last)
         throw GameError(ErrorKind::SubscriptOutOfRange, Named(pictureName) + ": row " + std::to_string(r) +
                                                             " is beyond the lines array (0.." +

@@ -15,7 +15,10 @@ class HeadlessHost final : public HostBase {
   explicit HeadlessHost(HostConfig config) : HostBase(std::move(config)) {}
 
   std::int32_t ReadTimeOfDay() override;
-  void Wait(std::uint32_t microseconds) override { now_ += microseconds; }
+  void Wait(std::uint32_t microseconds) override {
+    now_ += microseconds;
+    TakeTimedShots();
+  }
   MouseState ReadMouse() override;
   std::uint64_t Now() const override { return now_; }
 

@@ -1,5 +1,6 @@
 #include "host/host_common.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +12,8 @@
 namespace ri3 {
 
 HostBase::HostBase(HostConfig config) : config_(std::move(config)) {
+  std::stable_sort(config_.shotsAt.begin(), config_.shotsAt.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   if (config_.script) script_ = ScriptedMouse(*config_.script);
 }
 
@@ -42,6 +45,13 @@ void HostBase::WriteShot(const std::string& name) {
   const auto path = config_.shotsDir / name;
   if (!WritePng(path, kScreenWidth, kScreenHeight, rgb))
     throw GameError(ErrorKind::WriteFailed, path.string() + ": cannot write the picture");
+}
+
+void HostBase::TakeTimedShots() {
+  while (!config_.shotsAt.empty() && config_.shotsAt.front().first <= Now()) {
+    WriteShot(config_.shotsAt.front().second);
+    config_.shotsAt.erase(config_.shotsAt.begin());
+  }
 }
 
 MouseState HostBase::ReadScript() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.hpp"
@@ -18,8 +19,9 @@ struct HostConfig {
   bool trace = false;
   std::string adapter = "VGA";
   bool mousePresent = true;
-  std::optional<std::vector<ScriptLine>> script;  // --input
-  int clockSeconds = 12 * 3600;                   // headless: time of day at the start
+  std::optional<std::vector<ScriptLine>> script;               // --input
+  int clockSeconds = 12 * 3600;                                // headless: time of day at the start
+  std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // headless: timed shots
 };
 
 class HostBase : public Host {
@@ -40,6 +42,8 @@ class HostBase : public Host {
   void WriteShot(const std::string& name);
 
  protected:
+  // Writes the timed shots whose time has come.
+  void TakeTimedShots();
   // The scripted mouse's state at this read (only with --input).
   MouseState ReadScript();
   bool scripted() const { return config_.script.has_value(); }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ri3 {
 
@@ -19,6 +20,7 @@ const char* UsageText() {
          "  --clock HH:MM:SS  headless: the time of day the run starts at (default 12:00:00)\n"
          "  --shots DIR       where shot lines and scene shots are written (default: this folder)\n"
          "  --scene-shots     write NN-<Scene>.png at the end of every scene\n"
+         "  --shot-at S=NAME  headless: write NAME (a .png) once S seconds of program time have passed\n"
          "  --trace           trace lines on stderr: t=<seconds> <event> <detail>\n"
          "  --adapter CLASS   the display adapter to report: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)\n"
          "  --no-mouse        report that no mouse driver is installed\n"
@@ -62,6 +64,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.clockSeconds = ParseClock(value());
     } else if (a == "--shots") {
       o.shotsDir = value();
+    } else if (a == "--shot-at") {
+      const std::string& v = value();
+      const auto eq = v.find('=');
+      double seconds = -1;
+      if (eq != std::string::npos) {
+        const std::string number = v.substr(0, eq);
+        char* end = nullptr;
+        seconds = std::strtod(number.c_str(), &end);
+        if (number.empty() || end != number.c_str() + number.size()) seconds = -1;
+      }
+      const std::string name = eq == std::string::npos ? "" : v.substr(eq + 1);
+      if (seconds < 0 || seconds > 86400 || name.size() < 5 || name.substr(name.size() - 4) != ".png" ||
+          name.find('/') != std::string::npos || name[0] == '.')
+        throw UsageError{"--shot-at wants SECONDS=NAME.png, not '" + v + "'"};
+      o.shotsAt.push_back({static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name});
     } else if (a == "--scene-shots") {
       o.sceneShots = true;
     } else if (a == "--trace") {

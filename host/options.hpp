@@ -1,9 +1,11 @@
 #pragma once
 // The command line of ri3plus. The game itself reads none of it: only the hosts and the entry do.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ri3 {
@@ -14,6 +16,7 @@ struct Options {
   std::optional<std::filesystem::path> inputFile;
   int clockSeconds = 12 * 3600;  // --clock, seconds since midnight
   std::optional<std::filesystem::path> shotsDir;
+  std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // --shot-at: program microseconds, file name
   bool sceneShots = false;
   bool trace = false;
   std::string adapter = "VGA";

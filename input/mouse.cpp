@@ -44,4 +44,11 @@ int MouseInside(Game& game, int x, int y, int w, int h) {
   return (top <= m.y && m.y <= bottom) ? 1 : 0;
 }
 
+MouseState MouseWaitPress(Game& game) {
+  MouseState press;
+  do press = MouseRead(game);
+  while (press.buttons == 0);
+  return press;
+}
+
 }  // namespace ri3

@@ -23,6 +23,9 @@ void MouseHide(Game& game);
 MouseState MouseRead(Game& game);
 // Reads until no button is down; returns at once if none is.
 void MouseWaitRelease(Game& game);
+
+// Reads the mouse again and again until some button is down; returns that reading.
+MouseState MouseWaitPress(Game& game);
 // 1 if the pointer is now in columns x..x+w and rows y..y+h (bounds included, signed 16-bit), else 0.
 int MouseInside(Game& game, int x, int y, int w, int h);
 

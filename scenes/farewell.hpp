@@ -8,9 +8,6 @@ namespace ri3 {
 
 struct Game;
 
-// The title between double quotes, centred in blanks on a line of 80 characters (title of 1..78 characters).
-std::string CentredTitleLine(std::string_view title);
-
 void RunFarewellScene(Game& game);
 
 }  // namespace ri3

@@ -115,9 +115,7 @@ void RunFirstSelectionBoard(Game& game) {
     MouseShow(game);
 
     for (;;) {
-      MouseState press;
-      do press = MouseRead(game);
-      while (press.buttons == 0);
+      const MouseState press = MouseWaitPress(game);
       if (press.buttons != 1) continue;  // only the left button alone is a click
       if (MouseInside(game, kOk)) break;
       if (MouseInside(game, kWidenColumn))

@@ -85,9 +85,7 @@ void RunSelectionBoard(Game& game, const SelectionBoard& board) {
   int choice = 1;
 
   for (;;) {
-    MouseState press;
-    do press = MouseRead(game);
-    while (press.buttons == 0);
+    const MouseState press = MouseWaitPress(game);
     if (press.buttons != 1) continue;  // only the left button alone is a click
     if (MouseInside(game, kOk)) break;
     if (MouseInside(game, kPrevious))

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fixture_data.hpp"
+#include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace ri3::test {
@@ -24,6 +26,10 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
                                                                 {"--clock", "25:00:00"},
                                                                 {"--clock", "noon"},
                                                                 {"--headless", "--input", "no-such-script"},
+                                                                {"--shot-at", "x.png"},
+                                                                {"--shot-at", "1=x.jpg"},
+                                                                {"--shot-at", "-1=x.png"},
+                                                                {"--shot-at", "1=../x.png"},
                                                                 {"--headless", "--data", "no-such-folder"}}) {
     const RunResult r = RunRi3(args, dir.path());
     EXPECT_EQ(r.exitCode, 64) << args[0];
@@ -47,6 +53,22 @@ TEST(CommandLine, HeadlessRunTracesItsExit) {
   const auto exits = TraceEvents(r.err, "exit");
   ASSERT_EQ(exits.size(), 1u) << r.err;
   EXPECT_EQ(exits[0], std::to_string(r.exitCode));
+}
+
+TEST(CommandLine, TimedShotsCatchTheScreenMidScene) {
+  TempDir dir;
+  MakeFixtureDataSet(dir.path() / "data");
+  // Two seconds in, the logo is fading in on its band; ten seconds in, the screen is past the logo's
+  // fade-out.
+  const RunResult r =
+      RunHeadless(dir.path() / "data", "",
+                  {"--shot-at", "10=late.png", "--shot-at", "2=early.png", "--shots", dir.path().string()});
+  EXPECT_EQ(r.exitCode, 3);  // no script: the run ends waiting for the mouse
+  const auto early = ReadPng(dir.path() / "early.png"), late = ReadPng(dir.path() / "late.png");
+  ASSERT_TRUE(early && late);
+  const std::uint32_t band = early->pixels[static_cast<std::size_t>(200 * 640 + 10)];
+  EXPECT_NE(band, 0u);  // the band's colour has risen
+  EXPECT_EQ(early->pixels[10], 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -325,6 +326,148 @@ TEST(DataSet, EveryBuiltFilePassesTheChecks) {
     ASSERT_TRUE(fs::exists(p)) << e.file;
     for (const auto& fault : CheckDataFile(e.file, FileBytes(p))) ADD_FAILURE() << fault;
   }
+}
+
+// The half-widths the face shape board measures: the outline drawn with connected lines through its twelve
+// points, then each row scanned from x 285 to 345 for colour 14 (61 when none is met).
+std::vector<int> MeasureOutline(Game& game, int m1, int m2, int m3) {
+  const int cx = 285, ty = 223;
+  const int pts[12][2] = {{cx + 23, ty},      {cx + 23, ty + 10}, {cx + m1, ty + 20}, {cx + m2, ty + 40},
+                          {cx + m3, ty + 50}, {cx + 2, ty + 60},  {cx - 2, ty + 60},  {cx - m3, ty + 50},
+                          {cx - m2, ty + 40}, {cx - m1, ty + 20}, {cx - 23, ty + 10}, {cx - 23, ty}};
+  for (int i = 0; i < 11; ++i) game.display.Line(pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 14);
+  std::vector<int> widths;
+  for (int y = 223; y <= 283; ++y) {
+    int x = 285;
+    while (x <= 345 && game.display.GetPixel(x, y) != 14) ++x;
+    widths.push_back(x - 285);
+  }
+  return widths;
+}
+
+TEST(DataSet, TheFaceShapeBoardMeasuresOnlyTheOutline) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(RI3_DATA_DIR);
+  for (const auto& m : {std::array{21, 19, 14}, std::array{20, 16, 9}, std::array{24, 21, 18}}) {
+    test::TestGame blank;
+    const auto expected = MeasureOutline(*blank, m[0], m[1], m[2]);
+    test::TestGame game;
+    DrawPictureFile(*game, 220, 160, "BOARD1.SPR", 1);
+    DrawPictureFile(*game, 225, 183, "BOARD1a.SPR", 1);
+    const auto widths = MeasureOutline(*game, m[0], m[1], m[2]);
+    EXPECT_EQ(widths, expected) << m[0] << " " << m[1] << " " << m[2];
+    ASSERT_EQ(widths.size(), 61u);
+    for (int row = 0; row < 11; ++row) EXPECT_EQ(widths[static_cast<std::size_t>(row)], 23) << row;
+    EXPECT_EQ(widths[60], 0);
+  }
+  fs::current_path(previous);
+}
+
+TEST(DataSet, ClosingPicturesRepeatTheBackdropTiles) {
+  // The field is tiled with BACK.SPR from (35, 100); a closing picture drawn at (x, y) must show the same
+  // pixels.
+  const Block tile = DecodeBlock(MemoryImageData(FileBytes(fs::path(RI3_DATA_DIR) / "BACK.SPR")));
+  const struct {
+    const char* file;
+    int x, y;
+  } closing[] = {{"BOARD1X.SPR", 220, 160}, {"BOARD2X.SPR", 168, 183}};
+  for (const auto& c : closing) {
+    const Block pic = DecodeTextPicture(FileBytes(fs::path(RI3_DATA_DIR) / c.file));
+    for (int y = 0; y < pic.height; ++y)
+      for (int x = 0; x < pic.width; ++x)
+        ASSERT_EQ(pic.At(x, y), tile.At((c.x + x - 35) % tile.width, (c.y + y - 100) % tile.height))
+            << c.file << " " << x << "," << y;
+  }
+}
+
+TEST(DataSet, PanelsShowTheUpButtonsWhereTheGameTestsThem) {
+  // Every control a board tests a hot spot for stands on its panel in the "up" picture of its bank, and the
+  // hot spot lies inside that picture. Places are screen coordinates; panels sit at (220, 160) and (168,
+  // 183).
+  const fs::path data(RI3_DATA_DIR);
+  auto picture = [&](const char* f) { return DecodeBlock(MemoryImageData(FileBytes(data / f))); };
+  auto slot = [&](const char* f, int n, int k, int s) {
+    return DecodeBank(MemoryImageData(FileBytes(data / f)), n, k)[static_cast<std::size_t>(s)];
+  };
+  struct Control {
+    const char* panel;
+    int panelX, panelY;
+    Block up, pressed;
+    int x, y;            // where the game draws the control
+    int hx, hy, hw, hh;  // its hot spot
+  };
+  std::vector<Control> controls;
+  for (int row = 0; row < 3; ++row) {
+    const int y = 190 + 40 * row;
+    controls.push_back({"BOARD1.SPR", 220, 160, slot("BOARD1b.SPR", 452, 6, 1),
+                        slot("BOARD1b.SPR", 452, 6, 3), 350, y, 352, y + 2, 26, 23});
+    controls.push_back({"BOARD1.SPR", 220, 160, slot("BOARD1b.SPR", 452, 6, 2),
+                        slot("BOARD1b.SPR", 452, 6, 4), 385, y, 387, y + 2, 26, 23});
+  }
+  const Block okPressed = picture("BOARD1c.SPR");
+  for (const char* panel : {"BOARD2.SPR", "BOARD3.SPR", "BOARD4.SPR", "BOARD5.SPR", "BOARD6.SPR"}) {
+    controls.push_back({panel, 168, 183, slot("BOARD2D.SPR", 452, 4, 1), slot("BOARD2D.SPR", 452, 4, 3), 402,
+                        233, 403, 234, 30, 27});
+    controls.push_back({panel, 168, 183, slot("BOARD2D.SPR", 452, 4, 2), slot("BOARD2D.SPR", 452, 4, 4), 437,
+                        233, 438, 234, 30, 27});
+  }
+  for (const auto& [panel, bank] :
+       {std::pair{"BOARD2.SPR", "BOARD2C.SPR"}, std::pair{"BOARD3.SPR", "BOARD3C.SPR"},
+        std::pair{"BOARD6.SPR", "BOARD6C.SPR"}})
+    controls.push_back(
+        {panel, 168, 183, slot(bank, 616, 2, 1), slot(bank, 616, 2, 2), 402, 204, 403, 206, 63, 13});
+
+  for (const Control& c : controls) {
+    SCOPED_TRACE(std::string(c.panel) + " control at " + std::to_string(c.x) + "," + std::to_string(c.y));
+    const Block panel = picture(c.panel);
+    EXPECT_NE(c.up.colours, c.pressed.colours);
+    EXPECT_LE(c.x, c.hx);
+    EXPECT_LE(c.y, c.hy);
+    EXPECT_LT(c.hx + c.hw, c.x + c.up.width);
+    EXPECT_LT(c.hy + c.hh, c.y + c.up.height);
+    for (int y = 0; y < c.up.height; ++y)
+      for (int x = 0; x < c.up.width; ++x)
+        ASSERT_EQ(panel.At(c.x - c.panelX + x, c.y - c.panelY + y), c.up.At(x, y)) << x << "," << y;
+  }
+
+  // OK: pressed at (350, 307) on the first board and (402, 279) on the others; the panels' OK up is the same
+  // size, different from the pressed one, and covers the hot spots (352, 309) and (404, 281), 61 x 12.
+  for (const auto& [panel, px, py, x, y] :
+       {std::tuple{"BOARD1.SPR", 220, 160, 350, 307}, std::tuple{"BOARD4.SPR", 168, 183, 402, 279}}) {
+    const Block p = picture(panel);
+    Block up{okPressed.width, okPressed.height, {}};
+    for (int r = 0; r < up.height; ++r)
+      for (int col = 0; col < up.width; ++col) up.colours.push_back(p.At(x - px + col, y - py + r));
+    EXPECT_NE(up.colours, okPressed.colours) << panel;
+    EXPECT_LT(2 + 61, okPressed.width);
+    EXPECT_LT(2 + 12, okPressed.height);
+    EXPECT_EQ(up.At(0, 0), 0) << panel;  // the button's outline
+  }
+}
+
+TEST(DataBuilder, AFileTheGameCannotUseFailsTheBuildByName) {
+  test::TempDir dir;
+  // A light grey square in the middle of the editing area: colour 14 where the board scans the outline.
+  std::ofstream(dir.path() / "area.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120' shape-rendering='crispEdges'>"
+         "<rect width='120' height='120' fill='#000000'/><rect x='70' y='50' width='4' height='4' "
+         "fill='#ebebeb'/>"
+         "</svg>";
+  std::ofstream(dir.path() / "manifest.txt") << kBoardPalette
+                                             << "picture BOARD1a.SPR palette=BOARD source=area.svg\n"
+                                                "picture BACK.SPR palette=BOARD source=area.svg\n";
+  const fs::path out = dir.path() / "out", log = dir.path() / "log.txt";
+  const std::string command = std::string(RI3_DATABUILD) + " --manifest " +
+                              (dir.path() / "manifest.txt").string() + " --out " + out.string() + " 2> " +
+                              log.string();
+  const int status = std::system(command.c_str());
+  EXPECT_NE(status, 0);
+  const std::string report = test::ReadFile(log);
+  EXPECT_NE(report.find("BOARD1a.SPR"), std::string::npos) << report;
+  EXPECT_NE(report.find("colour 14 at screen (295, 233)"), std::string::npos) << report;
+  EXPECT_NE(report.find("BACK.SPR"), std::string::npos) << report;  // 120x120, not the tile's 95x93
+  EXPECT_NE(report.find("must be 95x93"), std::string::npos) << report;
+  EXPECT_FALSE(fs::exists(out / "BOARD1a.SPR"));
 }
 
 }  // namespace

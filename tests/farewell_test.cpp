@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.hpp"
+#include "app/startup_checks.hpp"
 #include "tests/test_host.hpp"
 
 namespace ri3 {

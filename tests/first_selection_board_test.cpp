@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/errors.hpp"
+#include "tests/support/fixture_data.hpp"
 #include "tests/support/scripted_game.hpp"
 
 namespace ri3 {
@@ -249,6 +250,23 @@ TEST(FaceShapeBoard, FaceDatIsReplacedWholeAndAFailureToWriteItIsAnError) {
       FAIL() << "no error";
     } catch (const GameError& e) {
       EXPECT_EQ(e.kind(), ErrorKind::WriteFailed);
+    }
+  }
+}
+
+TEST(FaceShapeBoard, TheClosingPictureHoldsAtMost168Rows) {
+  for (const auto& [rows, fits] : {std::pair{168, true}, {169, false}}) {
+    test::ScriptedGame g;
+    test::WriteBoardFixtures(g.dir());
+    test::WriteFile(g.dir() / "BOARD1X.SPR", test::TextPictureFile(2, rows, 4));
+    g.host.Play(kOk);
+    try {
+      RunFirstSelectionBoard(*g);
+      EXPECT_TRUE(fits) << rows;
+      EXPECT_EQ(g.game->display.GetPixel(221, 160 + rows - 1), 4) << rows;
+    } catch (const GameError& e) {
+      EXPECT_FALSE(fits) << rows;
+      EXPECT_EQ(e.kind(), ErrorKind::SubscriptOutOfRange) << rows;
     }
   }
 }

@@ -144,12 +144,26 @@ TEST_F(ImageFiles, TheBufferFollowsTheFileLengthNotTheLengthField) {
   Write("T.SPR", file);
   DrawPictureFile(*g_, 0, 0, "T.SPR", DrawMode::kCopy);
   EXPECT_EQ(screen().GetPixel(15, 3), 12);
+  // Odd data lengths, halves to even: 125 data bytes give n = round(61.5) = 62, a buffer of 63 integers
+  // (126 bytes); 127 bytes give n = round(62.5) = 62 too, one byte short of the data.
+  for (const auto& [extra, fits] : {std::pair{1, true}, std::pair{3, false}}) {
+    Bytes data = EncodeBlock(20, 10, [](int, int) { return 4; });  // 124 bytes
+    data.resize(data.size() + static_cast<std::size_t>(extra), 0);
+    Write("O.SPR", MemoryImage(data));
+    if (fits) {
+      DrawPictureFile(*g_, 0, 0, "O.SPR", DrawMode::kCopy);
+      EXPECT_EQ(screen().GetPixel(19, 9), 4);
+    } else {
+      ExpectError([&] { DrawPictureFile(*g_, 0, 0, "O.SPR", DrawMode::kCopy); }, ErrorKind::BadDataFile,
+                  "O.SPR: length field 127 exceeds the picture buffer's 126 bytes");
+    }
+  }
 }
 
 TEST_F(ImageFiles, MalformedPictureFilesAreRefusedNamingFileAndFault) {
   const Bytes block = EncodeBlock(20, 10, [](int, int) { return 1; });  // 124 bytes
-  Bytes truncated = MemoryImage(block);
-  truncated.resize(truncated.size() - 30);
+  const Bytes whole = MemoryImage(block);
+  const Bytes truncated(whole.begin(), whole.end() - 30);
   Bytes bigLength = MemoryImage(block);
   bigLength.push_back(0);
   bigLength.push_back(0);

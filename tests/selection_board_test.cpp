@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/errors.hpp"
+#include "tests/support/fixture_data.hpp"
 #include "tests/support/scripted_game.hpp"
 
 namespace ri3 {
@@ -202,6 +203,23 @@ TEST(SelectionBoards, TheSwitchFlipsTheVariantOnBoardsThatHaveOne) {
         if (line.rfind("open ", 0) == 0) opened.push_back(line.substr(5));
       EXPECT_EQ(opened, (std::vector<std::string>{"BOARD" + n + "A.SPR", "BOARD" + n + "B.SPR", "BOARD2D.SPR",
                                                   "BOARD" + n + ".SPR", "BOARD1C.SPR", "BOARD2X.SPR"}));
+    }
+  }
+}
+
+TEST(SelectionBoards, TheClosingPictureHoldsAtMost117Rows) {
+  for (const auto& [rows, fits] : {std::pair{117, true}, {118, false}}) {
+    test::ScriptedGame g;
+    test::WriteBoardFixtures(g.dir());
+    test::WriteFile(g.dir() / "BOARD2X.SPR", test::TextPictureFile(2, rows, 4));
+    g.host.Play(kOk);
+    try {
+      RunSelectionBoard(*g, kSelectionBoards[0]);
+      EXPECT_TRUE(fits) << rows;
+      EXPECT_EQ(g.game->display.GetPixel(169, 183 + rows - 1), 4) << rows;
+    } catch (const GameError& e) {
+      EXPECT_FALSE(fits) << rows;
+      EXPECT_EQ(e.kind(), ErrorKind::SubscriptOutOfRange) << rows;
     }
   }
 }

@@ -205,6 +205,10 @@ TEST(Dissolve, AnEmptyArrayDrawsNothingYetWaitsTwentyFiveTimes) {
   EXPECT_EQ(g.host.waits.size(), 25u);
   EXPECT_TRUE(std::all_of(g.game->display.pixels().begin(), g.game->display.pixels().end(),
                           [](auto p) { return p == 0; }));
+  // Rows are looked up only where a column of the width is drawn: width 0 with a huge height draws nothing.
+  g.host.waits.clear();
+  DissolveTextPicture(*g, 0, 0, std::vector<std::string>{"0", "2000000000"}, 100);
+  EXPECT_EQ(g.host.waits.size(), 25u);
   // A height beyond the array is refused rather than read past its end.
   std::vector<std::string> tall{"1", "5", "d", "d"};
   try {

@@ -21,5 +21,10 @@ if(TARGET ri3window)
                      $<TARGET_FILE:make_fixture_data>)
     # 77: Xvfb cannot start here; the script says why.
     set_tests_properties(window_host_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+    if(RI3_SANITIZE)
+      # The system's display libraries (libdbus, the X drivers SDL loads) leak a few blocks at exit, which
+      # LeakSanitizer would turn into a failed exit status; every other test keeps the leak check.
+      set_tests_properties(window_host_under_xvfb PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    endif()
   endif()
 endif()

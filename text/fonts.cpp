@@ -11,8 +11,6 @@ namespace ri3 {
 
 namespace {
 
-constexpr std::string_view kTitle = "MIRAVELLO 3 plus";
-
 // The bytes each loader reads: the glyph data and one byte more, which only reaches the spare entry.
 constexpr std::size_t kHangulFileBytes = 2 * kHangulRows + 1;
 constexpr std::size_t kLatinFileBytes = kLatinBytes + 1;
@@ -23,9 +21,9 @@ constexpr std::size_t kLatinFileBytes = kLatinBytes + 1;
   display.SetTextColours(15, 1);
   // 40 - L/2, halves to the even neighbour: 32 blanks on each side of the 16-character title.
   const auto blanks =
-      static_cast<std::size_t>(std::nearbyint(40.0 - static_cast<double>(kTitle.size()) / 2.0));
+      static_cast<std::size_t>(std::nearbyint(40.0 - static_cast<double>(kGameTitle.size()) / 2.0));
   const std::string pad(blanks, ' ');
-  display.PrintLine(pad + std::string(kTitle) + pad);
+  display.PrintLine(pad + std::string(kGameTitle) + pad);
   display.SetTextColours(7, 0);
   display.LocateCursor(3, 2);
   display.PrintLine("Error.");

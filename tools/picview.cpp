@@ -1,11 +1,14 @@
 // The data-set viewer: renders picture files, banks (every slot, numbered), text pictures and font files to
 // PNG.
 //   picview FILE --out PNG [--manifest FILE] [--palette NAME] [--scale S] [--n N --k K]
+//   picview --shot PNG --out PNG [--crop X,Y,W,H] [--scale S]   a piece of a screen shot, enlarged
 //   picview --sheet DIR --manifest FILE --out PNG      a contact sheet of every file the manifest makes, and
 //                                                     the fonts, each in the palette the game shows it in
 // Banks take their bounds from the game's table of data files, or from --n and --k.
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +20,7 @@
 #include "host/cp437_font.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
+#include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
 #include "tools/data_manifest.hpp"
 
@@ -176,7 +180,8 @@ Canvas Sheet(const fs::path& dir, const Manifest& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path file, out, manifestPath, sheetDir;
+  fs::path file, out, manifestPath, sheetDir, shot;
+  std::array<int, 4> crop{0, 0, 0, 0};
   std::string paletteName;
   int scale = 1;
   std::optional<int> n, k;
@@ -201,13 +206,22 @@ int main(int argc, char** argv) {
       n = std::stoi(next());
     else if (a == "--k")
       k = std::stoi(next());
-    else if (a == "--sheet")
+    else if (a == "--shot")
+      shot = next();
+    else if (a == "--crop") {
+      const std::string v = next();
+      if (std::sscanf(v.c_str(), "%d,%d,%d,%d", &crop[0], &crop[1], &crop[2], &crop[3]) != 4) {
+        std::cerr << "picview: --crop wants X,Y,W,H\n";
+        return 2;
+      }
+    } else if (a == "--sheet")
       sheetDir = next();
     else if (!a.starts_with("--") && file.empty())
       file = a;
     else {
       std::cerr
           << "usage: picview FILE --out PNG [--manifest FILE] [--palette NAME] [--scale S] [--n N --k K]\n"
+             "       picview --shot PNG --out PNG [--crop X,Y,W,H] [--scale S]\n"
              "       picview --sheet DIR --manifest FILE --out PNG\n";
       return 2;
     }
@@ -217,7 +231,18 @@ int main(int argc, char** argv) {
     Manifest m;
     if (!manifestPath.empty()) m = LoadManifest(manifestPath);
     Canvas result(1, 1, 0);
-    if (!sheetDir.empty()) {
+    if (!shot.empty()) {
+      const RgbaImage img = LoadSource(shot);
+      if (crop[2] <= 0 || crop[3] <= 0) crop = {0, 0, img.width, img.height};
+      result = Canvas(crop[2] * scale, crop[3] * scale, kBackdrop);
+      for (int y = 0; y < crop[3] * scale; ++y)
+        for (int x = 0; x < crop[2] * scale; ++x) {
+          const int sx = crop[0] + x / scale, sy = crop[1] + y / scale;
+          if (sx < 0 || sy < 0 || sx >= img.width || sy >= img.height) continue;
+          const Rgba& p = img.At(sx, sy);
+          result.Set(x, y, (std::uint32_t{p.r} << 16) | (std::uint32_t{p.g} << 8) | p.b);
+        }
+    } else if (!sheetDir.empty()) {
       result = Sheet(sheetDir, m);
     } else {
       if (file.empty()) throw BuildError("no file to show");

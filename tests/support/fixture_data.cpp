@@ -90,9 +90,11 @@ void MakeFixtureDataSet(const std::filesystem::path& dir) {
   };
   for (const Bank& b : banks) Write(dir / b.name, BankFile(b.n, b.k, 4, 3, 1));
   for (const char* name :
-       {"LOGO.SPR", "QOLM.SPR", "MV3.SPR", "BACK.SPR", "BOARD1.SPR", "BOARD1a.SPR", "BOARD1c.SPR",
+       {"LOGO.SPR", "QOLM.SPR", "MV3.SPR", "BACK.SPR", "BOARD1.SPR", "BOARD1c.SPR",
         "BOARD2.SPR", "BOARD3.SPR", "BOARD4.SPR", "BOARD5.SPR", "BOARD6.SPR"})
     Write(dir / name, PictureFile(5, 4, 2));
+  // The face shape board's editing area must cover the outline, so that each redraw wipes the one before.
+  Write(dir / "BOARD1a.SPR", PictureFile(120, 120, 0));
   Write(dir / "BOARD1x.SPR", TextPictureFile(6, 5, 3));
   Write(dir / "BOARD2X.SPR", TextPictureFile(6, 5, 3));
   Write(dir / "HANGUL.FNT", std::string(11520, '\0'));

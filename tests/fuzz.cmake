@@ -1,0 +1,21 @@
+# Fuzz targets for the loaders of picture files, sprite banks and text pictures.
+# Every build replays the committed seed corpora through the same code (ctest fuzz_replay_*); with RI3_FUZZ
+# (preset "fuzz", clang) the libFuzzer binaries fuzz_picture, fuzz_bank and fuzz_text are built too
+# (scripts/fuzz.sh runs them).
+add_library(ri3fuzzwork STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_entries.cpp)
+target_link_libraries(ri3fuzzwork PUBLIC ri3core)
+target_include_directories(ri3fuzzwork PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_executable(ri3_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay_main.cpp)
+target_link_libraries(ri3_fuzz_replay PRIVATE ri3fuzzwork)
+
+foreach(target picture bank text)
+  add_test(NAME fuzz_replay_${target}
+           COMMAND ri3_fuzz_replay ${target} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${target})
+  if(RI3_FUZZ)
+    add_executable(fuzz_${target} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_${target}.cpp)
+    target_link_libraries(fuzz_${target} PRIVATE ri3fuzzwork)
+    target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
+endforeach()

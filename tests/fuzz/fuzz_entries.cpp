@@ -1,0 +1,150 @@
+#include "tests/fuzz/fuzz_entries.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/errors.hpp"
+#include "app/game.hpp"
+#include "gfx/image_files.hpp"
+#include "gfx/text_picture.hpp"
+#include "host/host.hpp"
+
+namespace ri3::fuzz {
+
+namespace {
+
+class QuietHost : public Host {
+ public:
+  std::int32_t ReadTimeOfDay() override { return ++ticks_ % 86'400; }
+  void Wait(std::uint32_t) override {}
+  std::int16_t MouseReset(std::int16_t& buttons) override {
+    buttons = 2;
+    return -1;
+  }
+  MouseState ReadMouse() override { return {}; }
+  std::string DetectAdapter() override { return "VGA"; }
+  void Trace(std::string_view, std::string_view) override {}
+  void SceneEnded(std::string_view) override {}
+
+ private:
+  std::int32_t ticks_ = 0;
+};
+
+struct FuzzGame {
+  QuietHost host;
+  std::unique_ptr<Game> game = std::make_unique<Game>();
+  FuzzGame() {
+    game->host = &host;
+    game->display.EnterGraphicsMode();
+  }
+};
+
+// One game for the whole process: only its screen is reset between inputs.
+Game& FreshGame() {
+  static FuzzGame g;
+  g.game->display.EnterGraphicsMode();
+  return *g.game;
+}
+
+void WriteScratchFile(const char* name, const std::uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(name, "wb");
+  if (!f || (size != 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+    std::perror(name);
+    std::abort();
+  }
+}
+
+int Word(const std::uint8_t* data, std::size_t size, std::size_t at) {
+  return at + 1 < size ? static_cast<std::int16_t>(data[at] | (data[at + 1] << 8)) : 0;
+}
+
+// Runs one call; the game's error reports are expected and must name what went wrong.
+template <typename F>
+void Expecting(F&& call) {
+  try {
+    call();
+  } catch (const GameError& e) {
+    if (e.detail().empty()) std::abort();
+  }
+}
+
+// The scratch folder, removed when the process ends normally.
+struct ScratchFolder {
+  std::filesystem::path path;
+  ~ScratchFolder() {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(ec), ec);
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+void EnterScratchFolder() {
+  static ScratchFolder scratch;
+  if (!scratch.path.empty()) return;
+  std::string pattern = (std::filesystem::temp_directory_path() / "ri3fuzz.XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const char* dir = mkdtemp(buffer.data());
+  if (!dir) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  scratch.path = dir;
+  std::filesystem::current_path(scratch.path);
+}
+
+void PictureFile(const std::uint8_t* data, std::size_t size) {
+  EnterScratchFolder();
+  WriteScratchFile("PICTURE.SPR", data, size);
+  Game& game = FreshGame();
+  // Header bytes 1..4 are ignored by the loader: they choose the place, near the edges now and then.
+  const int x = Word(data, size, 1) % 700 - 30, y = Word(data, size, 3) % 540 - 30;
+  for (int mode = 0; mode <= 6; ++mode) Expecting([&] { DrawPictureFile(game, x, y, "picture.spr", mode); });
+  Expecting([&] { DrawPictureFile(game, 0, 0, "PICTURE.SPR", DrawMode::kXor); });
+}
+
+void SpriteBankFile(const std::uint8_t* data, std::size_t size) {
+  EnterScratchFolder();
+  WriteScratchFile("BANK.BSP", data, size);
+  Game& game = FreshGame();
+  // The bounds are not in the file; take them from the ignored header words, within the game's own sizes.
+  const int n = (Word(data, size, 1) & 0x7FFF) % 9000, k = (Word(data, size, 3) & 0x7FFF) % 8;
+  SpriteBank bank(n, k);
+  bool loaded = false;
+  Expecting([&] {
+    LoadSpriteBank(game, "BANK.BSP", bank);
+    loaded = true;
+  });
+  if (!loaded) return;
+  for (int slot = -1; slot <= k + 1; ++slot)
+    for (int mode = 0; mode <= 6; ++mode) {
+      const int x = (slot * 37) % 640, y = (slot * 53) % 480;
+      Expecting([&] { DrawBankBlock(game, x, y, slot, bank, mode); });
+    }
+}
+
+void TextPictureFile(const std::uint8_t* data, std::size_t size) {
+  EnterScratchFolder();
+  WriteScratchFile("BOARD2X.SPR", data, size);
+  Game& game = FreshGame();
+  for (std::size_t arraySize : {119u, 170u}) {
+    std::vector<std::string> lines(arraySize);
+    bool read = false;
+    Expecting([&] {
+      ReadTextPicture(game, "board2x.spr", lines);
+      read = true;
+    });
+    if (!read) continue;
+    for (auto place : {std::pair{0, 0}, {600, 450}, {-20, -7}})
+      Expecting([&] { DissolveTextPicture(game, place.first, place.second, lines, 0, "BOARD2X.SPR"); });
+  }
+}
+
+}  // namespace ri3::fuzz

@@ -1,0 +1,181 @@
+// Whole runs of the real program on the built data set, one per script in tests/runs/: the scenes in order, FACE.DAT
+// byte for byte, the part and grade files the result scene opens, the farewell on stdout, and every scene's
+// picture against the golden one in tests/golden/ (RI3_UPDATE_GOLDEN=1 rewrites them: `make golden`).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "tests/support/png_reader.hpp"
+#include "tests/support/run_game.hpp"
+
+namespace ri3::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunCase {
+  const char* script;
+  std::array<int, 3> measures;  // the half-widths the clicks leave
+  std::array<int, 5> choices;   // boards 2..6
+  std::array<int, 3> variants;  // boards 2, 3, 6
+  char grade;                   // 'A'..'E': LVA.SPR .. LVE.SPR
+};
+
+const RunCase kRuns[] = {
+    {"untouched", {21, 19, 14}, {1, 1, 1, 1, 1}, {0, 0, 0}, 'C'},
+    {"everything_changed", {23, 18, 17}, {3, 2, 5, 4, 3}, {1, 1, 1}, 'B'},
+    {"widest", {24, 21, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'D'},
+    {"narrowest", {20, 16, 9}, {1, 1, 1, 1, 1}, {0, 0, 0}, 'C'},
+    {"nothing_on_board6", {21, 19, 14}, {1, 1, 1, 1, 5}, {0, 0, 1}, 'C'},
+    {"perfect", {24, 16, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'E'},
+    {"worst", {21, 19, 12}, {4, 1, 3, 2, 3}, {0, 0, 0}, 'A'},
+};
+
+void PrintTo(const RunCase& r, std::ostream* os) { *os << r.script; }
+
+// The face outline as the face shape board draws it (centre 285, top 223), pixel by pixel: each segment is the
+// ideal line sampled once per step along its major axis, the minor coordinate rounded to the nearest pixel with
+// halves going towards the segment's end point.
+std::set<std::pair<int, int>> Outline(const std::array<int, 3>& m) {
+  const int cx = 285, ty = 223;
+  const int pts[12][2] = {{cx + 23, ty},        {cx + 23, ty + 10},   {cx + m[0], ty + 20}, {cx + m[1], ty + 40},
+                          {cx + m[2], ty + 50}, {cx + 2, ty + 60},    {cx - 2, ty + 60},    {cx - m[2], ty + 50},
+                          {cx - m[1], ty + 40}, {cx - m[0], ty + 20}, {cx - 23, ty + 10},   {cx - 23, ty}};
+  std::set<std::pair<int, int>> px;
+  for (int s = 0; s < 11; ++s) {
+    const int x0 = pts[s][0], y0 = pts[s][1], dx = pts[s + 1][0] - x0, dy = pts[s + 1][1] - y0;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) {
+      px.insert({x0, y0});
+      continue;
+    }
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    for (int i = 0; i <= steps; ++i) {
+      const int along = i * (major > 0 ? 1 : -1);
+      const int across = (2 * i * std::abs(minor) + steps) / (2 * steps) * (minor > 0 ? 1 : -1);
+      px.insert(xMajor ? std::pair{x0 + along, y0 + across} : std::pair{x0 + across, y0 + along});
+    }
+  }
+  return px;
+}
+
+std::string ExpectedFaceDat(const std::array<int, 3>& measures) {
+  const auto outline = Outline(measures);
+  std::string out;
+  for (int y = 223; y <= 283; ++y) {
+    int n = 61;
+    for (int x = 285; x <= 345; ++x)
+      if (outline.count({x, y})) {
+        n = x - 285;
+        break;
+      }
+    out += " " + std::to_string(n) + " \r\n";
+  }
+  return out;
+}
+
+std::vector<std::string> ExpectedResultOpens(const RunCase& r) {
+  const char a = 'A', b = 'B';
+  std::vector<std::string> files = {"DATA1.BSP",
+                                    "DATA1.SPR",
+                                    "DATA3.BSP",
+                                    std::string("DATA3") + (r.variants[1] ? b : a) + ".SPR",
+                                    "DATA4.BSP",
+                                    "DATA4.SPR",
+                                    "DATA5.BSP",
+                                    "DATA5.SPR"};
+  if (r.choices[4] != 5) {
+    files.push_back(std::string("DATA6") + (r.variants[2] ? b : a) + ".BSP");
+    files.push_back(std::string("DATA6") + (r.variants[2] ? b : a) + ".SPR");
+  }
+  files.push_back("DATA2.BSP");
+  files.push_back(std::string("DATA2") + (r.variants[0] ? b : a) + ".SPR");
+  files.push_back(std::string("LV") + r.grade + ".SPR");
+  return files;
+}
+
+// The files opened in the result scene before its animation starts.
+std::vector<std::string> ResultOpens(const std::string& err) {
+  std::vector<std::string> opens;
+  bool inResult = false;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(" begin Result") != std::string::npos) inResult = true;
+    if (!inResult) continue;
+    const auto at = line.find(" open ");
+    if (at == std::string::npos) continue;
+    const std::string name = line.substr(at + 6);
+    if (name == "ANI3.SPR") break;
+    opens.push_back(name);
+  }
+  return opens;
+}
+
+class ScriptedRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
+  const RunCase& r = GetParam();
+  TempDir dir;
+  const fs::path data = dir.path() / "data", shots = dir.path() / "shots";
+  CopyDataSet(data);
+  fs::create_directories(shots);
+  const std::string script = ReadFile(fs::path(RI3_SOURCE_DIR) / "tests/runs" / (std::string(r.script) + ".txt"));
+  const RunResult result = RunHeadless(data, script, {"--scene-shots", "--shots", shots.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  const std::vector<std::string> scenes = {
+      "StartupChecks",   "Fonts",           "Logo",           "Intro",      "Backdrop",
+      "FaceShapeBoard",  "SelectionBoard2", "SelectionBoard3", "SelectionBoard4", "SelectionBoard5",
+      "SelectionBoard6", "ShadedFace",      "Result",         "Farewell"};
+  EXPECT_EQ(TraceEvents(result.err, "begin"), scenes);
+  EXPECT_EQ(TraceEvents(result.err, "end"), scenes);
+  EXPECT_EQ(ReadFile(data / "FACE.DAT"), ExpectedFaceDat(r.measures));
+  EXPECT_EQ(ResultOpens(result.err), ExpectedResultOpens(r));
+  EXPECT_EQ(result.out.rfind(std::string(30, ' ') + "\"MIRAVELLO 3 plus\"\n\n  Thank you for using 'RI3+'.\n"
+                             "  Programed by ", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("\n  Qolmaven\n"), std::string::npos);
+
+  // Every scene's picture, pixel for pixel.
+  const fs::path golden = fs::path(RI3_SOURCE_DIR) / "tests/golden" / r.script;
+  const bool update = std::getenv("RI3_UPDATE_GOLDEN") != nullptr;
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    const std::string name = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + "-" + scenes[i] + ".png";
+    ASSERT_TRUE(fs::exists(shots / name)) << name;
+    if (update) {
+      fs::create_directories(golden);
+      fs::copy_file(shots / name, golden / name, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    const auto want = ReadPng(golden / name), got = ReadPng(shots / name);
+    ASSERT_TRUE(want.has_value()) << "no golden picture " << (golden / name) << "; run `make golden`";
+    ASSERT_TRUE(got.has_value()) << name;
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < want->pixels.size() && p < got->pixels.size(); ++p)
+      differing += want->pixels[p] != got->pixels[p] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << name << " differs from its golden picture";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRun, ::testing::ValuesIn(kRuns),
+                         [](const auto& param) { return std::string(param.param.script); });
+
+TEST(ScriptedRunModel, TheOutlineModelGivesTheKnownProfile) {
+  // The untouched outline: 23 on its first eleven lines and 0 on the last.
+  const std::string dat = ExpectedFaceDat({21, 19, 14});
+  EXPECT_EQ(dat.substr(0, 6 * 11), [] {
+    std::string s;
+    for (int i = 0; i < 11; ++i) s += " 23 \r\n";
+    return s;
+  }());
+  EXPECT_EQ(dat.substr(dat.size() - 5), " 0 \r\n");
+  EXPECT_EQ(std::count(dat.begin(), dat.end(), '\n'), 61);
+}
+
+}  // namespace
+}  // namespace ri3::test
