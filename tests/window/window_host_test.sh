@@ -142,6 +142,27 @@ xdotool key ctrl+q
 finish $p2
 check "Ctrl+Q: exit status" 0 "$?"
 
+# --- a click made while the program does not read the mouse (a fade, say) is gone, as with the driver ---
+mkdir "$work/run5"
+(cd "$work/run5" && exec "$probe" busy --scale 1 >out.txt 2>err.txt) &
+p5=$!
+pids+=($p5)
+w5=$(window_of $p5)
+if await "$work/run5/out.txt" '^busy'; then
+  xdotool mousemove --window "$w5" 100 100 click 1
+  await "$work/run5/out.txt" '^ready' || fail "the busy probe did not get ready"
+  xdotool mousemove --window "$w5" 200 220 mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  lines "$work/run5/out.txt" 4
+  check "only the click after the busy time arrives" "busy|ready|mouse 1 200 220|mouse 0 200 220" \
+    "$(paste -sd'|' "$work/run5/out.txt")"
+else
+  fail "the busy probe did not start"
+fi
+"$xclose" "$w5"
+finish $p5
+
 # --- the game itself: a real click on the face shape board's OK, then closing the window ---
 mkdir "$work/run3" "$work/run4"
 cp -r "$data" "$work/run3/data"

@@ -105,6 +105,11 @@ int main(int argc, char** argv) {
   try {
     if (mode == "fades") {
       Fades(*game);
+    } else if (mode == "busy") {
+      std::puts("busy");
+      std::fflush(stdout);
+      for (int step = 0; step < 50; ++step) WaitMicroseconds(*game, 30000);
+      Clicks(*game, true);
     } else {
       Clicks(*game, mode == "clicks");
     }
