@@ -108,7 +108,9 @@ void BM_WindowFrameToScreen(benchmark::State& state) {
 BENCHMARK(BM_WindowFrameToTexture)
     ->Name("window frame to texture, scale 1")
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WindowTextFrameToTexture)
     ->Name("window text-mode frame to texture, scale 1")
     ->Unit(benchmark::kMicrosecond)
