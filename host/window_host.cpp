@@ -37,8 +37,9 @@ constexpr Clock::duration kIdleScriptRest = 1ms;
 constexpr Clock::duration kIdleClockRest = 20ms;
 // Making and handing over a picture takes a fraction of this; a wait with less left does not start one.
 constexpr Clock::duration kPublishRoom = 600us;
-// The last stretch of a wait is polled, so the wait ends on time to the microsecond.
-constexpr Clock::duration kSpinStretch = 150us;
+// The last stretch of a wait is polled: the thread is running when the deadline comes, so the wait ends on
+// time to the microsecond even when the scheduler is slow to wake a sleeper.
+constexpr Clock::duration kSpinStretch = 500us;
 // Room for the title bar when choosing the default scale.
 constexpr int kTitleBarAllowance = 40;
 
@@ -486,7 +487,7 @@ void WindowHost::Wait(std::uint32_t microseconds) {
     auto wake = deadline;
     const auto frameAt = NextFrameAt(now);
     if (frameAt < deadline - kPublishRoom) wake = std::max(frameAt, now);
-    SleepUntil(wake, false);
+    WaitUntil(wake);
     CheckQuit();
     if (wake == deadline) return;
   }
@@ -537,14 +538,17 @@ std::int32_t WindowHost::ReadTimeOfDay() {
 }
 
 void WindowHost::SleepUntil(Clock::time_point until, bool wakeOnInput) {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t serial = inputSerial_;
+  gameWake_.wait_until(lock, until, [&] { return quit_.load() || (wakeOnInput && inputSerial_ != serial); });
+}
+
+void WindowHost::WaitUntil(Clock::time_point deadline) {
   {
     std::unique_lock lock(mutex_);
-    const std::uint64_t serial = inputSerial_;
-    const bool woken = gameWake_.wait_until(
-        lock, until - kSpinStretch, [&] { return quit_.load() || (wakeOnInput && inputSerial_ != serial); });
-    if (woken) return;
+    if (gameWake_.wait_until(lock, deadline - kSpinStretch, [&] { return quit_.load(); })) return;
   }
-  while (Clock::now() < until) {
+  while (Clock::now() < deadline) {
   }
 }
 

@@ -84,8 +84,10 @@ class WindowHost final : public HostBase {
   Clock::time_point NextFrameAt(Clock::time_point now) const;
   void Publish(Clock::time_point now);
   void PublishIfDue(Clock::time_point now);
-  // Sleeps until `until` (exactly, unless woken), waking early on a quit, and on input when asked.
+  // A rest of a busy poll: sleeps until `until` at most, waking early on a quit, and on input when asked.
   void SleepUntil(Clock::time_point until, bool wakeOnInput);
+  // The game's wait: returns at the deadline to the microsecond (or at once on a quit).
+  void WaitUntil(Clock::time_point deadline);
   MouseState RealPointer(Clock::time_point now);
   bool PointerIdle(Clock::time_point now);
 
