@@ -176,11 +176,16 @@ pids+=($p3)
 w3=$(window_of $p3)
 [ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window"
 if await "$work/run3/err.txt" 'begin FaceShapeBoard' 60; then
-  sleep 3  # the board fades in and dissolves its pictures before it looks at the mouse
-  xdotool mousemove --window "$w3" 760 630 mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-  if await "$work/run3/err.txt" 'begin SelectionBoard2' 10; then
+  # The board fades in and dissolves its pictures before it looks at the mouse, and a click made before that
+  # is gone: click until the board ends.
+  for _ in $(seq 20); do
+    sleep 1
+    grep -q 'begin SelectionBoard2' "$work/run3/err.txt" && break
+    xdotool mousemove --window "$w3" 760 630 mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+  done
+  if await "$work/run3/err.txt" 'begin SelectionBoard2' 5; then
     echo "ok: a real click at 760,630 pressed OK at 380,315"
     cmp -s "$work/run3/data/FACE.DAT" "$work/run4/data/FACE.DAT" && echo "ok: FACE.DAT as in the headless run" ||
       fail "FACE.DAT differs from the headless run's"
