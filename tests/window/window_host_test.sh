@@ -102,14 +102,14 @@ click 641 3 2 4 320 1
 click 20 40 1 1 10 20 quick
 
 # A wider window: the picture stays at scale 2 in the middle, the bars map to the nearest edge.
-xdotool windowsize --sync "$w1" 1600 960
+timeout 10 xdotool windowsize --sync "$w1" 1600 960
 check "resized window" 1600x960 "$(size_of "$w1")"
 sleep 0.2
 click 360 300 1 1 100 150
 click 50 500 1 1 0 250
 
 # F12 writes what is shown as a 640x480 PNG in the starting folder and prints its path.
-xdotool windowfocus --sync "$w1" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$w1" 2>/dev/null
 xdotool key F12
 shot=""
 for _ in $(seq 100); do shot=$(ls "$work/run1"/ri3plus-*.png 2>/dev/null | head -1); [ -n "$shot" ] && break; sleep 0.05; done
@@ -137,7 +137,7 @@ p2=$!
 pids+=($p2)
 w2=$(window_of $p2)
 check "window size at scale 1" 640x480 "$(size_of "$w2")"
-xdotool windowfocus --sync "$w2" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$w2" 2>/dev/null
 xdotool key ctrl+q
 finish $p2
 check "Ctrl+Q: exit status" 0 "$?"
