@@ -1,7 +1,9 @@
 #include "app/files.hpp"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "tests/support/in_temp_dir.hpp"
 
 #include "app/errors.hpp"
 #include "tests/support/run_game.hpp"
@@ -12,17 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the body in a fresh temporary current directory.
-class InTempDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_); }
-  test::TempDir dir_;
-  fs::path old_;
-};
+using test::InTempDir;
 
 using FileServices = InTempDir;
 

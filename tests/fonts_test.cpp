@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/in_temp_dir.hpp"
+
 #include <filesystem>
 #include <string>
 
@@ -26,17 +28,10 @@ unsigned ByteOf(const std::string& s, std::size_t i) {
   return static_cast<unsigned char>(s[i]);
 }
 
-class FontFiles : public ::testing::Test {
+class FontFiles : public test::InTempDir {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_); }
   Game& game() { return *tg_; }
   test::TestGame tg_;
-  test::TempDir dir_;
-  fs::path old_;
 };
 
 TEST_F(FontFiles, HangulRowsAreReadHighByteFirstAndOnlyTheFirst11521Bytes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/in_temp_dir.hpp"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -18,13 +20,8 @@ using test::Bytes;
 using test::EncodeBlock;
 using test::MemoryImage;
 
-class ImageFiles : public ::testing::Test {
+class ImageFiles : public test::InTempDir {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_); }
   static void Write(const std::string& name, const Bytes& bytes) {
     test::WriteFile(name, test::AsString(bytes));
   }
@@ -42,8 +39,6 @@ class ImageFiles : public ::testing::Test {
     }
   }
 
-  test::TempDir dir_;
-  fs::path old_;
   test::TestGame g_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/in_temp_dir.hpp"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -37,15 +39,8 @@ class PassHost : public test::TestHost {
   std::array<std::uint8_t, 1600> last_{};
 };
 
-class TextPictures : public ::testing::Test {
+class TextPictures : public test::InTempDir {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override { fs::current_path(old_); }
-  test::TempDir dir_;
-  fs::path old_;
   test::TestGame g_;
 };
 
