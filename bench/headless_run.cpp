@@ -2,10 +2,10 @@
 // wall time (median of N runs) and the peak resident memory of the game process.
 //   headless_run BINARY DATA_DIR SCRIPT [RUNS]
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   }
   std::sort(millis.begin(), millis.end());
   const double median = runs % 2 ? millis[runs / 2] : (millis[runs / 2 - 1] + millis[runs / 2]) / 2;
-  std::printf("headless whole run: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n", median,
-              runs, millis.front(), millis.back(), static_cast<double>(peakKiB) / 1024.0);
+  std::printf("headless whole run: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n",
+              median, runs, millis.front(), millis.back(), static_cast<double>(peakKiB) / 1024.0);
   return 0;
 }

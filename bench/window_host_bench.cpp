@@ -72,7 +72,7 @@ void FrameBenchmark(benchmark::State& state, bool textMode, bool present) {
   auto w = OpenWindow(textMode);
   if (!w) return state.SkipWithError("no window");
   int i = 0;
-  double convert = 0, upload = 0;
+  double copy = 0, upload = 0;
   for (auto _ : state) {
     // Something changes every frame, as in a fade.
     if (textMode)
@@ -82,15 +82,15 @@ void FrameBenchmark(benchmark::State& state, bool textMode, bool present) {
     ++i;
     w->window()->ShowNow(present);
     const WindowHost::FrameCosts costs = w->window()->LastFrameCosts();
-    convert += costs.convertMicros;
+    copy += costs.copyMicros;
     upload += costs.uploadMicros;
   }
   // The frame's work, each part timed on its own thread; the time per iteration adds the two threads'
   // hand-over.
   const auto n = static_cast<double>(state.iterations());
-  state.counters["convert_us"] = convert / n;
+  state.counters["copy_us"] = copy / n;
   state.counters["upload_us"] = upload / n;
-  state.counters["work_us"] = (convert + upload) / n;
+  state.counters["work_us"] = (copy + upload) / n;
 }
 
 // The screen through the registers into the window's texture, with the arrow: the part of a frame the host

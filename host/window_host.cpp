@@ -92,7 +92,8 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
 
 class WindowHost::Window {
  public:
-  explicit Window(WindowHost& host) : host_(host), frame_(kPixels, 0), composed_(kPixels, 0) {}
+  explicit Window(WindowHost& host)
+      : host_(host), frame_(std::make_unique<Display>()), composed_(kPixels, 0) {}
 
   // Returns the display's refresh rate, or 0 when no window can be opened.
   int Open(const WindowSettings& settings);
@@ -127,7 +128,8 @@ class WindowHost::Window {
   PictureRect picture_{};
   float pointerScaleX_ = 1, pointerScaleY_ = 1;  // window coordinates to output pixels
 
-  std::vector<std::uint32_t> frame_;     // the game's latest picture
+  std::unique_ptr<Display> frame_;  // the game's screen as last handed over
+  bool textCursor_ = false;
   std::vector<std::uint32_t> composed_;  // room for what is shown: that picture with the arrow on it
   std::uint64_t frameSerial_ = 0;
   bool arrow_ = false;
@@ -252,6 +254,7 @@ void WindowHost::Window::TakeHandOver() {
   std::lock_guard lock(host_.mutex_);
   if (host_.frameWaiting_) {
     frame_.swap(host_.handedOver_);
+    textCursor_ = host_.textCursorShown_;
     host_.frameWaiting_ = false;
     frameSerial_ = host_.frameSerial_;
     needsUpload_ = true;
@@ -270,7 +273,7 @@ void WindowHost::Window::Upload() {
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     if (pitch == kScreenWidth * 4) {
-      std::memcpy(pixels, frame_.data(), kPixels * 4);
+      RenderScreen(*frame_, {static_cast<std::uint32_t*>(pixels), kPixels}, textCursor_);
       if (arrow_)
         DrawArrowCursor({static_cast<std::uint32_t*>(pixels), kPixels}, shownArrow_.x, shownArrow_.y);
     } else {
@@ -293,7 +296,7 @@ void WindowHost::Window::Upload() {
 }
 
 void WindowHost::Window::Compose(std::vector<std::uint32_t>& out) const {
-  std::copy(frame_.begin(), frame_.end(), out.begin());
+  RenderScreen(*frame_, out, textCursor_);
   if (shownArrow_.x >= 0) DrawArrowCursor(out, shownArrow_.x, shownArrow_.y);
 }
 
@@ -436,8 +439,8 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
     : HostBase(std::move(config)),
       settings_(settings),
       start_(Clock::now()),
-      back_(kPixels, 0),
-      handedOver_(kPixels, 0),
+      back_(std::make_unique<Display>()),
+      handedOver_(std::make_unique<Display>()),
       window_(std::make_unique<Window>(*this)) {
   if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
@@ -616,12 +619,13 @@ void WindowHost::Publish(Clock::time_point now) {
   if (!display_) return;
   const Shown s = WhatToShow(now);
   const auto begin = Clock::now();
-  RenderScreen(*display_, back_, s.textCursor);
+  *back_ = *display_;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   {
     std::lock_guard lock(mutex_);
-    costs_.convertMicros = micros;
+    costs_.copyMicros = micros;
     handedOver_.swap(back_);
+    textCursorShown_ = s.textCursor;
     frameWaiting_ = true;
     ++frameSerial_;
     arrowShown_ = s.arrow;

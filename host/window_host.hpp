@@ -2,10 +2,10 @@
 // The window host: the game in a desktop window, on the real clock, with the real pointer (or a --input
 // script).
 //
-// The window lives on a thread of its own: it pumps the window's events, keeps the pointer, draws the arrow
-// where the pointer is and presents frames, so a slow display server never holds up the game's waits. The
-// game's thread hands it finished pictures (the screen through the registers) at its waits and reads, at most
-// one per display refresh. window_host.cpp is the one place that includes SDL.
+// The window lives on a thread of its own: it pumps the window's events, keeps the pointer, turns the screen
+// into a picture through the registers, draws the arrow where the pointer is and presents frames, so a slow
+// display server never holds up the game's waits. The game's thread hands it copies of the screen at its
+// waits and reads, at most one per display refresh. window_host.cpp is the one place that includes SDL.
 
 #include <atomic>
 #include <chrono>
@@ -58,10 +58,11 @@ class WindowHost final : public HostBase {
   // Hands the current picture over at once and returns when the window has it in its texture (present =
   // false) or on the screen (present = true). For measuring; the game's own frames go through its waits.
   void ShowNow(bool present);
-  // The work of the last frame, each part timed on the thread that does it: the screen through the registers
-  // into a picture (the game's thread), that picture and the arrow into the window's texture (the window's).
+  // The work of the last frame, each part timed on the thread that does it: the screen copied for the window
+  // (the game's thread), and that copy through the registers into the window's texture with the arrow on it
+  // (the window's thread).
   struct FrameCosts {
-    double convertMicros = 0, uploadMicros = 0;
+    double copyMicros = 0, uploadMicros = 0;
   };
   FrameCosts LastFrameCosts();
 
@@ -98,7 +99,7 @@ class WindowHost final : public HostBase {
   Clock::time_point lastPublish_{};
   Shown published_{};
   bool forcePublish_ = true;
-  std::vector<std::uint32_t> back_;  // the picture being made
+  std::unique_ptr<Display> back_;  // the copy of the screen being made
   MouseState lastMouse_{-1, -1, -1};
   std::uint64_t lastMouseGeneration_ = 0;
   std::int32_t lastSecond_ = -1;
@@ -109,9 +110,10 @@ class WindowHost final : public HostBase {
 
   // --- shared between the two threads, under mutex_ ---
   std::mutex mutex_;
-  std::condition_variable gameWake_;    // the window thread wakes the game's: input, quit
-  std::condition_variable windowDone_;  // the window thread tells ShowNow it is done
-  std::vector<std::uint32_t> handedOver_;
+  std::condition_variable gameWake_;     // the window thread wakes the game's: input, quit
+  std::condition_variable windowDone_;   // the window thread tells ShowNow it is done
+  std::unique_ptr<Display> handedOver_;  // the screen as the window is to show it next
+  bool textCursorShown_ = false;
   bool frameWaiting_ = false;
   bool arrowShown_ = false;
   std::int16_t scriptX_ = -1, scriptY_ = -1;
