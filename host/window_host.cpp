@@ -36,7 +36,7 @@ constexpr Clock::duration kIdlePointerRest = 20ms;
 constexpr Clock::duration kIdleScriptRest = 1ms;
 constexpr Clock::duration kIdleClockRest = 20ms;
 // Making and handing over a picture takes a fraction of this; a wait with less left does not start one.
-constexpr Clock::duration kPublishRoom = 600us;
+constexpr Clock::duration kPublishRoom = 1ms;
 // The last stretch of a wait is polled: the thread is running when the deadline comes, so the wait ends on
 // time to the microsecond even when the scheduler is slow to wake a sleeper.
 constexpr Clock::duration kSpinStretch = 500us;

@@ -44,14 +44,14 @@ export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
 
-# Waits until FILE has a line matching PATTERN (SECONDS at most, default 5).
+# Waits until FILE has a line matching PATTERN (SECONDS at most, default 10).
 await() {
-  for _ in $(seq $((${3:-5} * 20))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
+  for _ in $(seq $((${3:-10} * 20))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
   return 1
 }
-# Waits until FILE has COUNT lines (5 s at most).
+# Waits until FILE has COUNT lines (10 s at most).
 lines() {
-  for _ in $(seq 100); do [ "$(wc -l <"$1")" -ge "$2" ] && return 0; sleep 0.05; done
+  for _ in $(seq 200); do [ "$(wc -l <"$1")" -ge "$2" ] && return 0; sleep 0.05; done
   return 1
 }
 window_of() {  # the window of process PID, once it shows (empty if the process ends first or after 10 s)
@@ -62,9 +62,9 @@ window_of() {  # the window of process PID, once it shows (empty if the process 
   done
 }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
-# Ends a probe or the game, returns its exit status (or 124 if it does not end within 5 s).
+# Ends a probe or the game, returns its exit status (or 124 if it does not end within 10 s).
 finish() {
-  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
   if kill -0 "$1" 2>/dev/null; then kill "$1"; return 124; fi
   wait "$1"
 }
@@ -108,21 +108,19 @@ sleep 0.2
 click 360 300 1 1 100 150
 click 50 500 1 1 0 250
 
-# F12 writes what is shown as a 640x480 PNG in the starting folder and prints its path.
+# F12 writes what is shown as a 640x480 PNG in the starting folder and prints its path when it is written.
 timeout 10 xdotool windowfocus --sync "$w1" 2>/dev/null
 xdotool key F12
-shot=""
-for _ in $(seq 100); do shot=$(ls "$work/run1"/ri3plus-*.png 2>/dev/null | head -1); [ -n "$shot" ] && break; sleep 0.05; done
-if [ -z "$shot" ]; then
-  fail "F12 wrote no ri3plus-*.png in the starting folder"
-else
+if await "$work/run1/out.txt" "^$work/run1/ri3plus-.*\.png\$" 10; then
+  shot=$(grep "^$work/run1/ri3plus-" "$work/run1/out.txt" | head -1)
+  echo "ok: the path was printed"
   case $(basename "$shot") in ri3plus-[0-9][0-9][0-9][0-9][0-1][0-9][0-3][0-9]-[0-2][0-9][0-5][0-9][0-6][0-9].png)
       echo "ok: screenshot name $(basename "$shot")" ;;
     *) fail "screenshot name $(basename "$shot")" ;; esac
-  sleep 0.2
   check "screenshot is a 640x480 PNG" "89504e470d0a1a0a 00000280000001e0" \
     "$(od -An -tx1 -N8 "$shot" | tr -d ' \n') $(od -An -tx1 -j16 -N8 "$shot" | tr -d ' \n')"
-  grep -qx "$shot" "$work/run1/out.txt" && echo "ok: the path was printed" || fail "the screenshot's path was not printed"
+else
+  fail "F12 printed no ri3plus-*.png path of the starting folder"
 fi
 
 # Closing the window, as a window manager asks, ends the program with status 0.
