@@ -5,3 +5,7 @@ if(TARGET ri3window)
                    ${RI3_DATA_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/runs/everything_changed.txt)
   set_tests_properties(window_whole_run_real_pointer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
 endif()
+if(TARGET ri3window AND RI3_SANITIZE)
+  # As for the window host's own test: the display libraries leak a few blocks at exit.
+  set_tests_properties(window_whole_run_real_pointer PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
