@@ -190,7 +190,6 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
 }
 
 void WindowHost::Window::Close() {
-  if (wakeFd_ >= 0) close(wakeFd_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
