@@ -10,7 +10,7 @@ if command -v Xvfb >/dev/null; then
   xvfb=$!
   for _ in $(seq 100); do [ -s "$fd" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
   if [ -s "$fd" ]; then
-    export DISPLAY=":$(head -1 "$fd")" SDL_VIDEODRIVER=x11
+    export DISPLAY=":$(head -1 "$fd")" SDL_VIDEODRIVER=x11 RI3_PRIVATE_DISPLAY=1
     unset WAYLAND_DISPLAY
   else
     kill $xvfb 2>/dev/null

@@ -1,7 +1,7 @@
 # A whole run in the real window under Xvfb, played with real pointer events, against the headless run.
 if(TARGET ri3window)
   add_test(NAME window_whole_run_real_pointer
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/real_pointer_run.sh $<TARGET_FILE:ri3plus>
+           COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/window/real_pointer_run.sh $<TARGET_FILE:ri3plus>
                    ${RI3_DATA_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/runs/everything_changed.txt)
   set_tests_properties(window_whole_run_real_pointer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
 endif()

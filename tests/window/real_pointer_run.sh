@@ -3,20 +3,20 @@
 # tests/runs/everything_changed.txt, against the headless run of the same script: the same FACE.DAT and the same
 # grade picture. Then the result animation takes a real click and the run goes on to its farewell.
 #   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT
-# Exit 0: passed; 1: failed; 77: skipped (no Xvfb here, or it cannot start).
+# Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
+# Exit 0: passed; 1: failed; 77: skipped (no display).
 set -u
 ri3plus=$(realpath "$1") data=$(realpath "$2") script=$(realpath "$3")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-for tool in Xvfb xdotool; do command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"; done
+for tool in xdotool; do command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"; done
 
 work=$(mktemp -d)
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,13 +29,8 @@ cp -r "$data" "$work/window/data"
   { echo "FAIL: the headless run of $script failed: $(tail -2 "$work/headless/err.txt")"; exit 1; }
 want_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/headless/err.txt")
 
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
-[ -s "$work/display" ] || skip "Xvfb cannot start here: $(tail -3 "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+# Real pointer events move the pointer: never on a desktop someone may be using.
+[ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
 trace=$work/window/err.txt
 await() {  # await PATTERN SECONDS: until the window run's trace has a line matching PATTERN
