@@ -6,6 +6,7 @@ if(TARGET ri3window)
   add_executable(make_fixture_data ${CMAKE_CURRENT_SOURCE_DIR}/window/make_fixture_data.cpp
                                    ${CMAKE_CURRENT_SOURCE_DIR}/support/fixture_data.cpp)
   target_include_directories(make_fixture_data PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(make_fixture_data PRIVATE ri3databuild)
 
   add_executable(ri3_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/window/window_layout_test.cpp)
   target_link_libraries(ri3_window_tests PRIVATE ri3window GTest::gtest GTest::gtest_main)
