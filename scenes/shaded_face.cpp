@@ -4,12 +4,12 @@
 #include <random>
 #include <string>
 
+#include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "core/display.hpp"
-#include "gfx/palette.hpp"
 #include "gfx/image_files.hpp"
+#include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
 
