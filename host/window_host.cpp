@@ -417,11 +417,13 @@ void WindowHost::Window::SaveScreenshot() {
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   Compose(composed_);
-  if (WritePng(path, kScreenWidth, kScreenHeight, composed_)) {
+  try {
+    WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
-  } else {
-    std::fprintf(stderr, "ri3plus: cannot write the screenshot %s\n", path.c_str());
+  } catch (const GameError& e) {
+    // A screenshot is the player's extra, not the game's: the run goes on.
+    std::fprintf(stderr, "ri3plus: %s\n", e.what());
   }
 }
 
