@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 
 namespace ri3 {
 
@@ -69,8 +70,12 @@ std::string SystemReason(int errorNumber) {
   return text;
 }
 
+void ReportLine(std::string_view message) {
+  std::fprintf(stderr, "ri3plus: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
 GameError::GameError(ErrorKind kind, std::string detail)
-    : std::runtime_error(std::string(ErrorName(kind)) + ": " + detail),
+    : RunEnd(kExitError, std::string(ErrorName(kind)) + ": " + detail),
       kind_(kind),
       detail_(std::move(detail)) {}
 
