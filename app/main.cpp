@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/sequence.hpp"
 #include "core/errors.hpp"
+#include "core/files.hpp"
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
 #include "host/options.hpp"
@@ -64,12 +62,16 @@ int Run(int argc, char** argv) {
   HostConfig& config = options.host;
   config.shotsDir = options.shotsDir ? fs::absolute(*options.shotsDir) : start;
   if (options.inputFile) {
-    std::ifstream in(fs::absolute(*options.inputFile), std::ios::binary);
-    if (!in) throw RunEnd(kExitUsage, "cannot read the input script " + options.inputFile->string());
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Far more than any script needs; a larger file (or /dev/zero, or a FIFO) is refused without a wait.
+    constexpr std::size_t kMaxScriptBytes = 1 << 20;
+    const std::string shown = "the input script " + options.inputFile->string();
+    FileData file;
+    if (const auto failure = ReadOrdinaryFile(fs::absolute(*options.inputFile), kMaxScriptBytes, file))
+      throw RunEnd(kExitUsage, "cannot read " + shown + ": " + failure->reason);
+    if (!file.whole())
+      throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 1 MiB, more than a script can be");
     try {
-      config.script = ParseScript(text.str());
+      config.script = ParseScript(std::string(file.bytes.begin(), file.bytes.end()));
     } catch (const ScriptError& e) {
       throw RunEnd(e.exitCode(),
                    options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.what());

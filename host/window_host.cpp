@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <future>
@@ -57,6 +58,24 @@ std::int16_t ButtonBit(Uint8 button) {
   }
 }
 
+bool UserChoseVideoDriver() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+#if defined(RI3_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's report of a lost connection; the exit handler says what happens instead.
+int QuietIOError(::Display*) {
+  return 0;
+}
+#endif
+
 struct LocalClock {
   std::int32_t secondsSinceMidnight;
   Clock::duration untilNextSecond;
@@ -102,6 +121,10 @@ class WindowHost::Window {
   void Close();
   // Any thread: ends the window thread's rest.
   void Wake() const;
+#if defined(RI3_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+  // Xlib's exit handler for a lost connection: ends the run as a closed window does.
+  static void ConnectionLost(::Display* display, void* host);
+#endif
 
  private:
   void Handle(const SDL_Event& event);
@@ -116,7 +139,9 @@ class WindowHost::Window {
   void ToggleFullscreen();
   void SaveScreenshot();
   ScreenPoint ToScreen(int wx, int wy) const;
-  ScreenPoint ArrowAt() const { return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_; }
+  ScreenPoint ArrowAt() const {
+    return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_;
+  }
 
   WindowHost& host_;
   SDL_Window* window_ = nullptr;
@@ -141,7 +166,16 @@ class WindowHost::Window {
 };
 
 int WindowHost::Window::Open(const WindowSettings& settings) {
+  // Only a display the player can see: SDL's own drawing in memory ("offscreen", "dummy") would run the game
+  // unseen, waiting for a mouse that never comes, unless the user asked for it by name.
+  if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      !UserChoseVideoDriver() && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_Quit();
+    return 0;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
@@ -177,6 +211,12 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
   if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
     xFd_ = ConnectionNumber(wm.info.x11.display);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // The window destroyed from outside (xkill) takes the connection with it: the run ends as if the window
+    // had been closed, not with Xlib's fatal error.
+#if defined(RI3_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(QuietIOError);
+    XSetIOErrorExitHandler(wm.info.x11.display, &Window::ConnectionLost, &host_);
+#endif
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
@@ -463,8 +503,36 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
 WindowHost::~WindowHost() {
   stop_ = true;
   window_->Wake();
-  if (thread_.joinable()) thread_.join();
+  if (!connectionLost_) {
+    if (thread_.joinable()) thread_.join();
+    return;
+  }
+  // The window thread lost its display and is parked, holding Xlib's lock on the connection: it never comes
+  // back, and the libraries' own clean-up at exit (libGLX's, say) would wait for that lock for ever. The
+  // process ends at once instead, with its status, once the program's output is flushed.
+  thread_.detach();
+  on_exit(
+      [](int status, void*) {
+        std::fflush(nullptr);
+        _exit(status);
+      },
+      nullptr);
 }
+
+#if defined(RI3_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+void WindowHost::Window::ConnectionLost(::Display*, void* host) {
+  auto& self = *static_cast<WindowHost*>(host);
+  {
+    std::lock_guard lock(self.mutex_);
+    self.connectionLost_ = true;
+    self.quit_ = true;
+  }
+  self.gameWake_.notify_all();
+  self.windowDone_.notify_all();
+  // Back in Xlib or SDL every call would meet the dead connection; this thread has nothing left to do.
+  for (;;) pause();
+}
+#endif
 
 void WindowHost::AttachDisplay(const Display& display) {
   Host::AttachDisplay(display);
@@ -648,7 +716,9 @@ void WindowHost::ShowNow(bool present) {
   lock.unlock();
   window_->Wake();
   lock.lock();
-  windowDone_.wait(lock, [&] { return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_; });
+  windowDone_.wait(lock, [&] {
+    return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_ || connectionLost_;
+  });
 }
 
 WindowHost::FrameCosts WindowHost::LastFrameCosts() {

@@ -129,6 +129,7 @@ class WindowHost final : public HostBase {
   std::uint64_t inputSerial_ = 0;
   std::atomic<bool> quit_{false};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> connectionLost_{false};  // the display server went away; the window thread is parked
 
   std::unique_ptr<Window> window_;
   std::thread thread_;

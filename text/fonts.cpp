@@ -29,7 +29,7 @@ constexpr std::size_t kLatinFileBytes = kLatinBytes + 1;
   display.PrintLine("Error.");
   display.LocateCursor(4, 2);
   display.PrintLine("Font file not found.");
-  throw StartupStop{};
+  throw StartupStop("Font file not found.");
 }
 
 }  // namespace
