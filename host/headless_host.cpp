@@ -14,9 +14,11 @@ std::int32_t HeadlessHost::ReadTimeOfDay() {
 MouseState HeadlessHost::ReadMouse() {
   now_ += kReadCostMicros;
   TakeTimedShots();
-  const MouseState state = scripted() ? ReadScript() : still_;
+  const MouseState state = scripted() ? ReadScript() : seams_.mouse ? seams_.mouse() : still_;
   const std::uint64_t idleSince = scripted() ? script_.finishedAt() : 0;
-  if ((!scripted() || script_.Finished()) && now_ - idleSince >= kStarvedMicros) throw InputStarved{};
+  if (seams_.starvedMicros > 0 && (!scripted() || script_.Finished()) &&
+      now_ - idleSince >= seams_.starvedMicros)
+    throw InputStarved{};
   return state;
 }
 

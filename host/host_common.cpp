@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/errors.hpp"
 #include "core/display.hpp"
+#include "core/errors.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 
@@ -14,7 +14,12 @@ namespace ri3 {
 HostBase::HostBase(HostConfig config) : config_(std::move(config)) {
   std::stable_sort(config_.shotsAt.begin(), config_.shotsAt.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (config_.script) script_ = ScriptedMouse(*config_.script);
+  if (config_.script) PlayScript(*config_.script);
+}
+
+void HostBase::PlayScript(std::vector<ScriptLine> lines) {
+  config_.script = lines;
+  script_ = ScriptedMouse(std::move(lines));
 }
 
 std::int16_t HostBase::MouseReset(std::int16_t& buttons) {

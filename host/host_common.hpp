@@ -46,6 +46,8 @@ class HostBase : public Host {
   void TakeTimedShots();
   // The scripted mouse's state at this read (only with --input).
   MouseState ReadScript();
+  // The mouse plays this script from the next read on, as with --input.
+  void PlayScript(std::vector<ScriptLine> lines);
   bool scripted() const { return config_.script.has_value(); }
 
   HostConfig config_;
