@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game.hpp"
 #include "core/display.hpp"
+#include "core/game.hpp"
 #include "tests/support/scene_data_dir.hpp"
 #include "tests/support/test_host.hpp"
 
