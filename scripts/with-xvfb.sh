@@ -8,8 +8,10 @@ xvfb=""
 if command -v Xvfb >/dev/null; then
   fd=$(mktemp)
   log=$(mktemp)
-  # Xvfb picks a free display number itself and tells it on the descriptor given.
-  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$fd" 2>"$log" &
+  # Xvfb picks a free display number itself and tells it on the descriptor given. -noreset: by default the
+  # server resets whenever its last client leaves, and a program connecting just then is refused (a test's
+  # xdotool coming and going while the game opens its window).
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$fd" 2>"$log" &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$fd" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
   if [ -s "$fd" ]; then

@@ -166,7 +166,7 @@ check "headless: OK on the face shape board, then waiting on board 2 for ever" 3
 p3=$!
 pids+=($p3)
 w3=$(window_of $p3)
-[ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window"
+[ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window: $(tail -3 "$work/run3/err.txt")"
 if await "$work/run3/err.txt" 'begin FaceShapeBoard' 60; then
   # The board fades in and dissolves its pictures before it looks at the mouse, and a click made before that
   # is gone: click until the board ends.
