@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
+#include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
 #include "text/text_drawing.hpp"

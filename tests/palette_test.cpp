@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.hpp"
 #include "app/sequence.hpp"
+#include "core/errors.hpp"
 #include "tests/test_host.hpp"
 
 namespace ri3 {
