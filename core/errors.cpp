@@ -1,5 +1,7 @@
 #include "core/errors.hpp"
 
+#include <cstdio>
+
 namespace ri3 {
 
 const char* ErrorName(ErrorKind kind) {
@@ -20,8 +22,12 @@ const char* ErrorName(ErrorKind kind) {
   return "Error";
 }
 
+void ReportLine(std::string_view message) {
+  std::fprintf(stderr, "ri3plus: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
 GameError::GameError(ErrorKind kind, std::string detail)
-    : std::runtime_error(std::string(ErrorName(kind)) + ": " + detail),
+    : RunEnd(kExitError, std::string(ErrorName(kind)) + ": " + detail),
       kind_(kind),
       detail_(std::move(detail)) {}
 
