@@ -446,11 +446,13 @@ void WindowHost::Window::SaveScreenshot() {
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   Compose(composed_);
-  if (WritePng(path, kScreenWidth, kScreenHeight, composed_)) {
+  try {
+    WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
-  } else {
-    ReportLine("cannot write the screenshot " + path.string());
+  } catch (const GameError& e) {
+    // A screenshot is the player's extra, not the game's: the run goes on.
+    ReportLine(e.what());
   }
 }
 
