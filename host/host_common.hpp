@@ -37,6 +37,9 @@ class HostBase : public Host {
   virtual std::uint64_t Now() const = 0;
   // The run is over: pending shots are written.
   virtual void Finish();
+  // A start-up stop's message stands on the text screen: a host that would take it out of sight at once
+  // keeps it shown until the player has had a chance to read it.
+  virtual void HoldStopMessage() {}
 
   // Writes the screen as shown to shotsDir/name.
   void WriteShot(const std::string& name);

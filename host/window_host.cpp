@@ -57,6 +57,24 @@ std::int16_t ButtonBit(Uint8 button) {
   }
 }
 
+// A key that only changes what another key means: pressed alone it does not answer "press a key".
+bool IsModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct LocalClock {
   std::int32_t secondsSinceMidnight;
   Clock::duration untilNextSecond;
@@ -323,9 +341,17 @@ void WindowHost::Window::Handle(const SDL_Event& event) {
     }
     host_.gameWake_.notify_all();
   };
+  const auto dismiss = [this] {
+    {
+      std::lock_guard lock(host_.mutex_);
+      ++host_.dismissals_;
+    }
+    host_.gameWake_.notify_all();
+  };
   const auto pointerEvent = [this](ScreenPoint at, std::int16_t bit, bool down, bool button) {
     {
       std::lock_guard lock(host_.mutex_);
+      if (button && down) ++host_.dismissals_;
       host_.pointer_ = at;
       if (button) {
         auto& changes = host_.buttonChanges_;
@@ -369,6 +395,8 @@ void WindowHost::Window::Handle(const SDL_Event& event) {
         ToggleFullscreen();
       else if (key.sym == SDLK_F12)
         SaveScreenshot();
+      else if (!IsModifierKey(key.sym))
+        dismiss();
       break;
     }
     case SDL_MOUSEMOTION:
@@ -418,11 +446,13 @@ void WindowHost::Window::SaveScreenshot() {
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   Compose(composed_);
-  if (WritePng(path, kScreenWidth, kScreenHeight, composed_)) {
+  try {
+    WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
-  } else {
-    ReportLine("cannot write the screenshot " + path.string());
+  } catch (const GameError& e) {
+    // A screenshot is the player's extra, not the game's: the run goes on.
+    ReportLine(e.what());
   }
 }
 
@@ -636,6 +666,22 @@ void WindowHost::Publish(Clock::time_point now) {
   published_ = s;
   lastPublish_ = now;
   forcePublish_ = false;
+}
+
+void WindowHost::HoldStopMessage() {
+  const auto until = Clock::now() + kStopMessageTime;
+  std::unique_lock lock(mutex_);
+  const std::uint64_t seen = dismissals_;
+  for (;;) {
+    if (quit_ || dismissals_ != seen) return;
+    const auto now = Clock::now();
+    if (now >= until) return;
+    lock.unlock();
+    PublishIfDue(now);  // the message, with its blinking cursor
+    const auto wake = std::min(until, NextFrameAt(Clock::now()));
+    lock.lock();
+    gameWake_.wait_until(lock, wake, [&] { return quit_.load() || dismissals_ != seen; });
+  }
 }
 
 void WindowHost::ShowNow(bool present) {
