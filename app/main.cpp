@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "app/sequence.hpp"
 #include "host/headless_host.hpp"
 #include "host/options.hpp"
@@ -75,12 +75,15 @@ int main(int argc, char** argv) {
                   options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.message);
     }
   }
+  DataFolders folders{start, start};
   if (options.dataDir) {
     std::error_code ec;
-    fs::current_path(*options.dataDir, ec);
+    const fs::path data = fs::absolute(*options.dataDir, ec);
+    if (!ec && !fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec)
       return Fail(kExitUsage,
                   "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
+    folders = {data, data};
   }
 
   std::unique_ptr<HostBase> host;
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
   // The program-wide state, zero-filled; big enough to live on the heap.
   auto game = std::make_unique<Game>();
   game->host = host.get();
+  game->folders = std::move(folders);
   host->AttachDisplay(game->display);
 
   int code = kExitNormal;

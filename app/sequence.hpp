@@ -19,7 +19,7 @@ void RunScene(Game& game, std::string_view name, Scene&& scene);
 
 }  // namespace ri3
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 
 namespace ri3 {
 

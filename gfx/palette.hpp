@@ -1,17 +1,9 @@
 #pragma once
 // The program's record of its colours, the colour register operations and the two waits.
 
-#include <array>
-#include <cstdint>
+#include "core/game.hpp"
 
 namespace ri3 {
-
-struct Game;
-
-struct Palette {
-  std::array<std::int16_t, 16> red{}, green{}, blue{};
-  friend bool operator==(const Palette&, const Palette&) = default;
-};
 
 // Entry index of CurrentPalette takes the colour; with apply == 1 the register is written too.
 void SetColour(Game& game, int index, int red, int green, int blue, int apply);

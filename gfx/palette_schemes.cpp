@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/palette.hpp"
 
 namespace ri3 {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/errors.hpp"
-#include "gfx/display.hpp"
+#include "core/errors.hpp"
+#include "core/display.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.hpp"
+#include "core/host.hpp"
 
 namespace ri3 {
 

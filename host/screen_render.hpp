@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "gfx/display.hpp"
+#include "core/display.hpp"
 
 namespace ri3 {
 

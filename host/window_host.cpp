@@ -15,8 +15,8 @@
 #include <string>
 #include <utility>
 
-#include "app/errors.hpp"
-#include "gfx/display.hpp"
+#include "core/errors.hpp"
+#include "core/display.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 

@@ -1,6 +1,6 @@
 #include "input/mouse.hpp"
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 
 namespace ri3 {
 

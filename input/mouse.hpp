@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/host.hpp"
+#include "core/host.hpp"
 
 namespace ri3 {
 

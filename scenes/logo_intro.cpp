@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
+#include "gfx/palette.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <utility>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"

@@ -4,10 +4,11 @@
 #include <random>
 #include <string>
 
-#include "app/errors.hpp"
-#include "app/files.hpp"
-#include "app/game.hpp"
-#include "gfx/display.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/game.hpp"
+#include "core/display.hpp"
+#include "gfx/palette.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
@@ -84,8 +85,8 @@ void RunShadedFaceScene(Game& game) {
   FadeIn(game, 30000);
   PlayOpeningAnimation(game);
 
-  FileData file = ReadDataFile(game, "FACE.DAT", kFaceFileBytes);
-  TextReader reader("FACE.DAT", std::move(file.bytes));
+  FileData file = ReadFileIn(game, game.folders.face, kFaceFileName, kFaceFileBytes);
+  TextReader reader(std::string(kFaceFileName), std::move(file.bytes));
   for (int row = 1; row <= kProfileRows; ++row)
     DrawProfileRow(game.display, row, ReadProfileValue(reader, row));
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "app/startup_checks.hpp"
 #include "tests/test_host.hpp"
 

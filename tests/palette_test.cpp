@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 #include "app/sequence.hpp"
 #include "tests/test_host.hpp"
 

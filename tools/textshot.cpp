@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "host/headless_host.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     game->host = &host;
     host.AttachDisplay(game->display);
     game->display.EnterGraphicsMode();
-    fs::current_path(dataDir);
+    game->folders = {dataDir, dataDir};
     LoadFonts(*game, "HANGUL.FNT", "ENGLISH.FNT");
 
     constexpr int kMargin = 4, kLineStep = 20;

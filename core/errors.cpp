@@ -1,4 +1,4 @@
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 
 namespace ri3 {
 

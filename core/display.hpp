@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ri3 {
@@ -99,5 +100,9 @@ class Display {
   int cursorRow_ = 1, cursorColumn_ = 1;
   std::uint8_t textColour_ = 0x07;
 };
+
+// The title between double quotes, centred in blanks on a line of 80 characters (a title of 1..78
+// characters): 39 - (L + 1) / 2 blanks before and 40 - (L + 1) / 2 after, halves to the even neighbour.
+std::string CentredTitleLine(std::string_view title);
 
 }  // namespace ri3
