@@ -16,6 +16,7 @@
 #include "core/game.hpp"
 #include "app/sequence.hpp"
 #include "host/headless_host.hpp"
+#include "host/input_recorder.hpp"
 #include "host/options.hpp"
 #include "host/screen_render.hpp"
 #ifdef RI3_HAVE_WINDOW
@@ -63,11 +64,20 @@ int main(int argc, char** argv) {
   config.mousePresent = !options.noMouse;
   config.clockSeconds = options.clockSeconds;
   config.shotsAt = options.shotsAt;
+  config.version = RI3_VERSION;
+  if (options.recordFile) config.recordFile = fs::absolute(*options.recordFile);
+  if (options.gifFile) config.gifFile = fs::absolute(*options.gifFile);
+  config.gifScale = options.gifScale;
   if (options.inputFile) {
     std::ifstream in(fs::absolute(*options.inputFile), std::ios::binary);
     if (!in) return Fail(kExitUsage, "cannot read the input script " + options.inputFile->string());
     std::ostringstream text;
     text << in.rdbuf();
+    // A recording replays at the time of day it was made, unless --clock says otherwise.
+    if (const auto clock = RecordedStartClock(text.str()); clock && !options.clockGiven) {
+      config.clockSeconds = static_cast<int>(*clock / 1'000'000);
+      config.clockFractionMicros = static_cast<std::uint32_t>(*clock % 1'000'000);
+    }
     try {
       config.script = ParseScript(text.str());
     } catch (const ScriptError& e) {
@@ -120,6 +130,8 @@ int main(int argc, char** argv) {
   try {
     host->Finish();
   } catch (const GameError& e) {
+    if (code == kExitNormal) code = Fail(kExitError, e.what());
+  } catch (const std::exception& e) {
     if (code == kExitNormal) code = Fail(kExitError, e.what());
   }
   host->Trace("exit", std::to_string(code));

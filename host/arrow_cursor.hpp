@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "gfx/display.hpp"
+#include "core/display.hpp"
 
 namespace ri3 {
 

@@ -15,6 +15,10 @@ struct Options {
   bool headless = false;
   std::optional<std::filesystem::path> inputFile;
   int clockSeconds = 12 * 3600;  // --clock, seconds since midnight
+  bool clockGiven = false;       // --clock was on the command line
+  std::optional<std::filesystem::path> recordFile;
+  std::optional<std::filesystem::path> gifFile;
+  int gifScale = 1;
   std::optional<std::filesystem::path> shotsDir;
   std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // --shot-at: program microseconds, file name
   bool sceneShots = false;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/display.hpp"
+#include "core/display.hpp"
 
 namespace ri3 {
 

@@ -17,6 +17,7 @@
 
 #include "core/errors.hpp"
 #include "core/display.hpp"
+#include "host/arrow_cursor.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 
@@ -69,6 +70,14 @@ LocalClock ReadLocalClock() {
   const auto next = std::chrono::system_clock::from_time_t(t) + 1s;
   return {local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec,
           std::chrono::duration_cast<Clock::duration>(next - now)};
+}
+
+// The local time of day in microseconds since midnight.
+std::uint64_t LocalClockMicros() {
+  const LocalClock clock = ReadLocalClock();
+  const auto intoSecond = 1s - std::chrono::duration_cast<std::chrono::microseconds>(clock.untilNextSecond);
+  return static_cast<std::uint64_t>(clock.secondsSinceMidnight) * 1'000'000 +
+         static_cast<std::uint64_t>(std::clamp<std::int64_t>(intoSecond.count(), 0, 999'999));
 }
 
 // True for an OpenGL renderer whose OpenGL is a software rasteriser.
@@ -438,6 +447,7 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
     : HostBase(std::move(config)),
       settings_(settings),
       start_(Clock::now()),
+      startClock_(LocalClockMicros()),
       back_(std::make_unique<Display>()),
       handedOver_(std::make_unique<Display>()),
       window_(std::make_unique<Window>(*this)) {

@@ -54,6 +54,7 @@ class WindowHost final : public HostBase {
   void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;
   std::uint64_t Now() const override;
+  std::uint64_t StartClockMicros() const override { return startClock_; }
 
   // Hands the current picture over at once and returns when the window has it in its texture (present =
   // false) or on the screen (present = true). For measuring; the game's own frames go through its waits.
@@ -94,6 +95,7 @@ class WindowHost final : public HostBase {
 
   WindowSettings settings_;
   Clock::time_point start_;
+  std::uint64_t startClock_ = 0;  // the local time of day at start_, microseconds since midnight
   bool opened_ = false;
   Clock::duration refresh_{std::chrono::milliseconds(16)};
   Clock::time_point lastPublish_{};

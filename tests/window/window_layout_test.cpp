@@ -1,3 +1,4 @@
+#include "host/arrow_cursor.hpp"
 #include "host/window_layout.hpp"
 
 #include <gtest/gtest.h>
