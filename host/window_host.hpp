@@ -50,6 +50,8 @@ class WindowHost final : public HostBase {
   bool opened() const { return opened_; }
 
   void AttachDisplay(const Display& display) override;
+  // Writes the recordings: the input, --gif's animation and an F9 animation still running.
+  void Finish() override;
   std::int32_t ReadTimeOfDay() override;
   void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;
@@ -63,12 +65,13 @@ class WindowHost final : public HostBase {
   // (the game's thread), and that copy through the registers into the window's texture with the arrow on it
   // (the window's thread).
   struct FrameCosts {
-    double copyMicros = 0, uploadMicros = 0;
+    double copyMicros = 0, uploadMicros = 0;  // the upload includes handing the picture to a recording
   };
   FrameCosts LastFrameCosts();
 
  private:
-  class Window;  // the window thread's side: SDL
+  class Window;       // the window thread's side: SDL
+  class GifRecorder;  // --gif and F9: animations of what the window shows, made on a thread of their own
 
   // What a picture handed over shows; a new one is needed when this changes.
   struct Shown {
@@ -101,7 +104,7 @@ class WindowHost final : public HostBase {
   Clock::time_point lastPublish_{};
   Shown published_{};
   bool forcePublish_ = true;
-  std::unique_ptr<Display> back_;  // the copy of the screen being made
+  std::shared_ptr<Display> back_;  // the copy of the screen being made
   MouseState lastMouse_{-1, -1, -1};
   std::uint64_t lastMouseGeneration_ = 0;
   std::int32_t lastSecond_ = -1;
@@ -114,7 +117,7 @@ class WindowHost final : public HostBase {
   std::mutex mutex_;
   std::condition_variable gameWake_;     // the window thread wakes the game's: input, quit
   std::condition_variable windowDone_;   // the window thread tells ShowNow it is done
-  std::unique_ptr<Display> handedOver_;  // the screen as the window is to show it next
+  std::shared_ptr<Display> handedOver_;  // the screen as the window is to show it next
   bool textCursorShown_ = false;
   bool frameWaiting_ = false;
   bool arrowShown_ = false;
@@ -132,6 +135,7 @@ class WindowHost final : public HostBase {
   std::atomic<bool> quit_{false};
   std::atomic<bool> stop_{false};
 
+  std::unique_ptr<GifRecorder> recorder_;
   std::unique_ptr<Window> window_;
   std::thread thread_;
 };
