@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/sequence.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
-#include "app/sequence.hpp"
 #include "host/headless_host.hpp"
 #include "host/input_recorder.hpp"
 #include "host/options.hpp"

@@ -1,13 +1,13 @@
 #include "host/host_common.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <cstdio>
+#include <exception>
 #include <vector>
 
 #include "core/careful_write.hpp"
-#include "core/errors.hpp"
 #include "core/display.hpp"
+#include "core/errors.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 

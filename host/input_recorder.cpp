@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view kClockWords = "recording, started at ";
 constexpr std::uint64_t kDayMicros = 86'400'000'000;
 
-const char* ButtonName(int bit) { return bit == 1 ? "left" : bit == 2 ? "right" : "middle"; }
+const char* ButtonName(int bit) {
+  return bit == 1 ? "left" : bit == 2 ? "right" : "middle";
+}
 
 }  // namespace
 

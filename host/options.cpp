@@ -33,7 +33,8 @@ const char* UsageText() {
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"
-         "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
+         "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops "
+         "an\n"
          "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the starting folder.\n";
 }
 

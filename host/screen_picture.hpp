@@ -27,8 +27,8 @@ struct ScreenPicture {
   friend bool operator==(const ScreenPicture&, const ScreenPicture&) = default;
 };
 
-// The picture a monitor showed of the display: graphics through the registers, text with the CP437 font as the
-// window draws it (without the blinking cursor); with `arrow`, the arrow's tip at (arrowX, arrowY).
+// The picture a monitor showed of the display: graphics through the registers, text with the CP437 font as
+// the window draws it (without the blinking cursor); with `arrow`, the arrow's tip at (arrowX, arrowY).
 void ComposePicture(const Display& display, bool arrow, int arrowX, int arrowY, ScreenPicture& out);
 
 }  // namespace ri3

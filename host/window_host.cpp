@@ -10,18 +10,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <ctime>
+#include <exception>
 #include <future>
 #include <string>
 #include <utility>
 
-#include "core/errors.hpp"
 #include "core/display.hpp"
+#include "core/errors.hpp"
 #include "host/arrow_cursor.hpp"
 #include "host/gif_animation.hpp"
-#include "host/screen_picture.hpp"
 #include "host/png_writer.hpp"
+#include "host/screen_picture.hpp"
 #include "host/screen_render.hpp"
 
 namespace ri3 {

@@ -104,8 +104,13 @@ TEST(GifAnimation, DelaysAreHundredthsWithTheRemainderCarried) {
   };
   const Case cases[] = {
       {"whole hundredths", {0, 30'000, 60'000}, 100'000, {3, 3, 4}},
-      {"rounded starts: 0, 1.24, 3.76, 7.0 -> 0, 1, 4, 7", {0, 12'400, 37'600, 70'000}, 100'400, {1, 3, 3, 3}},
-      {"3.3 ms steps: each start rounds on its own, none drifts", {0, 3'300, 6'600, 9'900, 13'200}, 16'500,
+      {"rounded starts: 0, 1.24, 3.76, 7.0 -> 0, 1, 4, 7",
+       {0, 12'400, 37'600, 70'000},
+       100'400,
+       {1, 3, 3, 3}},
+      {"3.3 ms steps: each start rounds on its own, none drifts",
+       {0, 3'300, 6'600, 9'900, 13'200},
+       16'500,
        {1, 1}},  // 0.33 -> 0 (dropped), 0.66 -> 1, 0.99 -> 1 (dropped), 1.32 -> 1 (kept), end 1.65 -> 2
       {"a picture shown under half a hundredth gives way", {0, 20'000, 24'000}, 50'000, {2, 3}},
       {"the clock starts at the first picture", {5'000'000, 5'030'000}, 5'100'000, {3, 7}},
@@ -132,7 +137,7 @@ TEST(GifAnimation, OnlyAChangeThePlayerCanSeeMakesAFrame) {
   d.WriteRegister(4, 0, 0, 0);
   GifAnimation gif(1, 1);
   gif.Show(Picture(d), 0);
-  gif.Show(Picture(d), 20'000);   // the same picture again
+  gif.Show(Picture(d), 20'000);        // the same picture again
   d.FilledBox(120, 100, 159, 300, 4);  // colour 4 over colour 3: both black, nothing to see
   gif.Show(Picture(d), 50'000);
   d.WriteRegister(4, 63, 63, 0);  // now it shows

@@ -20,13 +20,11 @@ struct Read {
 TEST(InputRecorder, OnlyChangesMakeLinesWithTheWaitsBetweenThemInWholeMilliseconds) {
   InputRecorder recorder;
   const std::vector<Read> reads = {
-      {100, {0, 320, 240}},        // as a script's mouse starts: nothing to say
-      {1'500'700, {0, 360, 205}},  // 1500.7 ms
-      {1'500'800, {0, 360, 205}},
-      {2'200'300, {1, 365, 205}},  // moved and pressed at one read
-      {2'250'100, {1, 365, 205}},
-      {2'250'900, {3, 365, 205}},  // the right one as well
-      {2'300'000, {0, 365, 205}},  // both let go
+      {100, {0, 320, 240}},                                    // as a script's mouse starts: nothing to say
+      {1'500'700, {0, 360, 205}},                              // 1500.7 ms
+      {1'500'800, {0, 360, 205}}, {2'200'300, {1, 365, 205}},  // moved and pressed at one read
+      {2'250'100, {1, 365, 205}}, {2'250'900, {3, 365, 205}},  // the right one as well
+      {2'300'000, {0, 365, 205}},                              // both let go
   };
   for (const auto& r : reads) recorder.Read(r.micros, r.state);
   EXPECT_EQ(recorder.Script("1.2.3", (8 * 3600 + 30 * 60 + 15) * 1'000'000ULL + 250'000, 9'876'543),
@@ -76,7 +74,8 @@ TEST(InputRecorder, TheStartClockIsReadBackOnlyFromARecordingsFirstLine) {
       {RecordingHeader("0.1.0", 0), 0},
       {RecordingHeader("0.1.0", 86'399'999'000), 86'399'999'000},
       {"# ri3plus 0.1.0 recording, started at 23:59:59.999\r\nwait 5\n", 86'399'999'000},
-      {"# ri3plus 0.1.0 recording, started at 14:03:27.412\n", (14 * 3600 + 3 * 60 + 27) * 1'000'000ULL + 412'000},
+      {"# ri3plus 0.1.0 recording, started at 14:03:27.412\n",
+       (14 * 3600 + 3 * 60 + 27) * 1'000'000ULL + 412'000},
       {"wait 5\n# ri3plus 0.1.0 recording, started at 14:03:27.412\n", std::nullopt},  // not the first line
       {"# a script of my own, started at 14:03:27.412\n", std::nullopt},
       {"# ri3plus 0.1.0 recording, started at 24:00:00.000\n", std::nullopt},

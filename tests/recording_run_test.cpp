@@ -46,9 +46,9 @@ TEST(Recording, AHeadlessRecordingReplaysToTheSameRunAtTheTimeOfDayItNames) {
   const fs::path data = tmp.path() / "data";
   CopyDataSet(data);
   fs::create_directories(tmp.path() / "first");
-  const RunResult first = RunHeadless(data, RunScript("everything_changed"),
-                                      {"--clock", "08:30:15", "--record", "rec.txt", "--scene-shots", "--shots",
-                                       "first"});
+  const RunResult first =
+      RunHeadless(data, RunScript("everything_changed"),
+                  {"--clock", "08:30:15", "--record", "rec.txt", "--scene-shots", "--shots", "first"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const std::string faceDat = ReadFile(data / "FACE.DAT");
   const std::string recording = ReadFile(tmp.path() / "rec.txt");
@@ -161,7 +161,8 @@ TEST(Recording, TheGifOfAHeadlessRunShowsWhatTheShotsShowAndLastsAsLongAsTheRun)
   ASSERT_TRUE(gif.has_value());
   EXPECT_EQ(gif->width, 640);
   const long end = trace.back().first;  // the exit line
-  EXPECT_LE(std::abs(gif->totalDelay * 10 - end), 10) << "GIF " << gif->totalDelay << " cs, run " << end << " ms";
+  EXPECT_LE(std::abs(gif->totalDelay * 10 - end), 10)
+      << "GIF " << gif->totalDelay << " cs, run " << end << " ms";
 
   for (const auto& m : moments) {
     const auto shot = ReadPng(tmp.path() / "shots" / m.shot);

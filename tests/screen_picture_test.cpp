@@ -1,5 +1,5 @@
-// The picture a host shows, as indices and as true colour: the same colours either way, the arrow drawn by one
-// piece of code for both.
+// The picture a host shows, as indices and as true colour: the same colours either way, the arrow drawn by
+// one piece of code for both.
 
 #include "host/screen_picture.hpp"
 

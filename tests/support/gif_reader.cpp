@@ -15,7 +15,8 @@ struct Source {
 
 int ReadBytes(GifFileType* gif, GifByteType* out, int count) {
   auto& source = *static_cast<Source*>(gif->UserData);
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), source.bytes.size() - source.at);
+  const std::size_t n =
+      std::min<std::size_t>(static_cast<std::size_t>(count), source.bytes.size() - source.at);
   std::memcpy(out, source.bytes.data() + source.at, n);
   source.at += n;
   return static_cast<int>(n);
