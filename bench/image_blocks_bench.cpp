@@ -6,8 +6,8 @@
 #include <random>
 
 #include "core/game.hpp"
-#include "gfx/image_files.hpp"
 #include "core/host.hpp"
+#include "gfx/image_files.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/game.hpp"
 #include "core/display.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
 
 namespace ri3 {

@@ -4,12 +4,12 @@
 #include <random>
 #include <string>
 
+#include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "core/display.hpp"
-#include "gfx/palette.hpp"
 #include "gfx/image_files.hpp"
+#include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
 
@@ -70,8 +70,9 @@ void PlayOpeningAnimation(Game& game) {
 int ReadProfileValue(TextReader& reader, int row) {
   const double value = std::nearbyint(reader.ReadNumber());
   if (!(value >= -32768 && value <= 32767))
-    throw GameError(ErrorKind::BadDataFile, "FACE.DAT: value " + std::to_string(value) + " on row " +
-                                                std::to_string(row) + " is not a 16-bit integer");
+    throw GameError(ErrorKind::BadDataFile, std::string(kFaceFileName) + ": value " + std::to_string(value) +
+                                                " on row " + std::to_string(row) +
+                                                " is not a 16-bit integer");
   return static_cast<int>(value);
 }
 

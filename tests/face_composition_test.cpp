@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game.hpp"
 #include "core/display.hpp"
+#include "core/game.hpp"
 #include "tests/scene_data_dir.hpp"
 #include "tests/test_host.hpp"
 

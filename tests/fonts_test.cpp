@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <string>
 
-#include "core/errors.hpp"
 #include "app/startup_checks.hpp"
+#include "core/errors.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/test_host.hpp"
 

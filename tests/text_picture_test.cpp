@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <filesystem>
 
@@ -45,7 +44,8 @@ class TextPictures : public ::testing::Test {
 
 TEST_F(TextPictures, ReadingFillsWidthHeightAndRowsAndStopsAfterTheRows) {
   // Leading blanks go, later blanks stay, the extra row and the extra character are never used.
-  test::WriteFile(g_.At("board2x.spr"), TextPictureFile({" 3", "2", "dsf", std::string("e\0 sdd", 6), "nope"}));
+  test::WriteFile(g_.At("board2x.spr"),
+                  TextPictureFile({" 3", "2", "dsf", std::string("e\0 sdd", 6), "nope"}));
   std::vector<std::string> lines(10, "old");
   ReadTextPicture(*g_, "BOARD2X.SPR", lines);
   EXPECT_EQ(g_.host.trace.back(), "open BOARD2X.SPR");

@@ -9,9 +9,9 @@
 
 #include "core/errors.hpp"
 #include "core/game.hpp"
+#include "core/host.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/text_picture.hpp"
-#include "core/host.hpp"
 
 namespace ri3::fuzz {
 

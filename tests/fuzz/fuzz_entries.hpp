@@ -1,7 +1,8 @@
 #pragma once
 // The work of each fuzz target, shared by the libFuzzer binaries and the corpus replay run by ctest.
-// Each takes the bytes of one data file, writes it into a scratch folder (the game's data folder) and runs the game's own loading and drawing over it. An error report of the game is an expected outcome;
-// anything else (a crash, a sanitizer report, another exception) is a finding.
+// Each takes the bytes of one data file, writes it into a scratch folder (the game's data folder) and runs
+// the game's own loading and drawing over it. An error report of the game is an expected outcome; anything
+// else (a crash, a sanitizer report, another exception) is a finding.
 
 #include <cstddef>
 #include <cstdint>

@@ -30,7 +30,8 @@ class ScriptedTestHost : public TestHost {
   ScriptedMouse script_;
 };
 
-// A zero-filled Game in graphics mode, the mouse driver reset, its data and face folder a fresh temporary one.
+// A zero-filled Game in graphics mode, the mouse driver reset, its data and face folder a fresh temporary
+// one.
 class ScriptedGame {
  public:
   ScriptedGame();
