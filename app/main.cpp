@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_location.hpp"
 #include "app/sequence.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
@@ -84,7 +86,8 @@ int Run(int argc, char** argv) {
                    options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.what());
     }
   }
-  DataFolders folders{start, start};
+  Surroundings around;
+  around.start = start;
   if (options.dataDir) {
     std::error_code ec;
     const fs::path data = fs::absolute(*options.dataDir, ec);
@@ -92,8 +95,15 @@ int Run(int argc, char** argv) {
     if (ec)
       throw RunEnd(kExitUsage,
                    "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
-    folders = {data, data};
+    around.given = data;
   }
+  {
+    std::error_code ec;
+    around.program = fs::read_symlink("/proc/self/exe", ec);  // empty where there is no such link
+  }
+  if (const char* xdg = std::getenv("XDG_DATA_HOME")) around.xdgDataHome = xdg;
+  if (const char* home = std::getenv("HOME")) around.home = home;
+  DataFolders folders = LocateFolders(around);
 
   std::unique_ptr<HostBase> host;
   if (options.headless) {
@@ -117,6 +127,9 @@ int Run(int argc, char** argv) {
   int code = kExitNormal;
   try {
     RunGame(*game);
+  } catch (const StartupStop&) {
+    code = ReportEnd();
+    host->HoldStopMessage();
   } catch (...) {
     code = ReportEnd();
   }

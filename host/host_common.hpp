@@ -47,6 +47,9 @@ class HostBase : public Host {
   virtual std::uint64_t StartClockMicros() const = 0;
   // The run is over: pending shots, the recording of the input and the animation are written.
   virtual void Finish();
+  // A start-up stop's message stands on the text screen: a host that would take it out of sight at once
+  // keeps it shown until the player has had a chance to read it.
+  virtual void HoldStopMessage() {}
 
   // Writes the screen as shown to shotsDir/name.
   void WriteShot(const std::string& name);

@@ -17,7 +17,9 @@ std::string UsageText() {
          std::string(kGameTitle) +
          ", the face-building game, for today's desktops.\n"
          "\n"
-         "  --data DIR        read the data files from DIR (and write FACE.DAT there); default: this folder\n"
+         "  --data DIR        read the data files from DIR (default: the data installed with the game, then\n"
+         "                    this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
+         "                    $XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)\n"
          "  --headless        run without a window, on a virtual clock\n"
          "  --input FILE      drive the mouse from a script (move/press/release/click/wait/shot lines)\n"
          "  --clock HH:MM:SS  headless: the time of day the run starts at (default 12:00:00, or the time a\n"

@@ -61,6 +61,24 @@ std::int16_t ButtonBit(Uint8 button) {
   }
 }
 
+// A key that only changes what another key means: pressed alone it does not answer "press a key".
+bool IsModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct LocalClock {
   std::int32_t secondsSinceMidnight;
   Clock::duration untilNextSecond;
@@ -502,9 +520,17 @@ void WindowHost::Window::Handle(const SDL_Event& event) {
     }
     host_.gameWake_.notify_all();
   };
+  const auto dismiss = [this] {
+    {
+      std::lock_guard lock(host_.mutex_);
+      ++host_.dismissals_;
+    }
+    host_.gameWake_.notify_all();
+  };
   const auto pointerEvent = [this](ScreenPoint at, std::int16_t bit, bool down, bool button) {
     {
       std::lock_guard lock(host_.mutex_);
+      if (button && down) ++host_.dismissals_;
       host_.pointer_ = at;
       if (button) {
         auto& changes = host_.buttonChanges_;
@@ -550,6 +576,8 @@ void WindowHost::Window::Handle(const SDL_Event& event) {
         SaveScreenshot();
       else if (key.sym == SDLK_F9)
         ToggleAnimation();
+      else if (!IsModifierKey(key.sym))
+        dismiss();
       break;
     }
     case SDL_MOUSEMOTION:
@@ -856,6 +884,22 @@ void WindowHost::Publish(Clock::time_point now) {
   published_ = s;
   lastPublish_ = now;
   forcePublish_ = false;
+}
+
+void WindowHost::HoldStopMessage() {
+  const auto until = Clock::now() + kStopMessageTime;
+  std::unique_lock lock(mutex_);
+  const std::uint64_t seen = dismissals_;
+  for (;;) {
+    if (quit_ || dismissals_ != seen) return;
+    const auto now = Clock::now();
+    if (now >= until) return;
+    lock.unlock();
+    PublishIfDue(now);  // the message, with its blinking cursor
+    const auto wake = std::min(until, NextFrameAt(Clock::now()));
+    lock.lock();
+    gameWake_.wait_until(lock, wake, [&] { return quit_.load() || dismissals_ != seen; });
+  }
 }
 
 void WindowHost::ShowNow(bool present) {

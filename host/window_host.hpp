@@ -49,9 +49,13 @@ class WindowHost final : public HostBase {
   WindowHost& operator=(const WindowHost&) = delete;
   bool opened() const { return opened_; }
 
+  // How long a start-up stop's message stays in the window when nobody clicks, presses a key or closes it.
+  static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
+
   void AttachDisplay(const Display& display) override;
   // Writes the recordings: the input, --gif's animation and an F9 animation still running.
   void Finish() override;
+  void HoldStopMessage() override;
   std::int32_t ReadTimeOfDay() override;
   void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;
@@ -132,6 +136,7 @@ class WindowHost final : public HostBase {
   };
   std::deque<ButtonChange> buttonChanges_;
   std::uint64_t inputSerial_ = 0;
+  std::uint64_t dismissals_ = 0;  // presses of a button or a key: what ends a stop message
   std::atomic<bool> quit_{false};
   std::atomic<bool> stop_{false};
 

@@ -8,6 +8,7 @@ packages=(
   unifont
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils libx11-dev
+  dpkg-dev scdoc man-db groff-base lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
