@@ -26,12 +26,10 @@ class HeadlessHost : public HostBase {
   HeadlessHost(HostConfig config, Seams seams) : HostBase(std::move(config)), seams_(std::move(seams)) {}
 
   std::int32_t ReadTimeOfDay() override;
-  void Wait(std::uint32_t microseconds) override {
-    now_ += microseconds;
-    TakeTimedShots();
-  }
+  void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;
   std::uint64_t Now() const override { return now_; }
+  std::uint64_t StartClockMicros() const override;
 
  private:
   Seams seams_;
