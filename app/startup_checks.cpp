@@ -33,6 +33,9 @@ bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names, std
       screen.PrintLine("Error." + std::string(20, ' '));
       PrintAt(game, 4, std::string(name) + " not found.");
       if (missing) *missing = name;
+      int row = 5;
+      for (const std::string& line : LookedInLines(game.folders, kTextColumns - 2))
+        PrintAt(game, row++, line);
       return false;
     }
     screen.PrintLine("Found " + std::string(name));
