@@ -1,8 +1,13 @@
 #include "tests/support/scripted_game.hpp"
 
 #include <algorithm>
+#include <cctype>
 
+#include "app/startup_checks.hpp"
 #include "core/errors.hpp"
+#include "scenes/board_backdrop.hpp"
+#include "scenes/first_selection_board.hpp"
+#include "scenes/selection_board.hpp"
 #include "tests/support/fixture_data.hpp"
 
 namespace ri3::test {
@@ -25,26 +30,44 @@ ScriptedGame::ScriptedGame() {
   game->folders = {dir_.path(), dir_.path()};
 }
 
+namespace {
+
+// The name as the start-up checks spell it, which is not always the scene's spelling: the scenes must find
+// their files whatever the letter case.
+std::string AsChecked(std::string_view name) {
+  const auto same = [&](std::string_view other) {
+    return std::equal(name.begin(), name.end(), other.begin(), other.end(),
+                      [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); });
+  };
+  const auto found = std::find_if(kRequiredFiles.begin(), kRequiredFiles.end(), same);
+  return std::string(found != kRequiredFiles.end() ? *found : name);
+}
+
+}  // namespace
+
 void WriteBoardFixtures(const std::filesystem::path& dir) {
-  auto put = [&](const char* name, const std::string& bytes) { WriteFile(dir / name, bytes); };
-  put("BACK.SPR", PictureFile(95, 93, 3));
-  put("MV3.SPR", PictureFile(412, 70, 13));
-  put("BOARD0.SPR", BankFile(5152, 5, 85, 130, 0));
-  put("BOARD1.SPR", PictureFile(200, 168, 7));
-  put("BOARD1a.SPR", PictureFile(120, 120, 0));
-  put("BOARD1b.SPR", BankFile(452, 6, 32, 26, 10));
-  put("BOARD1c.SPR", PictureFile(66, 17, 12));
-  put("BOARD1x.SPR", TextPictureFile(6, 5, 3));
-  put("BOARD2d.SPR", BankFile(452, 4, 33, 29, 10));
-  put("BOARD2X.SPR", TextPictureFile(6, 5, 3));
-  for (const char* n : {"2", "3", "4", "5", "6"}) {
-    const std::string board = std::string("BOARD") + n;
-    WriteFile(dir / (board + ".SPR"), PictureFile(308, 117, 7));
-    WriteFile(dir / (board + "a.SPR"), BankFile(3244, 5, 75, 90, 0));
-    WriteFile(dir / (board + "b.SPR"), BankFile(3244, 5, 77, 90, 5));
+  auto picture = [&](const PictureSpec& p, int colour) {
+    WriteFile(dir / AsChecked(p.name), PictureFile(p.width, p.height, colour));
+  };
+  auto bank = [&](const BankSpec& b, int c) {
+    WriteFile(dir / AsChecked(b.name), BankFile(b.n, b.k, b.width, b.height, c));
+  };
+  picture(kBackdropTile, 3);
+  picture(kTitlePicture, 13);
+  bank(kTrayBank, 0);
+  picture(kFaceShapePanel, 7);
+  picture(kFaceShapeArea, 0);
+  bank(kFaceShapeButtons, 10);
+  picture(kOkPressed, 12);
+  WriteFile(dir / AsChecked(kFaceShapeClosing.name), TextPictureFile(6, 5, 3));
+  bank(kArrowBank, 10);
+  WriteFile(dir / AsChecked(kSelectionClosing.name), TextPictureFile(6, 5, 3));
+  for (const SelectionBoard& board : kSelectionBoards) {
+    picture(board.panel, 7);
+    bank(board.side, 0);
+    bank(board.centre, 5);
+    if (board.switches) bank(*board.switches, 7);
   }
-  for (const char* n : {"2", "3", "6"})
-    WriteFile(dir / (std::string("BOARD") + n + "c.SPR"), BankFile(616, 2, 66, 18, 7));
 }
 
 int TraceCount(const TestHost& host, std::string_view line) {
