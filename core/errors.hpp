@@ -37,9 +37,14 @@ enum class ErrorKind {
   BadDataFile,  // a data file whose contents cannot be used (bad length field, block larger than its buffer,
                 // ...)
   WriteFailed,  // a file could not be created, written or closed
+  ReadFailed,   // a file is there but cannot be read: not an ordinary file, no permission, an I/O error
 };
 
 const char* ErrorName(ErrorKind kind);
+
+// The system's reason for a failed call, from its errno value, in a few lower-case words ("permission
+// denied", "I/O error", "read-only file system", "no space left", ...).
+std::string SystemReason(int errorNumber);
 
 // "NAME: detail".
 class GameError : public RunEnd {

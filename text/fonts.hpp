@@ -18,7 +18,8 @@ namespace ri3 {
 struct Game;
 
 // The font files the sequence loads.
-inline constexpr std::string_view kHangulFontFile = "HANGUL.FNT", kLatinFontFile = "ENGLISH.FNT";
+inline constexpr std::string_view kHangulFontFile = "HANGUL.FNT";
+inline constexpr std::string_view kLatinFontFile = "ENGLISH.FNT";
 
 inline constexpr int kHangulGlyphs = 360;
 inline constexpr int kHangulRows = 16 * kHangulGlyphs;  // Game::hangulFont has one spare row after these

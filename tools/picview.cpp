@@ -21,6 +21,7 @@
 #include "host/cp437_font.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
+#include "text/fonts.hpp"
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
 
@@ -126,7 +127,7 @@ Canvas RenderFile(const fs::path& path, const Palette16& pal, int scale,
   const std::string name = path.filename().string();
   const auto bytes = ReadAll(path);
   const FileLimits* lim = FindLimits(name);
-  if (lim && lim->kind == FileKind::Font) return RenderFont(bytes, lim->name == "HANGUL.FNT", scale);
+  if (lim && lim->kind == FileKind::Font) return RenderFont(bytes, lim->name == ri3::kHangulFontFile, scale);
   if (bytes.size() > 20 && bytes[1] == 'P') return Render(DecodeTextPicture(bytes), pal, scale);
   const auto data = MemoryImageData(bytes);
   if (!bounds && lim && lim->kind == FileKind::Bank) bounds = std::pair{lim->n, lim->k};
@@ -250,8 +251,7 @@ int main(int argc, char** argv) {
       if (n && k) bounds = std::pair{*n, *k};
       result = RenderFile(file, pal, scale, bounds, 1600);
     }
-    if (!ri3::WritePng(out, result.width, result.height, result.pixels))
-      throw BuildError(out.string() + ": cannot be written");
+    ri3::WritePng(out, result.width, result.height, result.pixels);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "picview: " << e.what() << "\n";
