@@ -12,7 +12,7 @@
 #include "scenes/first_selection_board.hpp"
 #include "scenes/selection_board.hpp"
 #include "tests/support/run_game.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
 #include "tools/data_manifest.hpp"
