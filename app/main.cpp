@@ -18,6 +18,7 @@
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
+#include "host/input_recorder.hpp"
 #include "host/options.hpp"
 #include "host/screen_render.hpp"
 #ifdef RI3_HAVE_WINDOW
@@ -65,11 +66,19 @@ int Run(int argc, char** argv) {
   const fs::path start = fs::current_path();
   HostConfig& config = options.host;
   config.shotsDir = options.shotsDir ? fs::absolute(*options.shotsDir) : start;
+  config.version = RI3_VERSION;
+  if (config.recordFile) config.recordFile = fs::absolute(*config.recordFile);
+  if (config.gifFile) config.gifFile = fs::absolute(*config.gifFile);
   if (options.inputFile) {
     std::ifstream in(fs::absolute(*options.inputFile), std::ios::binary);
     if (!in) throw RunEnd(kExitUsage, "cannot read the input script " + options.inputFile->string());
     std::ostringstream text;
     text << in.rdbuf();
+    // A recording replays at the time of day it was made, unless --clock says otherwise.
+    if (const auto clock = RecordedStartClock(text.str()); clock && !options.clockGiven) {
+      config.clockSeconds = static_cast<int>(*clock / 1'000'000);
+      config.clockFractionMicros = static_cast<std::uint32_t>(*clock % 1'000'000);
+    }
     try {
       config.script = ParseScript(text.str());
     } catch (const ScriptError& e) {
