@@ -19,9 +19,9 @@
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
+#include "core/game.hpp"
 #include "host/arrow_cursor.hpp"
 #include "host/gif_animation.hpp"
-#include "core/game.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_picture.hpp"
 #include "host/screen_render.hpp"
@@ -73,7 +73,7 @@ bool DisplayNamed() {
   return false;
 }
 
-#if defined(RI3_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)
 // Xlib's report of a lost connection; the exit handler says what happens instead.
 int QuietIOError(::Display*) {
   return 0;
@@ -133,6 +133,14 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
   const std::string text(reinterpret_cast<const char*>(name));
   return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
          text.find("Software") != std::string::npos;
+}
+
+// Whether the X server can hand OpenGL to a graphics card: direct rendering (DRI2, DRI3) or NVIDIA's own.
+bool ServerRendersOnGraphicsCard(::Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+    if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
+  return false;
 }
 
 }  // namespace
@@ -313,7 +321,7 @@ class WindowHost::Window {
   void Close();
   // Any thread: ends the window thread's rest.
   void Wake() const;
-#if defined(RI3_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)
   // Xlib's exit handler for a lost connection: ends the run as a closed window does.
   static void ConnectionLost(::Display* display, void* host);
 #endif
@@ -358,6 +366,7 @@ class WindowHost::Window {
   ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
   ScreenPoint shownArrow_{-1, -1};
   bool needsUpload_ = true, needsPresent_ = true;
+  bool presentedOnce_ = false;
 };
 
 int WindowHost::Window::Open(const WindowSettings& settings) {
@@ -385,14 +394,26 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
   window_ = SDL_CreateWindow(std::string(kGameTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, flags);
   if (!window_) return 0;
-  // No vsync: frames are paced here, and the game's waits never depend on them.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ && RendersInSoftware(renderer_)) {
-    // OpenGL drawn by the CPU (llvmpipe under Xvfb, say) costs more than SDL's own software renderer.
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  const bool x11 = SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11;
+  // No vsync: frames are paced here, and the game's waits never depend on them. Without a graphics card's
+  // OpenGL to hand (Xvfb, a remote display), SDL's software renderer goes straight to the display server;
+  // merely trying OpenGL there would load a software rasteriser and hold up the first frame by 80 ms.
+  const bool userChoseRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (userChoseRenderer || !x11 || ServerRendersOnGraphicsCard(wm.info.x11.display)) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && !userChoseRenderer && RendersInSoftware(renderer_)) {
+      // OpenGL drawn by the CPU costs more than SDL's own software renderer.
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    // The software renderer's pictures go to the display server as they are, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
@@ -401,14 +422,12 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
     return 0;
   }
   wakeEvent_ = SDL_RegisterEvents(1);
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+  if (x11) {
     xFd_ = ConnectionNumber(wm.info.x11.display);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     // The window destroyed from outside (xkill) takes the connection with it: the run ends as if the window
     // had been closed, not with Xlib's fatal error.
-#if defined(RI3_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)
     XSetIOErrorHandler(QuietIOError);
     XSetIOErrorExitHandler(wm.info.x11.display, &Window::ConnectionLost, &host_);
 #endif
@@ -545,6 +564,10 @@ void WindowHost::Window::Present() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   needsPresent_ = false;
+  if (!presentedOnce_) {
+    presentedOnce_ = true;
+    host_.Trace("shown", "first-frame");  // for measuring the launch
+  }
   {
     std::lock_guard lock(host_.mutex_);
     host_.presentedSerial_ = frameSerial_;
@@ -747,7 +770,7 @@ WindowHost::~WindowHost() {
       nullptr);
 }
 
-#if defined(RI3_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)
 void WindowHost::Window::ConnectionLost(::Display*, void* host) {
   auto& self = *static_cast<WindowHost*>(host);
   {
