@@ -8,6 +8,7 @@
 
 #include "core/errors.hpp"
 #include "gfx/palette.hpp"
+#include "tests/support/face_dat.hpp"
 #include "tests/support/fixture_data.hpp"
 #include "tests/support/scripted_game.hpp"
 
@@ -31,27 +32,6 @@ std::string Times(int n, const std::string& s) {
   return out;
 }
 
-// FACE.DAT's lines, each checked to be one blank, digits without leading zeros, one blank, CR LF.
-std::vector<int> ProfileValues(const std::string& bytes) {
-  std::vector<int> values;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "a line without CR LF at byte " << at;
-    if (end == std::string::npos) break;
-    const std::string line = bytes.substr(at, end - at);
-    EXPECT_GE(line.size(), 3u);
-    EXPECT_EQ(line.front(), ' ');
-    EXPECT_EQ(line.back(), ' ');
-    const std::string digits = line.substr(1, line.size() - 2);
-    EXPECT_TRUE(!digits.empty() && std::all_of(digits.begin(), digits.end(), ::isdigit)) << line;
-    EXPECT_TRUE(digits.size() == 1 || digits[0] != '0') << line;
-    values.push_back(std::stoi(digits));
-    at = end + 2;
-  }
-  return values;
-}
-
 struct BoardRun {
   test::ScriptedGame g;
   std::vector<int> profile;
@@ -63,7 +43,9 @@ struct BoardRun {
     } catch (const InputStarved&) {
       ADD_FAILURE() << "the board still waited for the mouse when the script had ended";
     }
-    profile = ProfileValues(test::ReadFile(g.dir() / "FACE.DAT"));
+    const test::ProfileRead read = test::ReadProfile(test::ReadFile(g.dir() / "FACE.DAT"));
+    EXPECT_EQ(read.fault, "");
+    profile = read.values;
   }
   const Display& screen() { return g.game->display; }
   std::vector<int> measures() {
@@ -239,7 +221,9 @@ TEST(FaceShapeBoard, FaceDatIsReplacedWholeAndAFailureToWriteItIsAnError) {
     const std::string bytes = test::ReadFile(g.dir() / "face.dat");
     EXPECT_EQ(bytes.substr(0, 6), " 23 \r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 5), " 0 \r\n");  // nothing after the last line
-    EXPECT_EQ(ProfileValues(bytes).size(), 61u);
+    const test::ProfileRead read = test::ReadProfile(bytes);
+    EXPECT_EQ(read.fault, "");
+    EXPECT_EQ(read.values.size(), 61u);
   }
   {
     test::ScriptedGame g;

@@ -1,13 +1,16 @@
 #include "tests/support/run_game.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -57,12 +60,25 @@ RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) 
   const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+  // A run that hangs is killed, so a fault that makes the program loop fails its test instead of stalling
+  // the suite.
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
   int status = 0;
-  waitpid(pid, &status, 0);
+  bool killed = false;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      killed = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   RunResult r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.exitCode = killed ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
+  if (killed) r.err += "\n(killed: still running after " + std::to_string(kRunTimeLimit.count()) + " s)\n";
   return r;
 }
 
