@@ -13,9 +13,6 @@ namespace ri3 {
 
 namespace {
 
-constexpr std::string_view kSpacedTitle = "M I R A V E L L O   3   p l u s";
-constexpr std::string_view kSpacedCredit = "P r e s e n t   b y   Q O L M";
-
 void RaiseTowardsWhite(std::int16_t& component) {
   if (component < 63) ++component;
 }

@@ -2,9 +2,15 @@
 // The two opening scenes: the logo flaring up on a dark blue band, then the title on a grey band fading to
 // white.
 
+#include <string_view>
+
 namespace ri3 {
 
 struct Game;
+
+// The intro's two lines under the title picture.
+inline constexpr std::string_view kSpacedTitle = "M I R A V E L L O   3   p l u s";
+inline constexpr std::string_view kSpacedCredit = "P r e s e n t   b y   Q O L M";
 
 void RunLogoScene(Game& game);
 void RunIntroScene(Game& game);
