@@ -19,6 +19,11 @@ struct Rgb6 {
   friend bool operator==(const Rgb6&, const Rgb6&) = default;
 };
 
+// A 6-bit colour component as the 8-bit one a monitor shows: round(v * 255 / 63).
+constexpr std::uint8_t Expand6(int v) {
+  return static_cast<std::uint8_t>(((v & 63) * 255 * 2 + 63) / 126);
+}
+
 enum class DisplayMode { Text, Graphics };
 
 struct TextCell {

@@ -160,12 +160,10 @@ TextWriter::TextWriter(Game& game, fs::path folder, std::string name)
 void TextWriter::Close() {
   auto fail = [&](const std::string& why) { throw GameError(ErrorKind::WriteFailed, name_ + ": " + why); };
   if (!IsBareName(name_)) fail("not a plain file name");
-  fs::path target = folder_ / name_;
-  if (const auto existing = FindEntry(folder_, name_, false)) target = *existing;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(target, ec)) && fs::is_directory(fs::status(target, ec)))
-    fail("a directory has that name");
-  WriteWholeFile(target, text_, name_);
+  // Whatever has the name in another letter case is replaced. Two runs at once may each pick a different
+  // spelling only if both are already there; each still replaces one entry with one whole file.
+  const auto existing = FindEntry(folder_, name_, false);
+  WriteWholeFile(existing ? *existing : folder_ / name_, text_, name_);
 }
 
 }  // namespace ri3

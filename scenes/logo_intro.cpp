@@ -13,10 +13,6 @@ namespace ri3 {
 
 namespace {
 
-void RaiseTowardsWhite(std::int16_t& component) {
-  if (component < 63) ++component;
-}
-
 // Three copies of a text: two in the frame colour a pixel either side of the one in the face colour.
 void DrawFramedText(Game& game, int x, int y, std::string_view text, int frame, int face) {
   DrawText(game, x - 1, y, text, frame, -1);

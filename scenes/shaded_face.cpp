@@ -70,8 +70,9 @@ void PlayOpeningAnimation(Game& game) {
 int ReadProfileValue(TextReader& reader, int row) {
   const double value = std::nearbyint(reader.ReadNumber());
   if (!(value >= -32768 && value <= 32767))
-    throw GameError(ErrorKind::BadDataFile, "FACE.DAT: value " + std::to_string(value) + " on row " +
-                                                std::to_string(row) + " is not a 16-bit integer");
+    throw GameError(ErrorKind::BadDataFile, std::string(kFaceFileName) + ": value " + std::to_string(value) +
+                                                " on row " + std::to_string(row) +
+                                                " is not a 16-bit integer");
   return static_cast<int>(value);
 }
 

@@ -72,10 +72,7 @@ int main(int argc, char** argv) {
       for (int x = 0; x < width * scale; ++x)
         picture[static_cast<std::size_t>(y * width * scale + x)] =
             screen[static_cast<std::size_t>(y / scale * kScreenWidth + x / scale)];
-    if (!WritePng(outPath, width * scale, height * scale, picture)) {
-      std::fprintf(stderr, "textshot: cannot write %s\n", outPath.c_str());
-      return 1;
-    }
+    WritePng(outPath, width * scale, height * scale, picture);
   } catch (const StartupStop&) {
     std::fputs("textshot: HANGUL.FNT or ENGLISH.FNT is not in the data folder\n", stderr);
     return 1;
