@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/errors.hpp"
 #include "gfx/palette.hpp"
 #include "tests/support/face_dat.hpp"
 #include "tests/support/fixture_data.hpp"
+#include "tests/support/hot_spot_probes.hpp"
 #include "tests/support/scripted_game.hpp"
 
 namespace ri3 {
@@ -253,6 +256,46 @@ TEST(FaceShapeBoard, TheClosingPictureHoldsAtMost168Rows) {
       EXPECT_FALSE(fits) << rows;
       EXPECT_EQ(e.kind(), ErrorKind::SubscriptOutOfRange) << rows;
     }
+  }
+}
+
+// Every hot spot on its edges and one pixel beyond, and the row bands within the columns: a press then OK.
+// What a press took shows in the measures and whether the OK after it was still needed.
+TEST(FaceShapeBoard, EveryHotSpotTakesOnItsEdgesAndNothingBeyond) {
+  using Outcome = std::tuple<bool, std::vector<int>>;  // the OK still needed, the measures
+  const Outcome nothing{true, {21, 19, 14}};
+  struct Case {
+    std::string what;
+    int x, y;
+    Outcome expected;
+  };
+  std::vector<Case> cases;
+  const auto edges = [&](const std::string& name, const test::HotSpotRect& rect, const Outcome& took) {
+    for (const test::Probe& p : test::EdgeProbes(rect))
+      cases.push_back({name + ", " + p.where, p.x, p.y, p.inside ? took : nothing});
+  };
+  edges("OK", {352, 309, 61, 12}, {false, {21, 19, 14}});
+  // The columns' first and last columns tried in row band 1; their first and last rows are in bands 1 and 3.
+  for (const auto& [name, x, step] : {std::tuple{"widen", 352, 1}, std::tuple{"narrow", 387, -1}}) {
+    const std::string column = std::string(name) + " column";
+    cases.push_back({column + ", first column", x, 200, {true, {21 + step, 19, 14}}});
+    cases.push_back({column + ", one column left of it", x - 1, 200, nothing});
+    cases.push_back({column + ", last column", x + 26, 200, {true, {21 + step, 19, 14}}});
+    cases.push_back({column + ", one column right of it", x + 27, 200, nothing});
+    // Rows 192..295, bands 192..215, 232..255, 272..295; between the bands a press changes nothing.
+    const int mid = x + 13;
+    for (const auto& [y, row] : {std::pair{191, 0}, std::pair{192, 1}, std::pair{215, 1}, std::pair{216, 0},
+                                 std::pair{231, 0}, std::pair{232, 2}, std::pair{255, 2}, std::pair{256, 0},
+                                 std::pair{271, 0}, std::pair{272, 3}, std::pair{295, 3}, std::pair{296, 0}}) {
+      std::vector<int> m = {21, 19, 14};
+      if (row != 0) m[static_cast<std::size_t>(row - 1)] += step;
+      cases.push_back({column + ", row " + std::to_string(y), mid, y, {true, m}});
+    }
+  }
+  for (const Case& c : cases) {
+    BoardRun run("click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\nwait 1\n" + kOk);
+    EXPECT_EQ((Outcome{run.g.host.ScriptFinished(), run.measures()}), c.expected)
+        << c.what << " (" << c.x << ", " << c.y << ")";
   }
 }
 
