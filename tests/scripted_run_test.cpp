@@ -11,6 +11,8 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
@@ -26,16 +28,42 @@ struct RunCase {
   std::array<int, 5> choices;   // boards 2..6
   std::array<int, 3> variants;  // boards 2, 3, 6
   char grade;                   // 'A'..'E': LVA.SPR .. LVE.SPR
+  // Pictures of chosen moments besides the scenes' ends: the script's own shot lines, and --shot-at ones.
+  std::vector<std::string> momentShots = {};
+  std::vector<std::string> shotAt = {};
+};
+
+// The untouched run's moments in program time (its scenes' times are pinned by ScriptedRunTiming below).
+const std::vector<std::string> kUntouchedShotAt = {
+    "2.5=m1-LogoAtFullBrightness.png",     // the logo's fade-in is over at 1.995 s; its wait lasts to 3 s
+    "10=m2-TitleWithItsSpacedLines.png",   // the intro's fade-in is over at 9.02 s; its wait lasts to 11 s
+    "20.18=m3-FaceWithItsGrade.png",       // the last grade frame, 20.1207 .. 20.1907 s
+    "20.193=m4-CirclePictureOnTheFace.png",  // the click at 20.1908 s: the circle picture, 7 steps of white
+    "20.2728=m5-WhiteOutClosingIn.png",    // step 40 of the white-out: circles of radius 168
+    "26.55=m6-CreditsHalfTyped.png",       // line 9 is typed from 26.4124 s to 26.7324 s
 };
 
 const RunCase kRuns[] = {
-    {"untouched", {21, 19, 14}, {1, 1, 1, 1, 1}, {0, 0, 0}, 'C'},
-    {"everything_changed", {23, 18, 17}, {3, 2, 5, 4, 3}, {1, 1, 1}, 'B'},
-    {"widest", {24, 21, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'D'},
-    {"narrowest", {20, 16, 9}, {1, 1, 1, 1, 1}, {0, 0, 0}, 'C'},
-    {"nothing_on_board6", {21, 19, 14}, {1, 1, 1, 1, 5}, {0, 0, 1}, 'C'},
-    {"perfect", {24, 16, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'E'},
-    {"worst", {21, 19, 12}, {4, 1, 3, 2, 3}, {0, 0, 0}, 'A'},
+    {"untouched",
+     {21, 19, 14},
+     {1, 1, 1, 1, 1},
+     {0, 0, 0},
+     'C',
+     {"m1-LogoAtFullBrightness.png", "m2-TitleWithItsSpacedLines.png", "m3-FaceWithItsGrade.png",
+      "m4-CirclePictureOnTheFace.png", "m5-WhiteOutClosingIn.png", "m6-CreditsHalfTyped.png"},
+     kUntouchedShotAt},
+    {"everything_changed",
+     {23, 18, 17},
+     {3, 2, 5, 4, 3},
+     {1, 1, 1},
+     'B',
+     {"m1-FaceShapeBoardShaped.png", "m2-Board2Turned.png", "m3-Board3Turned.png", "m4-Board4Turned.png",
+      "m5-Board5Turned.png", "m6-Board6Turned.png", "m7-FaceWithItsGrade.png", "m8-ResultAnimation.png"}},
+    {"widest", {24, 21, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'D', {"m1-FaceWithItsGrade.png"}},
+    {"narrowest", {20, 16, 9}, {1, 1, 1, 1, 1}, {0, 0, 0}, 'C', {"m1-FaceWithItsGrade.png"}},
+    {"nothing_on_board6", {21, 19, 14}, {1, 1, 1, 1, 5}, {0, 0, 1}, 'C', {"m1-FaceWithItsGrade.png"}},
+    {"perfect", {24, 16, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'E', {"m1-FaceWithItsGrade.png"}},
+    {"worst", {21, 19, 12}, {4, 1, 3, 2, 3}, {0, 0, 0}, 'A', {"m1-FaceWithItsGrade.png"}},
 };
 
 void PrintTo(const RunCase& r, std::ostream* os) { *os << r.script; }
@@ -128,7 +156,12 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
   CopyDataSet(data);
   fs::create_directories(shots);
   const std::string script = ReadFile(fs::path(RI3_SOURCE_DIR) / "tests/runs" / (std::string(r.script) + ".txt"));
-  const RunResult result = RunHeadless(data, script, {"--scene-shots", "--shots", shots.string()});
+  std::vector<std::string> args = {"--scene-shots", "--shots", shots.string()};
+  for (const std::string& at : r.shotAt) {
+    args.push_back("--shot-at");
+    args.push_back(at);
+  }
+  const RunResult result = RunHeadless(data, script, args);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   const std::vector<std::string> scenes = {
@@ -143,11 +176,14 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
                              "  Programed by ", 0), 0u) << result.out;
   EXPECT_NE(result.out.find("\n  Qolmaven\n"), std::string::npos);
 
-  // Every scene's picture, pixel for pixel.
+  // Every scene's picture at its end, and the run's chosen moments, pixel for pixel.
   const fs::path golden = fs::path(RI3_SOURCE_DIR) / "tests/golden" / r.script;
   const bool update = std::getenv("RI3_UPDATE_GOLDEN") != nullptr;
-  for (std::size_t i = 0; i < scenes.size(); ++i) {
-    const std::string name = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + "-" + scenes[i] + ".png";
+  std::vector<std::string> pictures;
+  for (std::size_t i = 0; i < scenes.size(); ++i)
+    pictures.push_back((i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + "-" + scenes[i] + ".png");
+  pictures.insert(pictures.end(), r.momentShots.begin(), r.momentShots.end());
+  for (const std::string& name : pictures) {
     ASSERT_TRUE(fs::exists(shots / name)) << name;
     if (update) {
       fs::create_directories(golden);
@@ -160,6 +196,7 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
     std::size_t differing = 0;
     for (std::size_t p = 0; p < want->pixels.size() && p < got->pixels.size(); ++p)
       differing += want->pixels[p] != got->pixels[p] ? 1 : 0;
+    EXPECT_EQ(want->pixels.size(), got->pixels.size()) << name;
     EXPECT_EQ(differing, 0u) << name << " differs from its golden picture";
   }
 }
