@@ -15,12 +15,10 @@ class HeadlessHost final : public HostBase {
   explicit HeadlessHost(HostConfig config) : HostBase(std::move(config)) {}
 
   std::int32_t ReadTimeOfDay() override;
-  void Wait(std::uint32_t microseconds) override {
-    now_ += microseconds;
-    TakeTimedShots();
-  }
+  void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;
   std::uint64_t Now() const override { return now_; }
+  std::uint64_t StartClockMicros() const override;
 
  private:
   std::uint64_t now_ = 0;

@@ -8,6 +8,10 @@ if(TARGET ri3window)
   target_include_directories(make_fixture_data PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(make_fixture_data PRIVATE ri3databuild)
 
+  add_executable(gif_info ${CMAKE_CURRENT_SOURCE_DIR}/window/gif_info.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gif_reader.cpp)
+  target_include_directories(gif_info PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(gif_info PRIVATE PkgConfig::GIF)
+
   add_executable(ri3_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/window/window_layout_test.cpp)
   target_link_libraries(ri3_window_tests PRIVATE ri3window GTest::gtest GTest::gtest_main)
   gtest_discover_tests(ri3_window_tests DISCOVERY_TIMEOUT 60)

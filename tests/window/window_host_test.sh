@@ -198,4 +198,29 @@ finish $p3
 check "the game's window closed: exit status" 0 "$?"
 grep -q ' exit 0$' "$work/run3/err.txt" && echo "ok: the game traced its exit" || fail "no 'exit 0' in the game's trace"
 
+# --- a start-up stop stays in the window until a key, a click or closing it, then exit status 1 ---
+mkdir "$work/stop"
+stop_run() {  # stop_run HOW: starts the game on an empty data folder, ends its stop HOW, prints the exit status
+  (cd "$work/stop" && exec "$ri3plus" --scale 1 --data . >out.txt 2>err.txt) &
+  local p=$! w
+  pids+=($p)
+  w=$(window_of $p)
+  [ -n "$w" ] || { fail "$1: the stop shows no window"; return; }
+  sleep 1
+  if kill -0 $p 2>/dev/null; then echo "ok: $1: the window stays with the message"
+  else fail "$1: the window closed at once"; fi
+  case $1 in
+    key) timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null; xdotool key space ;;
+    click) xdotool mousemove --window "$w" 300 200 click 1 ;;
+    close) "$xclose" "$w" ;;
+  esac
+  finish $p
+  check "$1 ends the stop: exit status" 1 "$?"
+}
+stop_run key
+grep -q 'LOGO.SPR not found.' "$work/stop/out.txt" && echo "ok: the message goes to the terminal too" ||
+  fail "the stop's message: $(cat "$work/stop/out.txt")"
+stop_run click
+stop_run close
+
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
