@@ -14,7 +14,7 @@
 #include "core/errors.hpp"
 #include "scenes/farewell.hpp"
 #include "tests/support/run_game.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 #include "text/fonts.hpp"
 
 namespace ri3 {

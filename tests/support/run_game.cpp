@@ -1,18 +1,12 @@
 #include "tests/support/run_game.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
-extern char** environ;
+#include "tests/support/child_process.hpp"
 
 namespace ri3::test {
 
@@ -44,38 +38,15 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) {
   TempDir io;
   const fs::path outPath = io.path() / "out", errPath = io.path() / "err";
-  std::vector<std::string> argv{RI3_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+  Launch launch{{RI3_BINARY}, workDir, Output::ToFile(outPath), Output::ToFile(errPath)};
+  launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+  ChildProcess child(launch);
+  if (!child.started()) throw std::runtime_error("cannot start " + launch.argv[0]);
+  RunResult r;
   // A run that hangs is killed, so a fault that makes the program loop fails its test instead of stalling
   // the suite.
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
-  int status = 0;
-  bool killed = false;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      killed = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  RunResult r;
-  r.exitCode = killed ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.exitCode = child.WaitAtMost(kRunTimeLimit);
+  const bool killed = r.exitCode == -1;
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
   if (killed) r.err += "\n(killed: still running after " + std::to_string(kRunTimeLimit.count()) + " s)\n";

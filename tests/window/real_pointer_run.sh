@@ -49,7 +49,7 @@ for _ in $(seq 200); do
   [ -n "$window" ] && break
   sleep 0.05
 done
-[ -n "$window" ] || { echo "FAIL: the game shows no window"; exit 1; }
+[ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
 
 # Each click of the script, at twice its coordinates; after an OK the next board must have begun.
 await 'begin FaceShapeBoard' 60 || { echo "FAIL: the game did not reach the face shape board"; exit 1; }
