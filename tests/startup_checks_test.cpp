@@ -233,8 +233,8 @@ TEST_F(StartupChecks, EveryStopLeavesItsWholeScreen) {
     test::TestGame g;
     g.game->display.EnterTextMode();
     DrawOldListing(g.game->display);
-    g.host.adapter = c.adapter;
-    g.host.mousePresent = c.mouse;
+    g.host.config().adapter = c.adapter;
+    g.host.config().mousePresent = c.mouse;
     MakeDataFolder(g.game->folders.data, c.change);
     EXPECT_THROW(RunStartupChecks(*g), StartupStop) << c.what;
     TextScreen want = OldListingScrolledOnce();
