@@ -53,8 +53,8 @@ fuzz: deps
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build
 	mkdir -p docs
-	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
-	./build/tools/facepreview --grid --data build/data --manifest assets/manifest.txt --out docs/face-grid.png
+	./build/tools/picview --sheet build/data --out docs/data-set.png
+	./build/tools/facepreview --grid --data build/data --out docs/face-grid.png
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

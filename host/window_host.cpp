@@ -253,7 +253,7 @@ class WindowHost::GifRecorder {
           }
         } catch (const std::exception& e) {
           if (item.which == kF9) {
-            std::fprintf(stderr, "ri3plus: %s\n", e.what());
+            ReportLine(e.what());
           } else {
             std::lock_guard lock(mutex_);
             if (!failure_) failure_ = std::current_exception();
@@ -636,7 +636,7 @@ void WindowHost::Window::ToggleAnimation() {
     return;
   }
   recorder.Start(GifRecorder::kF9, StampedPath(".gif"), host_.Now());
-  std::fprintf(stderr, "ri3plus: recording an animated GIF; F9 again ends it\n");
+  ReportLine("recording an animated GIF; F9 again ends it");
   needsUpload_ = true;  // the recording begins with the picture on show
 }
 
