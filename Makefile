@@ -27,6 +27,7 @@ bench: build
 	bash scripts/with-xvfb.sh ./build/bench/ri3_bench
 	@rm -rf build/bench-data && cp -r build/data build/bench-data
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
+	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10 --gif build/bench-data/run.gif
 
 # The Debian package of the build: build/ri3plus_<version>_<arch>.deb, then lintian on it (when installed).
 package: build

@@ -1,6 +1,8 @@
 // A whole headless run of the default script, timed end to end as a player's machine would run it:
-// wall time (median of N runs) and the peak resident memory of the game process.
-//   headless_run BINARY DATA_DIR SCRIPT [RUNS]
+// wall time (median of N runs) and the peak resident memory of the game process. Options after RUNS are
+// passed on to every run; with --gif FILE the size of the animation is told too (make bench runs it without
+// and with).
+//   headless_run BINARY DATA_DIR SCRIPT [RUNS [OPTION...]]
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,11 +21,17 @@ extern char** environ;
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: headless_run BINARY DATA_DIR SCRIPT [RUNS]\n");
+    std::fprintf(stderr, "usage: headless_run BINARY DATA_DIR SCRIPT [RUNS [OPTION...]]\n");
     return 64;
   }
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
   std::vector<std::string> args = {argv[1], "--headless", "--data", argv[2], "--input", argv[3]};
+  std::string extra, gif;
+  for (int i = 5; i < argc; ++i) {
+    args.push_back(argv[i]);
+    extra += std::string(" ") + argv[i];
+    if (std::string(argv[i]) == "--gif" && i + 1 < argc) gif = argv[i + 1];
+  }
   std::vector<char*> cargs;
   for (auto& a : args) cargs.push_back(a.data());
   cargs.push_back(nullptr);
@@ -52,7 +61,14 @@ int main(int argc, char** argv) {
   }
   std::sort(millis.begin(), millis.end());
   const double median = runs % 2 ? millis[runs / 2] : (millis[runs / 2 - 1] + millis[runs / 2]) / 2;
-  std::printf("headless whole run: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n",
-              median, runs, millis.front(), millis.back(), static_cast<double>(peakKiB) / 1024.0);
+  std::printf("headless whole run%s: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n",
+              extra.c_str(), median, runs, millis.front(), millis.back(),
+              static_cast<double>(peakKiB) / 1024.0);
+  if (!gif.empty()) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(gif, ec);
+    std::printf("  the animation: %.2f MB (%ju bytes)\n", static_cast<double>(bytes) / 1e6,
+                static_cast<std::uintmax_t>(ec ? 0 : bytes));
+  }
   return 0;
 }
