@@ -25,11 +25,13 @@ MouseState HeadlessHost::ReadMouse() {
   NoteShown(now_);
   now_ += kReadCostMicros;
   TakeTimedShots();
-  const MouseState state = scripted() ? ReadScript() : still_;
+  const MouseState state = scripted() ? ReadScript() : seams_.mouse ? seams_.mouse() : still_;
   NoteMouseRead(state);
   NoteShown(now_);  // the arrow follows the mouse
   const std::uint64_t idleSince = scripted() ? script_.finishedAt() : 0;
-  if ((!scripted() || script_.Finished()) && now_ - idleSince >= kStarvedMicros) throw InputStarved{};
+  if (seams_.starvedMicros > 0 && (!scripted() || script_.Finished()) &&
+      now_ - idleSince >= seams_.starvedMicros)
+    throw InputStarved{};
   return state;
 }
 

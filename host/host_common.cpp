@@ -16,8 +16,13 @@ namespace ri3 {
 HostBase::HostBase(HostConfig config) : config_(std::move(config)) {
   std::stable_sort(config_.shotsAt.begin(), config_.shotsAt.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (config_.script) script_ = ScriptedMouse(*config_.script);
+  if (config_.script) PlayScript(*config_.script);
   if (config_.recordFile) recorder_ = std::make_unique<InputRecorder>();
+}
+
+void HostBase::PlayScript(std::vector<ScriptLine> lines) {
+  config_.script = lines;
+  script_ = ScriptedMouse(std::move(lines));
 }
 
 void HostBase::NoteMouseRead(MouseState state) {

@@ -59,6 +59,8 @@ class HostBase : public Host {
   void TakeTimedShots();
   // The scripted mouse's state at this read (only with --input).
   MouseState ReadScript();
+  // The mouse plays this script from the next read on, as with --input.
+  void PlayScript(std::vector<ScriptLine> lines);
   bool scripted() const { return config_.script.has_value(); }
   // Every host tells of each mouse state it gives the game: the recording, and where the arrow is.
   void NoteMouseRead(MouseState state);

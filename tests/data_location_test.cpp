@@ -14,7 +14,7 @@
 #include "core/files.hpp"
 #include "core/game.hpp"
 #include "tests/support/run_game.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {

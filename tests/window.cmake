@@ -21,10 +21,10 @@ if(TARGET ri3window)
     add_executable(xclose ${CMAKE_CURRENT_SOURCE_DIR}/window/xclose.cpp)
     target_link_libraries(xclose PRIVATE PkgConfig::X11)
     add_test(NAME window_host_under_xvfb
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/window_host_test.sh
+             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/window/window_host_test.sh
                      $<TARGET_FILE:window_probe> $<TARGET_FILE:xclose> $<TARGET_FILE:ri3plus>
                      $<TARGET_FILE:make_fixture_data>)
-    # 77: Xvfb cannot start here; the script says why.
+    # 77: no private display (Xvfb missing or it cannot start); the scripts say why.
     set_tests_properties(window_host_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
     if(RI3_SANITIZE)
       # The system's display libraries (libdbus, the X drivers SDL loads) leak a few blocks at exit, which

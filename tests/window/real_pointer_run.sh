@@ -51,7 +51,7 @@ game_window() {  # the game's window, once it shows (empty after 10 s)
 (cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data --record rec.txt >out.txt 2>err.txt) &
 game=$!
 window=$(game_window)
-[ -n "$window" ] || { echo "FAIL: the game shows no window"; exit 1; }
+[ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
 
 # Each click of the script, at twice its coordinates; after an OK the next board must have begun.
 await 'begin FaceShapeBoard' 60 || { echo "FAIL: the game did not reach the face shape board"; exit 1; }
