@@ -22,7 +22,9 @@ std::uint64_t WindowHandOver::AskForNow(bool present) {
 
 void WindowHandOver::AwaitShown(std::uint64_t serial, bool present) {
   std::unique_lock lock(mutex_);
-  windowDone_.wait(lock, [&] { return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_; });
+  windowDone_.wait(lock, [&] {
+    return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_ || connectionLost_;
+  });
 }
 
 WindowHandOver::FrameCosts WindowHandOver::costs() {
@@ -81,6 +83,16 @@ void WindowHandOver::Quit() {
     quit_ = true;
   }
   gameWake_.notify_all();
+}
+
+void WindowHandOver::ConnectionLost() {
+  {
+    std::lock_guard lock(mutex_);
+    connectionLost_ = true;
+    quit_ = true;
+  }
+  gameWake_.notify_all();
+  windowDone_.notify_all();
 }
 
 void WindowHandOver::Dismiss() {

@@ -78,6 +78,9 @@ class WindowHandOver {
 
   // --- the window's thread ---
   void Quit();
+  // The display server went away and the window's thread is parked for good: a quit, and AwaitShown returns.
+  void ConnectionLost();
+  bool connectionLost() const { return connectionLost_; }
   void Dismiss();
   // The pointer is at `at`; a button (bit) went down or up when `button`.
   void PointerEvent(ScreenPoint at, std::int16_t bit, bool down, bool button, Clock::time_point now);
@@ -105,6 +108,7 @@ class WindowHandOver {
   std::uint64_t dismissals_ = 0;
   std::atomic<bool> quit_{false};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> connectionLost_{false};
 };
 
 }  // namespace ri3

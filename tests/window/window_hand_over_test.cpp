@@ -160,5 +160,16 @@ TEST(WindowHandOver, ShowingNowWaitsForTheWindowToUploadOrPresentThatPicture) {
   EXPECT_TRUE(handOver.stopping());
 }
 
+TEST(WindowHandOver, ALostDisplayIsAQuitAndEndsAWaitForAPicture) {
+  WindowHandOver handOver;
+  {
+    const Later lost(20ms, [&] { handOver.ConnectionLost(); });
+    handOver.AwaitShown(1, true);  // the window will never show it
+  }
+  EXPECT_TRUE(handOver.connectionLost());
+  EXPECT_TRUE(handOver.quit());
+  EXPECT_FALSE(handOver.stopping()) << "the game's thread still ends the run itself";
+}
+
 }  // namespace
 }  // namespace ri3
