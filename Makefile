@@ -47,10 +47,12 @@ demo: build
 golden: build
 	RI3_UPDATE_GOLDEN=1 ctest --preset release -R ScriptedRun
 
-# Fuzz the file loaders for FUZZ_SECONDS per target (clang, libFuzzer).
+# Fuzz every reader of outside input for FUZZ_SECONDS per target (clang, libFuzzer); with FUZZ_RUNS=N, exactly N
+# executions per target instead, FUZZ_JOBS targets at once.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 fuzz: deps
-	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	@FUZZ_RUNS=$(FUZZ_RUNS) bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "core/errors.hpp"
+#include "tests/support/read_only_folder.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
 
@@ -39,7 +38,7 @@ TEST(FileServices, ReadingAMissingFileIsFileNotFoundAndIsTraced) {
   ASSERT_FALSE(g.host.trace.empty());
   EXPECT_EQ(g.host.trace.back(), "open LOGO.SPR");
   try {
-    ReadDataFile(*g, "NONE.SPR");
+    ReadDataFile(*g, "NONE.SPR", 16);
     FAIL();
   } catch (const GameError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::FileNotFound);
@@ -103,12 +102,22 @@ TEST(FileServices, TextWriterReplacesTheFileInAnyLetterCaseAndReportsFailures) {
   fs::create_directory(dir / "OUT.DAT");
   TextWriter d(*g, dir, "OUT.DAT");
   EXPECT_THROW(d.Close(), GameError);
-  if (geteuid() != 0) {  // root writes anywhere
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    TextWriter ro(*g, dir, "NEW.DAT");
-    EXPECT_THROW(ro.Close(), GameError);
-    fs::permissions(dir, fs::perms::owner_all);
-  }
+
+  // A folder that refuses new files: the writer reports it.
+  const test::ChildResult readOnly = test::InReadOnlyFolder(dir, [&] {
+    try {
+      TextWriter ro(*g, dir, "NEW.DAT");
+      ro.Write("x");
+      ro.Close();
+      return 1;  // written after all
+    } catch (const GameError& e) {
+      return e.kind() == ErrorKind::WriteFailed ? 0 : 2;
+    } catch (...) {
+      return 3;
+    }
+  });
+  EXPECT_EQ(readOnly.status, 0) << "in a folder made read-only by " << readOnly.how;
+  EXPECT_FALSE(fs::exists(dir / "NEW.DAT"));
 }
 
 TEST(FileServices, TheFaceFolderIsWhereTheWriterWritesAndTheDataFolderIsLeftAlone) {
@@ -121,7 +130,7 @@ TEST(FileServices, TheFaceFolderIsWhereTheWriterWritesAndTheDataFolderIsLeftAlon
   w.Close();
   EXPECT_EQ(test::ReadFile(face / "FACE.DAT"), "x");
   EXPECT_FALSE(fs::exists(g.At("FACE.DAT")));
-  EXPECT_EQ(ReadFileIn(*g, face, "face.dat").bytes, std::vector<std::uint8_t>{'x'});
+  EXPECT_EQ(ReadFileIn(*g, face, "face.dat", 16).bytes, std::vector<std::uint8_t>{'x'});
 }
 
 }  // namespace
