@@ -168,11 +168,18 @@ class WindowHost::GifRecorder {
   // Whether pictures are wanted.
   bool active() const { return running_.load() > 0; }
   bool running(Which which) const { return (runningMask_.load() & (1 << which)) != 0; }
-  // The game's thread, before it writes into a screen copy it handed over before: whether this thread may
-  // still be reading it.
-  bool InUse(const std::shared_ptr<Display>& frame) {
+  // The game's thread, before it writes into a screen copy it handed over before: the copy itself when this
+  // thread is done with it, else one it is done with (or a new one), keeping the busy one aside meanwhile.
+  std::shared_ptr<Display> Writable(std::shared_ptr<Display> frame) {
     std::lock_guard lock(mutex_);
-    return frame.use_count() > 1;
+    if (frame.use_count() == 1) return frame;
+    for (auto& spare : spares_)
+      if (spare.use_count() == 1) {
+        std::swap(spare, frame);
+        return frame;
+      }
+    if (spares_.size() < kQueueLimit) spares_.push_back(std::move(frame));
+    return std::make_shared<Display>();
   }
 
   // The window thread: `frame` is shown from `micros` on, with the arrow at (x, y) when `arrow`.
@@ -297,6 +304,7 @@ class WindowHost::GifRecorder {
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Item> queue_;
+  std::vector<std::shared_ptr<Display>> spares_;  // screen copies pictures may still hold
   bool busy_ = false, stop_ = false;
   std::exception_ptr failure_;
   // This thread's own:
@@ -840,6 +848,11 @@ MouseState WindowHost::ReadMouse() {
   if (!waitedSincePoll_ && generation == lastMouseGeneration_ && PointerIdle(now)) {
     // A busy poll that would see nothing new: rest until something happens, so the loop does not spin a core.
     auto until = now + (scripted() ? kIdleScriptRest : kIdlePointerRest);
+    if (scripted()) {
+      // Not past the script's next line: a replay keeps to the times it was recorded at.
+      const std::uint64_t due = script_.NextDue();
+      if (due < Now() + 1'000'000) until = std::min(until, start_ + std::chrono::microseconds(due));
+    }
     if (!scripted()) {
       std::lock_guard lock(mutex_);
       if (!buttonChanges_.empty()) until = std::min(until, lastButtonChange_ + kMinimumHold);
@@ -957,7 +970,7 @@ void WindowHost::Publish(Clock::time_point now) {
   const Shown s = WhatToShow(now);
   const auto begin = Clock::now();
   // A copy an animation is still composing is left to it.
-  if (recorder_->InUse(back_)) back_ = std::make_shared<Display>();
+  back_ = recorder_->Writable(std::move(back_));
   *back_ = *display_;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   {
