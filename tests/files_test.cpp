@@ -38,7 +38,7 @@ TEST(FileServices, ReadingAMissingFileIsFileNotFoundAndIsTraced) {
   ASSERT_FALSE(g.host.trace.empty());
   EXPECT_EQ(g.host.trace.back(), "open LOGO.SPR");
   try {
-    ReadDataFile(*g, "NONE.SPR");
+    ReadDataFile(*g, "NONE.SPR", 16);
     FAIL();
   } catch (const GameError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::FileNotFound);
@@ -63,6 +63,25 @@ TEST(TextReader, LinesFollowTheOldReaderRules) {
   const std::string longLine(100000, 'd');
   TextReader l("L", std::vector<std::uint8_t>(longLine.begin(), longLine.end()));
   EXPECT_EQ(l.ReadLine().size(), longLine.size());
+}
+
+TEST(TextReader, ReadingPastWhatWasReadOfALargerFileIsABadDataFileNotPastTheEnd) {
+  struct Case {
+    std::uintmax_t length;
+    ErrorKind kind;
+  };
+  for (const Case c : {Case{4, ErrorKind::InputPastEnd}, Case{5, ErrorKind::BadDataFile},
+                       Case{68'719'476'736, ErrorKind::BadDataFile}}) {
+    TextReader r("T", FileData{{'a', '\r', '\n', 'b'}, c.length});
+    EXPECT_EQ(r.ReadLine(), "a");
+    EXPECT_EQ(r.ReadLine(), "b");
+    try {
+      r.ReadLine();
+      FAIL();
+    } catch (const GameError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.length;
+    }
+  }
 }
 
 TEST(TextReader, NumbersAreSeparatedByBlanksAndLineEnds) {
@@ -130,7 +149,7 @@ TEST(FileServices, TheFaceFolderIsWhereTheWriterWritesAndTheDataFolderIsLeftAlon
   w.Close();
   EXPECT_EQ(test::ReadFile(face / "FACE.DAT"), "x");
   EXPECT_FALSE(fs::exists(g.At("FACE.DAT")));
-  EXPECT_EQ(ReadFileIn(*g, face, "face.dat").bytes, std::vector<std::uint8_t>{'x'});
+  EXPECT_EQ(ReadFileIn(*g, face, "face.dat", 16).bytes, std::vector<std::uint8_t>{'x'});
 }
 
 }  // namespace
