@@ -1,0 +1,53 @@
+# The game in a browser page: the game's code and the web host compiled to WebAssembly by emcc, and the page
+# around it, laid out in ${CMAKE_BINARY_DIR}/site. The data set and the text screen's glyphs are made by the
+# native build's tools, so that build comes first (`make web` sees to it).
+
+set(RI3_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The native build whose data set and glyphs the page takes")
+set(RI3_SITE ${CMAKE_BINARY_DIR}/site)
+if(NOT EXISTS ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
+  message(FATAL_ERROR "the web build takes the data set from the native build: run `make build` first")
+endif()
+
+# C++ exceptions carry the game's errors; the game's waits and polls suspend it (ASYNCIFY).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+file(GLOB RI3_WEB_GAME_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/gfx/*.cpp ${CMAKE_SOURCE_DIR}/text/*.cpp
+  ${CMAKE_SOURCE_DIR}/input/*.cpp ${CMAKE_SOURCE_DIR}/scenes/*.cpp)
+list(FILTER RI3_WEB_GAME_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
+add_library(ri3core STATIC ${RI3_WEB_GAME_SOURCES})
+target_include_directories(ri3core PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_executable(ri3plus
+  ${CMAKE_SOURCE_DIR}/host/web_main.cpp ${CMAKE_SOURCE_DIR}/host/web_host.cpp
+  ${CMAKE_SOURCE_DIR}/host/host_common.cpp ${CMAKE_SOURCE_DIR}/host/input_script.cpp
+  ${CMAKE_SOURCE_DIR}/host/options.cpp ${CMAKE_SOURCE_DIR}/host/screen_render.cpp
+  ${CMAKE_SOURCE_DIR}/host/window_layout.cpp ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
+target_link_libraries(ri3plus PRIVATE ri3core)
+set_target_properties(ri3plus PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${RI3_SITE})
+target_link_options(ri3plus PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE=1 -sEXPORT_NAME=createRi3plus -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
+  -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit
+)
+
+# The page's own files, and the data set packed into one file with its table of contents.
+file(GLOB RI3_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
+     ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.png ${CMAKE_SOURCE_DIR}/web/*.svg)
+file(GLOB RI3_DATA_FILES CONFIGURE_DEPENDS ${RI3_NATIVE_BUILD}/data/*)
+list(FILTER RI3_DATA_FILES EXCLUDE REGEX ".*/FACE\\.DAT$")
+set(RI3_PAGE_STAMP ${CMAKE_BINARY_DIR}/page.stamp)
+add_custom_command(
+  OUTPUT ${RI3_PAGE_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${RI3_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RI3_PAGE_FILES} ${RI3_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_SITE}/demo.txt
+  COMMAND ${CMAKE_COMMAND} -DOUT=${RI3_SITE} "-DFILES=${RI3_DATA_FILES}" -P ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${RI3_PAGE_STAMP}
+  DEPENDS ${RI3_PAGE_FILES} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt
+          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  COMMENT "Laying out the page in ${RI3_SITE}"
+  VERBATIM)
+add_custom_target(page ALL DEPENDS ${RI3_PAGE_STAMP})
