@@ -1,7 +1,7 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test test-asan bench sheet demo golden fuzz clean
+.PHONY: deps configure build web serve play test test-asan bench sheet demo golden fuzz clean
 
 deps:
 	@bash scripts/deps.sh
@@ -12,10 +12,20 @@ configure: deps
 build: configure
 	@cmake --build --preset release -j $(JOBS)
 
+# The page in build-web/site/: the game compiled to WebAssembly by Debian's emscripten, with the data set.
+web: build
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# Serves the page on 127.0.0.1 (PORT=0 picks a free port).
+PORT ?= 8640
+serve: web
+	node web/serve.mjs build-web/site --port $(PORT)
+
 play: build
 	./build/ri3plus --data build/data
 
-test: build
+test: build web
 	@ctest --preset release -j $(JOBS)
 
 test-asan: deps
@@ -48,4 +58,4 @@ sheet: build
 	./build/tools/facepreview --grid --data build/data --manifest assets/manifest.txt --out docs/face-grid.png
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-web

@@ -13,7 +13,7 @@
 #include "host/screen_render.hpp"
 #include "host/window_layout.hpp"
 
-// --- the page's side (web/ri3plus.js sets up Module.web) ---
+// --- the page's side (web/page.js sets up Module.web) ---
 
 // Milliseconds since the local midnight, as the browser's clock tells it.
 EM_JS(double, ri3_local_time_of_day_ms, (), {
@@ -103,6 +103,7 @@ void WebHost::RestUntil(double until, bool wakeOnInput) {
 
 void WebHost::Wait(std::uint32_t microseconds) {
   CheckQuit();
+  quietSince_ = -1;
   PassOnWrittenFiles();
   const double now = NowMs();
   // Counted from when the last wait should have ended when that one woke late: late wakes do not add up.
@@ -123,17 +124,24 @@ MouseState WebHost::ReadMouse() {
   RequestFrameIfChanged(now);
   const std::uint64_t generation = display_ ? display_->generation() : 0;
   if (!waitedSincePoll_ && generation == lastMouseGeneration_ && PointerIdle(now)) {
-    // A busy poll that would see nothing new: rest until something happens. With a script, its next line
-    // is due by the clock, so the rest is short.
-    double until = scripted() ? now + 1 : kInfinity;
+    // A busy poll that would see nothing new: rest until something happens. Just after a change the game
+    // may still be reading the same click (one read for the press, more for where it was), so for a while
+    // a rest is short, as a quick poll would see it; then the game waits for the player, and only input
+    // wakes it. With a script, its next line is due by the clock, so the rest is short.
+    if (quietSince_ < 0) quietSince_ = now;
+    double until = scripted() ? now + 1 : now - quietSince_ < kSettleMs ? now + kSettleRestMs : kInfinity;
     if (!scripted() && !buttonChanges_.empty()) until = std::min(until, lastButtonChange_ + kMinimumHoldMs);
     RestUntil(std::min(until, NextFrameAt(now)), !scripted());
     CheckQuit();
     now = NowMs();
     RequestFrameIfChanged(now);
     lateness_ = 0;  // the game paused here: the next wait starts afresh
+  } else {
+    quietSince_ = -1;
   }
   const MouseState state = scripted() ? ReadScript() : RealPointer(now);
+  if (state.buttons != lastMouse_.buttons || state.x != lastMouse_.x || state.y != lastMouse_.y)
+    quietSince_ = -1;
   lastMouse_ = state;
   lastMouseGeneration_ = display_ ? display_->generation() : 0;
   waitedSincePoll_ = false;

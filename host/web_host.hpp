@@ -25,6 +25,10 @@ class WebHost final : public HostBase {
   // A wait that ends late is made up for by the next one, up to this much: the browser's timers wake a
   // little late, and sixty waits of a fade must still take their nominal time.
   static constexpr double kMaxCatchUpMs = 10;
+  // For this long after the mouse reads last saw something new, a poll that sees nothing rests at most
+  // kSettleRestMs; after that only input (or a due time) ends its rest.
+  static constexpr double kSettleMs = 200;
+  static constexpr double kSettleRestMs = 20;
   // The text cursor's blink: on for this long, then off for as long.
   static constexpr double kBlinkMs = 267;
 
@@ -82,6 +86,7 @@ class WebHost final : public HostBase {
   bool quit_ = false;
   double lateness_ = 0;  // how late the last wait ended
   bool waitedSincePoll_ = true;
+  double quietSince_ = -1;  // since when mouse reads have seen nothing new (-1: the last one did)
   MouseState lastMouse_{-1, -1, -1};
   std::uint64_t lastMouseGeneration_ = 0;
   std::int32_t lastSecond_ = -1;
