@@ -220,7 +220,7 @@ WebHost::Shown WebHost::WhatToShow(double now) const {
       s.arrowY = fromScript ? lastMouse_.y : pointerY_;
     }
   } else {
-    s.textCursor = static_cast<long long>((now - start_) / kBlinkMs) % 2 == 0;
+    s.textCursor = !finished_ && static_cast<long long>((now - start_) / kBlinkMs) % 2 == 0;
   }
   return s;
 }
@@ -248,6 +248,7 @@ const std::uint8_t* WebHost::Frame(bool force) {
 }
 
 void WebHost::ShowNow() {
+  finished_ = true;  // nothing types on the text screen any more: its cursor stops blinking
   ri3_draw_now();
 }
 

@@ -51,7 +51,7 @@ class WebHost final : public HostBase {
   // The picture for the canvas, 640x480 RGBA, when it differs from the one last drawn (or `force`), else
   // nullptr.
   const std::uint8_t* Frame(bool force);
-  // Tells the page to draw the screen as it is now, at once (the run's last picture).
+  // Tells the page to draw the screen as it is now, at once: the run's last picture, without the text cursor.
   void ShowNow();
 
  private:
@@ -84,6 +84,7 @@ class WebHost final : public HostBase {
 
   double start_ = 0;
   bool quit_ = false;
+  bool finished_ = false;
   double lateness_ = 0;  // how late the last wait ended
   bool waitedSincePoll_ = true;
   double quietSince_ = -1;  // since when mouse reads have seen nothing new (-1: the last one did)

@@ -235,6 +235,7 @@
   // --- loading, with one progress line for the code and the data ---
   const progress = { loaded: 0, total: 0 };
   function showProgress() {
+    if (state === 'failed') return;  // the other downloads may still be going
     const percent = progress.total ? Math.min(100, Math.floor(progress.loaded * 100 / progress.total)) : 0;
     showStatus(`Loading the game… ${percent} %`);
   }

@@ -92,7 +92,9 @@ export async function startBrowser(checks, site) {
 
 // A page of the game with its console collected: `lines` (every console line), `errors` (console errors and
 // uncaught exceptions, failed requests).
-export async function openPage(browser, url, { viewport = { width: 1400, height: 1050 }, query = '' } = {}) {
+// `before(page)` runs before the page is opened (routes, say).
+export async function openPage(browser, url,
+                               { viewport = { width: 1400, height: 1050 }, query = '', before = async () => {} } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor: 1 });
   const page = await context.newPage();
   const session = { context, page, lines: [], errors: [] };
@@ -102,6 +104,7 @@ export async function openPage(browser, url, { viewport = { width: 1400, height:
   });
   page.on('pageerror', (error) => session.errors.push(`uncaught: ${error.message}`));
   page.on('requestfailed', (request) => session.errors.push(`request failed: ${request.url()}`));
+  await before(page);
   await page.goto(url + query);
   return session;
 }

@@ -1,0 +1,50 @@
+// The player's own data folder with a file missing: the page stops the running game, starts one on that
+// folder (its names in other letter cases), and the start-up checks stop it with their message on the canvas,
+// the headless host's picture of the same stop pixel for pixel; the run ends with exit status 1. Then "play
+// again" on the same folder stops the same way. No console errors.
+//   node start_up_stop.mjs --site DIR --ri3plus BIN --data DIR
+import { cpSync, readdirSync, renameSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  Checks, awaitState, canvasPixels, differingPixels, openPage, parseArgs, readPng, runHeadless, startBrowser, tempDir,
+} from './harness.mjs';
+
+const args = parseArgs();
+const checks = new Checks('the start-up stop on the canvas', 120);
+const MISSING = 'BOARD3b.SPR';
+
+// The data set with one file gone, some names in lower case and FACE.DAT left out.
+function prepare(folder) {
+  for (const name of readdirSync(folder)) if (name.toUpperCase() === MISSING.toUpperCase()) rmSync(join(folder, name));
+  rmSync(join(folder, 'FACE.DAT'), { force: true });
+  for (const name of readdirSync(folder))
+    if (/^(LOGO|BOARD1|DATA2)/.test(name)) renameSync(join(folder, name), join(folder, name.toLowerCase()));
+}
+
+await checks.run(async () => {
+  const headless = runHeadless(checks, args, args.data, 'shot stop.png\n', ['--shots', '.'], prepare);
+  checks.equal(headless.code, 1, 'headless, the checks stop the run (exit status 1)');
+  checks.ok(headless.out.includes(MISSING), 'headless, the stop names the missing file', headless.out);
+  const want = readPng(join(headless.dir, 'stop.png'));
+
+  const folder = join(tempDir(checks), 'my data');
+  cpSync(args.data, folder, { recursive: true });
+  prepare(folder);
+
+  const { browser, url } = await startBrowser(checks, args.site);
+  const session = await openPage(browser, url);
+  const { page } = session;
+  await awaitState(page, 'running', 30);
+  await page.waitForTimeout(500);
+  await page.setInputFiles('#folder', folder);
+  await awaitState(page, 'ended', 30);
+  checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 1, 'the run on that folder ends with exit status 1');
+  checks.ok(session.lines.some((l) => l.includes(MISSING)), 'the text screen names the missing file');
+  checks.equal(differingPixels(await canvasPixels(page), want), 0, 'the canvas shows the headless picture of the stop');
+
+  await page.click('#again');
+  await awaitState(page, 'running', 10);
+  await awaitState(page, 'ended', 30);
+  checks.equal(differingPixels(await canvasPixels(page), want), 0, '"play again" stops the same way on the same folder');
+  checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
+});
