@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
 #include "app/sequence.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "host/headless_host.hpp"
 #include "host/options.hpp"
 #include "host/screen_render.hpp"
@@ -27,25 +27,31 @@ using namespace ri3;
 
 namespace {
 
-constexpr int kExitNormal = 0, kExitStartupStop = 1, kExitError = 2, kExitStarved = 3, kExitUsage = 64;
-
-int Fail(int code, const std::string& message) {
-  std::fprintf(stderr, "ri3plus: %s\n", message.c_str());
-  return code;
+// The exit status of the exception being handled, its message reported; anything not ours is an error
+// report too, never a crash.
+int ReportEnd() {
+  try {
+    throw;
+  } catch (const UsageError& e) {
+    ReportLine(e.what());
+    std::fputs(UsageText().c_str(), stderr);
+    return e.exitCode();
+  } catch (const RunEnd& e) {
+    if (*e.what() != '\0') ReportLine(e.what());
+    return e.exitCode();
+  } catch (const std::exception& e) {
+    ReportLine(e.what());
+    return kExitError;
+  } catch (...) {
+    ReportLine("an unexpected error ended the run");
+    return kExitError;
+  }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  try {
-    options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "ri3plus: %s\n%s", e.message.c_str(), UsageText());
-    return kExitUsage;
-  }
+int Run(int argc, char** argv) {
+  Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (options.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return kExitNormal;
   }
   if (options.version) {
@@ -55,32 +61,29 @@ int main(int argc, char** argv) {
 
   // Every path on the command line but --data is taken from the starting folder.
   const fs::path start = fs::current_path();
-  HostConfig config;
+  HostConfig& config = options.host;
   config.shotsDir = options.shotsDir ? fs::absolute(*options.shotsDir) : start;
-  config.sceneShots = options.sceneShots;
-  config.trace = options.trace;
-  config.adapter = options.adapter;
-  config.mousePresent = !options.noMouse;
-  config.clockSeconds = options.clockSeconds;
-  config.shotsAt = options.shotsAt;
   if (options.inputFile) {
     std::ifstream in(fs::absolute(*options.inputFile), std::ios::binary);
-    if (!in) return Fail(kExitUsage, "cannot read the input script " + options.inputFile->string());
+    if (!in) throw RunEnd(kExitUsage, "cannot read the input script " + options.inputFile->string());
     std::ostringstream text;
     text << in.rdbuf();
     try {
       config.script = ParseScript(text.str());
     } catch (const ScriptError& e) {
-      return Fail(kExitUsage,
-                  options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.message);
+      throw RunEnd(e.exitCode(),
+                   options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.what());
     }
   }
+  DataFolders folders{start, start};
   if (options.dataDir) {
     std::error_code ec;
-    fs::current_path(*options.dataDir, ec);
+    const fs::path data = fs::absolute(*options.dataDir, ec);
+    if (!ec && !fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec)
-      return Fail(kExitUsage,
-                  "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
+      throw RunEnd(kExitUsage,
+                   "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
+    folders = {data, data};
   }
 
   std::unique_ptr<HostBase> host;
@@ -90,33 +93,28 @@ int main(int argc, char** argv) {
 #ifdef RI3_HAVE_WINDOW
     WindowSettings window{options.scale, options.fullscreen, start};
     host = MakeWindowHost(std::move(config), window);
-    if (!host) return Fail(kExitStartupStop, "no display to open a window on; run with --headless");
+    if (!host) throw RunEnd(kExitStartupStop, "no display to open a window on; run with --headless");
 #else
-    return Fail(kExitStartupStop, "this build has no window host; run with --headless");
+    throw RunEnd(kExitStartupStop, "this build has no window host; run with --headless");
 #endif
   }
 
   // The program-wide state, zero-filled; big enough to live on the heap.
   auto game = std::make_unique<Game>();
   game->host = host.get();
+  game->folders = std::move(folders);
   host->AttachDisplay(game->display);
 
   int code = kExitNormal;
   try {
     RunGame(*game);
-  } catch (const GameError& e) {
-    code = Fail(kExitError, e.what());
-  } catch (const StartupStop&) {
-    code = kExitStartupStop;
-  } catch (const QuitRequested&) {
-    code = kExitNormal;
-  } catch (const InputStarved&) {
-    code = Fail(kExitStarved, "the input script has ended and the game is still waiting for the mouse");
+  } catch (...) {
+    code = ReportEnd();
   }
   try {
     host->Finish();
-  } catch (const GameError& e) {
-    if (code == kExitNormal) code = Fail(kExitError, e.what());
+  } catch (...) {
+    if (code == kExitNormal) code = ReportEnd();
   }
   host->Trace("exit", std::to_string(code));
   host.reset();  // closes the window before the text screen goes to the terminal
@@ -125,4 +123,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (...) {
+    return ReportEnd();
+  }
 }

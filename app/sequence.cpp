@@ -1,8 +1,10 @@
 #include "app/sequence.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "app/startup_checks.hpp"
+#include "core/game.hpp"
 #include "gfx/palette.hpp"
 #include "scenes/board_backdrop.hpp"
 #include "scenes/farewell.hpp"
@@ -14,6 +16,19 @@
 #include "text/fonts.hpp"
 
 namespace ri3 {
+
+namespace {
+
+// Runs one scene between its "begin" and "end" trace lines, and lets the host take its picture.
+template <typename Scene>
+void RunScene(Game& game, std::string_view name, Scene&& scene) {
+  game.host->Trace("begin", name);
+  scene(game);
+  game.host->Trace("end", name);
+  game.host->SceneEnded(name);
+}
+
+}  // namespace
 
 void BlankColourRegisters(Game& game) {
   for (int index = 0; index < 16; ++index) WriteColourRegister(game, index, 0, 0, 0);

@@ -1,11 +1,10 @@
 #include "app/startup_checks.hpp"
 
-#include <cmath>
 #include <string>
 
-#include "app/errors.hpp"
-#include "app/files.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/game.hpp"
 #include "gfx/palette.hpp"
 #include "input/mouse.hpp"
 
@@ -24,21 +23,13 @@ void PrintAt(Game& game, int row, std::string_view text) {
 
 }  // namespace
 
-std::string CentredTitleLine(std::string_view title) {
-  const double half = (static_cast<double>(title.size()) + 1) / 2;
-  // One run rounds down and the other up, so the line is always 80 characters.
-  const auto left = static_cast<std::size_t>(std::nearbyint(39 - half));
-  const auto right = static_cast<std::size_t>(std::nearbyint(40 - half));
-  return std::string(left, ' ') + '"' + std::string(title) + '"' + std::string(right, ' ');
-}
-
 bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names) {
   Display& screen = game.display;
   // Row 3 is never cleared: a shorter name leaves the tail of the longer one before it.
   for (const std::string_view name : names) {
-    const int found = FileExists(name);
+    const bool found = FileExists(game.folders.data, name);
     screen.LocateCursor(3, 3);
-    if (found == 0) {
+    if (!found) {
       screen.PrintLine("Error." + std::string(20, ' '));
       PrintAt(game, 4, std::string(name) + " not found.");
       return false;

@@ -23,10 +23,6 @@ inline constexpr std::array<std::string_view, 59> kRequiredFiles = {
     "LVC.SPR",     "LVD.SPR",     "LVE.SPR",
 };
 
-// The title between double quotes, centred in blanks on a line of 80 characters (a title of 1..78
-// characters): 39 - (L + 1) / 2 blanks before and 40 - (L + 1) / 2 after, halves to the even neighbour.
-std::string CentredTitleLine(std::string_view title);
-
 // The display adapter class: "VGA", "CGA", "EGA", "MDA", "PGA", or "" when not recognised.
 std::string DetectAdapter(Game& game);
 

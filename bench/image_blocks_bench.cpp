@@ -5,9 +5,9 @@
 #include <memory>
 #include <random>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
+#include "core/host.hpp"
 #include "gfx/image_files.hpp"
-#include "host/host.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "host/window_host.hpp"
 #include "tests/support/fixture_data.hpp"
 

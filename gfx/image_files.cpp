@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/errors.hpp"
-#include "app/files.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/game.hpp"
 
 namespace ri3 {
 

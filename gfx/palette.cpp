@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 
 namespace ri3 {
 
@@ -21,12 +21,12 @@ void WriteColourRegister(Game& game, int index, int red, int green, int blue) {
   game.display.WriteRegister(index, red, green, blue);
 }
 
-void SetColour(Game& game, int index, int red, int green, int blue, int apply) {
+void SetColour(Game& game, int index, int red, int green, int blue, bool apply) {
   const std::size_t i = CheckedIndex(index);
   game.currentPalette.red[i] = static_cast<std::int16_t>(red);
   game.currentPalette.green[i] = static_cast<std::int16_t>(green);
   game.currentPalette.blue[i] = static_cast<std::int16_t>(blue);
-  if (apply == 1) WriteColourRegister(game, index, red, green, blue);
+  if (apply) WriteColourRegister(game, index, red, green, blue);
 }
 
 void SetTargetColour(Game& game, int index, int red, int green, int blue) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/palette.hpp"
 
 namespace ri3 {

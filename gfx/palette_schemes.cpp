@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/palette.hpp"
 
 namespace ri3 {
@@ -75,7 +75,7 @@ void SetPaletteScheme(Game& game, int scheme) {
   const Scheme& colours = kSchemes[static_cast<std::size_t>(scheme - 2)];
   for (int index = 0; index < 16; ++index) {
     const Colour& c = colours[static_cast<std::size_t>(index)];
-    SetColour(game, index, c.red, c.green, c.blue, 0);
+    SetColour(game, index, c.red, c.green, c.blue, false);
   }
 }
 

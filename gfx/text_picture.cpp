@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "app/errors.hpp"
-#include "app/files.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/game.hpp"
 #include "gfx/palette.hpp"
 
 namespace ri3 {

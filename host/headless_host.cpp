@@ -1,6 +1,6 @@
 #include "host/headless_host.hpp"
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 
 namespace ri3 {
 

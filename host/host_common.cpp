@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/errors.hpp"
-#include "gfx/display.hpp"
+#include "core/display.hpp"
+#include "core/errors.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 
@@ -42,9 +42,7 @@ void HostBase::SceneEnded(std::string_view scene) {
 void HostBase::WriteShot(const std::string& name) {
   std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   RenderScreen(*display_, rgb);
-  const auto path = config_.shotsDir / name;
-  if (!WritePng(path, kScreenWidth, kScreenHeight, rgb))
-    throw GameError(ErrorKind::WriteFailed, path.string() + ": cannot write the picture");
+  WritePng(config_.shotsDir / name, kScreenWidth, kScreenHeight, rgb);
 }
 
 void HostBase::TakeTimedShots() {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.hpp"
+#include "core/host.hpp"
 #include "host/input_script.hpp"
 
 namespace ri3 {

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.hpp"
+#include "core/errors.hpp"
+#include "core/host.hpp"
 
 namespace ri3 {
 
@@ -21,9 +22,10 @@ struct ScriptLine {
   int lineNumber = 0;
 };
 
-struct ScriptError {
+// A line of the script that cannot be played: what() says why, without the script's name.
+struct ScriptError : RunEnd {
+  ScriptError(int line, const std::string& message) : RunEnd(kExitUsage, message), lineNumber(line) {}
   int lineNumber;
-  std::string message;
 };
 
 // Throws ScriptError for the first bad line.

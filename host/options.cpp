@@ -4,15 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/game.hpp"
+
 namespace ri3 {
 
-const char* UsageText() {
+std::string UsageText() {
   return "usage: ri3plus [--data DIR] [--headless] [--input FILE] [--clock HH:MM:SS] [--shots DIR]\n"
-         "               [--scene-shots] [--trace] [--adapter CLASS] [--no-mouse] [--scale N] "
-         "[--fullscreen]\n"
-         "               [--help] [--version]\n"
-         "\n"
-         "MIRAVELLO 3 plus, the face-building game, for today's desktops.\n"
+         "               [--scene-shots] [--shot-at S=NAME] [--trace] [--adapter CLASS] [--no-mouse]\n"
+         "               [--scale N] [--fullscreen] [--help] [--version]\n"
+         "\n" +
+         std::string(kGameTitle) +
+         ", the face-building game, for today's desktops.\n"
          "\n"
          "  --data DIR        read the data files from DIR (and write FACE.DAT there); default: this folder\n"
          "  --headless        run without a window, on a virtual clock\n"
@@ -40,7 +42,7 @@ int ParseClock(const std::string& text) {
   char c1 = 0, c2 = 0;
   if (text.size() != 8 || std::sscanf(text.c_str(), "%2d%c%2d%c%2d", &h, &c1, &m, &c2, &s) != 5 ||
       c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
-    throw UsageError{"--clock wants HH:MM:SS, not '" + text + "'"};
+    throw UsageError("--clock wants HH:MM:SS, not '" + text + "'");
   return h * 3600 + m * 60 + s;
 }
 
@@ -51,7 +53,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
       return args[++i];
     };
     if (a == "--data") {
@@ -61,7 +63,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--input") {
       o.inputFile = value();
     } else if (a == "--clock") {
-      o.clockSeconds = ParseClock(value());
+      o.host.clockSeconds = ParseClock(value());
     } else if (a == "--shots") {
       o.shotsDir = value();
     } else if (a == "--shot-at") {
@@ -77,22 +79,22 @@ Options ParseOptions(const std::vector<std::string>& args) {
       const std::string name = eq == std::string::npos ? "" : v.substr(eq + 1);
       if (seconds < 0 || seconds > 86400 || name.size() < 5 || name.substr(name.size() - 4) != ".png" ||
           name.find('/') != std::string::npos || name[0] == '.')
-        throw UsageError{"--shot-at wants SECONDS=NAME.png, not '" + v + "'"};
-      o.shotsAt.push_back({static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name});
+        throw UsageError("--shot-at wants SECONDS=NAME.png, not '" + v + "'");
+      o.host.shotsAt.push_back({static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name});
     } else if (a == "--scene-shots") {
-      o.sceneShots = true;
+      o.host.sceneShots = true;
     } else if (a == "--trace") {
-      o.trace = true;
+      o.host.trace = true;
     } else if (a == "--adapter") {
-      o.adapter = value();
+      o.host.adapter = value();
     } else if (a == "--no-mouse") {
-      o.noMouse = true;
+      o.host.mousePresent = false;
     } else if (a == "--scale") {
       const std::string& v = value();
       int n = 0;
       const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
       if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 16)
-        throw UsageError{"--scale wants a whole number from 1 to 16, not '" + v + "'"};
+        throw UsageError("--scale wants a whole number from 1 to 16, not '" + v + "'");
       o.scale = n;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
@@ -101,7 +103,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--version") {
       o.version = true;
     } else {
-      throw UsageError{"unknown option '" + a + "'"};
+      throw UsageError("unknown option '" + a + "'");
     }
   }
   return o;

@@ -1,39 +1,37 @@
 #pragma once
 // The command line of ri3plus. The game itself reads none of it: only the hosts and the entry do.
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "core/errors.hpp"
+#include "host/host_common.hpp"
 
 namespace ri3 {
 
 struct Options {
   std::optional<std::filesystem::path> dataDir;
   bool headless = false;
+  // As given; the entry reads the script into host.script and takes shotsDir from the starting folder.
   std::optional<std::filesystem::path> inputFile;
-  int clockSeconds = 12 * 3600;  // --clock, seconds since midnight
   std::optional<std::filesystem::path> shotsDir;
-  std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // --shot-at: program microseconds, file name
-  bool sceneShots = false;
-  bool trace = false;
-  std::string adapter = "VGA";
-  bool noMouse = false;
-  int scale = 0;  // 0: the largest that fits the desktop
+  HostConfig host;  // --clock, --shot-at, --scene-shots, --trace, --adapter, --no-mouse
+  int scale = 0;    // 0: the largest that fits the desktop
   bool fullscreen = false;
   bool help = false;
   bool version = false;
 };
 
+// A command line that cannot be used; the entry reports it with the usage text.
+struct UsageError : RunEnd {
+  explicit UsageError(const std::string& message) : RunEnd(kExitUsage, message) {}
+};
+
 // Parses argv[1..]. Throws UsageError with a message on a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);
 
-struct UsageError {
-  std::string message;
-};
-
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace ri3

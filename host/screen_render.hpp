@@ -6,14 +6,9 @@
 #include <span>
 #include <string>
 
-#include "gfx/display.hpp"
+#include "core/display.hpp"
 
 namespace ri3 {
-
-// A 6-bit colour component as an 8-bit one: round(v * 255 / 63).
-constexpr std::uint8_t Expand6(int v) {
-  return static_cast<std::uint8_t>(((v & 63) * 255 * 2 + 63) / 126);
-}
 
 // 0x00RRGGBB for a register value.
 constexpr std::uint32_t PackRgb(Rgb6 c) {

@@ -15,8 +15,9 @@
 #include <string>
 #include <utility>
 
-#include "app/errors.hpp"
-#include "gfx/display.hpp"
+#include "core/display.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 
@@ -152,7 +153,7 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("MIRAVELLO 3 plus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(std::string(kGameTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, flags);
   if (!window_) return 0;
   // No vsync: frames are paced here, and the game's waits never depend on them.
@@ -167,7 +168,7 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
   if (!texture_) {
-    std::fprintf(stderr, "ri3plus: the window cannot draw: %s\n", SDL_GetError());
+    ReportLine(std::string("the window cannot draw: ") + SDL_GetError());
     return 0;
   }
   wakeEvent_ = SDL_RegisterEvents(1);
@@ -417,11 +418,13 @@ void WindowHost::Window::SaveScreenshot() {
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   Compose(composed_);
-  if (WritePng(path, kScreenWidth, kScreenHeight, composed_)) {
+  try {
+    WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
-  } else {
-    std::fprintf(stderr, "ri3plus: cannot write the screenshot %s\n", path.c_str());
+  } catch (const GameError& e) {
+    // A screenshot is the player's extra, not the game's: the run goes on.
+    ReportLine(e.what());
   }
 }
 

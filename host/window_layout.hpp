@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gfx/display.hpp"
+#include "core/display.hpp"
 
 namespace ri3 {
 

@@ -1,6 +1,6 @@
 #include "input/mouse.hpp"
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 
 namespace ri3 {
 
@@ -36,12 +36,11 @@ void MouseWaitRelease(Game& game) {
   }
 }
 
-int MouseInside(Game& game, int x, int y, int w, int h) {
+bool MouseInside(Game& game, int x, int y, int w, int h) {
   const MouseState m = MouseRead(game);
   const std::int16_t left = Word(x), top = Word(y);
   const std::int16_t right = Word(left + Word(w)), bottom = Word(top + Word(h));
-  if (!(left <= m.x && m.x <= right)) return 0;
-  return (top <= m.y && m.y <= bottom) ? 1 : 0;
+  return left <= m.x && m.x <= right && top <= m.y && m.y <= bottom;
 }
 
 MouseState MouseWaitPress(Game& game) {

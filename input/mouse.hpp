@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/host.hpp"
+#include "core/host.hpp"
 
 namespace ri3 {
 
@@ -26,15 +26,15 @@ void MouseWaitRelease(Game& game);
 
 // Reads the mouse again and again until some button is down; returns that reading.
 MouseState MouseWaitPress(Game& game);
-// 1 if the pointer is now in columns x..x+w and rows y..y+h (bounds included, signed 16-bit), else 0.
-int MouseInside(Game& game, int x, int y, int w, int h);
+// Whether the pointer is now in columns x..x+w and rows y..y+h (bounds included, signed 16-bit).
+bool MouseInside(Game& game, int x, int y, int w, int h);
 
 // A screen rectangle covering columns x..x+w and rows y..y+h, bounds included.
 struct HotSpot {
   int x, y, w, h;
 };
 inline bool MouseInside(Game& game, const HotSpot& spot) {
-  return MouseInside(game, spot.x, spot.y, spot.w, spot.h) == 1;
+  return MouseInside(game, spot.x, spot.y, spot.w, spot.h);
 }
 
 }  // namespace ri3

@@ -1,6 +1,6 @@
 #include "scenes/board_backdrop.hpp"
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
 
 namespace ri3 {

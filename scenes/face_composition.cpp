@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/game.hpp"
-#include "gfx/display.hpp"
+#include "core/display.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
 
 namespace ri3 {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/palette.hpp"
 

@@ -1,6 +1,6 @@
 #include "scenes/face_state.hpp"
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 
 namespace ri3 {
 

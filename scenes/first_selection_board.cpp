@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/files.hpp"
-#include "app/game.hpp"
+#include "core/files.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
@@ -128,7 +128,7 @@ void RunFirstSelectionBoard(Game& game) {
   MouseHide(game);
   DrawPictureFile(game, 350, 307, "BOARD1c.SPR", DrawMode::kCopy);
   MouseWaitRelease(game);
-  TextWriter profile(game, std::string(kFaceProfileFile));
+  TextWriter profile(game, game.folders.face, std::string(kFaceFileName));
   // Drawn again over the handle boxes, so that the scan meets the outline itself.
   DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
   MeasureOutline(game, profile);

@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
+#include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
 #include "text/text_drawing.hpp"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr std::string_view kSpacedTitle = "M I R A V E L L O   3   p l u s";
 constexpr std::string_view kSpacedCredit = "P r e s e n t   b y   Q O L M";
-
-void RaiseTowardsWhite(std::int16_t& component) {
-  if (component < 63) ++component;
-}
 
 // Three copies of a text: two in the frame colour a pixel either side of the one in the face colour.
 void DrawFramedText(Game& game, int x, int y, std::string_view text, int frame, int face) {

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <utility>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
@@ -76,10 +76,6 @@ std::string_view Piece(std::string_view text, int from) {
   return text.substr(start, 2);
 }
 
-void RaiseTowardsWhite(std::int16_t& component) {
-  if (component < 63) ++component;
-}
-
 void LayCirclePicture(Game& game) {
   SpriteBank circle(4132, 2);
   LoadSpriteBank(game, "CIRCLE.SPR", circle);
@@ -96,7 +92,7 @@ void WhiteOut(Game& game) {
       RaiseTowardsWhite(p.red[i]);
       RaiseTowardsWhite(p.green[i]);
       RaiseTowardsWhite(p.blue[i]);
-      SetColour(game, static_cast<int>(i), p.red[i], p.green[i], p.blue[i], 1);
+      SetColour(game, static_cast<int>(i), p.red[i], p.green[i], p.blue[i], true);
     }
     WaitMicroseconds(game, 100 * step);
   }
@@ -187,7 +183,7 @@ void RunResultAnimation(Game& game) {
   for (int n = 1; n <= 16; ++n) TypeCreditLine(game, n, kCredits[static_cast<std::size_t>(n - 1)]);
   DrawPictureFile(game, 425, 435, "QOLM.SPR", DrawMode::kCopy);
   for (int v = 1; v <= 63; ++v) {
-    SetColour(game, 5, v, v, v, 1);
+    SetColour(game, 5, v, v, v, true);
     WaitMicroseconds(game, 30000);
   }
   WaitSeconds(game, 5);

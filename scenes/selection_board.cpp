@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/text_picture.hpp"
 #include "input/mouse.hpp"

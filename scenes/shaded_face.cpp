@@ -4,11 +4,12 @@
 #include <random>
 #include <string>
 
-#include "app/errors.hpp"
-#include "app/files.hpp"
-#include "app/game.hpp"
-#include "gfx/display.hpp"
+#include "core/display.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/game.hpp"
 #include "gfx/image_files.hpp"
+#include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
 
@@ -69,8 +70,9 @@ void PlayOpeningAnimation(Game& game) {
 int ReadProfileValue(TextReader& reader, int row) {
   const double value = std::nearbyint(reader.ReadNumber());
   if (!(value >= -32768 && value <= 32767))
-    throw GameError(ErrorKind::BadDataFile, "FACE.DAT: value " + std::to_string(value) + " on row " +
-                                                std::to_string(row) + " is not a 16-bit integer");
+    throw GameError(ErrorKind::BadDataFile, std::string(kFaceFileName) + ": value " + std::to_string(value) +
+                                                " on row " + std::to_string(row) +
+                                                " is not a 16-bit integer");
   return static_cast<int>(value);
 }
 
@@ -84,8 +86,8 @@ void RunShadedFaceScene(Game& game) {
   FadeIn(game, 30000);
   PlayOpeningAnimation(game);
 
-  FileData file = ReadDataFile(game, "FACE.DAT", kFaceFileBytes);
-  TextReader reader("FACE.DAT", std::move(file.bytes));
+  FileData file = ReadFileIn(game, game.folders.face, kFaceFileName, kFaceFileBytes);
+  TextReader reader(std::string(kFaceFileName), std::move(file.bytes));
   for (int row = 1; row <= kProfileRows; ++row)
     DrawProfileRow(game.display, row, ReadProfileValue(reader, row));
 }

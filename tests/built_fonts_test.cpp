@@ -25,15 +25,9 @@ const std::map<char32_t, tools::UnifontGlyph>& Unifont() {
 // A game with the built fonts loaded.
 class BuiltFonts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(RI3_DATA_DIR);
-    LoadFonts(*tg_, "HANGUL.FNT", "ENGLISH.FNT");
-    fs::current_path(old_);
-  }
+  void SetUp() override { LoadFonts(*tg_, "HANGUL.FNT", "ENGLISH.FNT"); }
   Game& game() { return *tg_; }
-  test::TestGame tg_;
-  fs::path old_;
+  test::TestGame tg_{RI3_DATA_DIR};
 };
 
 TEST_F(BuiltFonts, FilesHaveTheirLayoutsSizes) {

@@ -16,6 +16,16 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
   const RunResult help = RunRi3({"--help"}, dir.path());
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  // The synopsis names every option the text goes on to describe.
+  const std::string synopsis = help.out.substr(0, help.out.find("\n\n"));
+  int described = 0;
+  for (std::size_t at = help.out.find("\n  --"); at != std::string::npos;
+       at = help.out.find("\n  --", at + 1)) {
+    const std::string option = help.out.substr(at + 3, help.out.find(' ', at + 3) - at - 3);
+    EXPECT_NE(synopsis.find("[" + option), std::string::npos) << option;
+    ++described;
+  }
+  EXPECT_GE(described, 14);
   EXPECT_EQ(RunRi3({"--version"}, dir.path()).exitCode, 0);
   struct Case {
     std::vector<std::string> args;

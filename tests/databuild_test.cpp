@@ -238,12 +238,9 @@ TEST(DataChecks, RefusesWhatTheGameCannotUse) {
   EXPECT_TRUE(CheckDataFile("BOARD2D.SPR", EncodeMemoryImage(EncodeBank(452, 4, slots))).empty());
 }
 
-// The current directory switched to a temporary folder for the game's loaders, and back.
-struct InTempDir {
+// A temporary data folder for the game's loaders.
+struct TempDataFolder {
   test::TempDir dir;
-  fs::path previous = fs::current_path();
-  InTempDir() { fs::current_path(dir.path()); }
-  ~InTempDir() { fs::current_path(previous); }
   void Put(const std::string& name, const Bytes& bytes) const {
     std::ofstream(dir.path() / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -264,7 +261,7 @@ void ExpectOnScreen(const Game& game, int x, int y, const Block& b) {
 }
 
 TEST(DataRoundTrip, TheGameLoadsWhatTheBuilderWrites) {
-  InTempDir here;
+  TempDataFolder here;
   const Block b = EveryColour();
   here.Put("PIC.SPR", EncodeMemoryImage(EncodeBlock(b)));
   std::vector<std::optional<Block>> slots(4);
@@ -273,7 +270,7 @@ TEST(DataRoundTrip, TheGameLoadsWhatTheBuilderWrites) {
   here.Put("BANK.SPR", EncodeMemoryImage(EncodeBank(60, 3, slots)));
   here.Put("TEXT.SPR", EncodeTextPicture(b));
 
-  test::TestGame game;
+  test::TestGame game(here.dir.path());
   DrawPictureFile(*game, 100, 50, "PIC.SPR", 1);
   ExpectOnScreen(*game, 100, 50, b);
 
@@ -292,7 +289,7 @@ TEST(DataRoundTrip, TheGameLoadsWhatTheBuilderWrites) {
 
 TEST(DataRoundTrip, MaskAndSpriteDrawThePartOverAnything) {
   // (screen AND mask) XOR sprite: the part where it is opaque, the screen untouched where it is not.
-  InTempDir here;
+  TempDataFolder here;
   std::ofstream(here.dir.path() / "p.svg")
       << "<svg xmlns='http://www.w3.org/2000/svg' width='6' height='3' shape-rendering='crispEdges'>"
          "<rect x='2' y='0' width='3' height='2' fill='#ffc696'/></svg>";
@@ -305,7 +302,7 @@ TEST(DataRoundTrip, MaskAndSpriteDrawThePartOverAnything) {
   slots[2] = RenderArt(art, BoardPalette(), here.dir.path(), {});
   here.Put("PART.SPR", EncodeMemoryImage(EncodeBank(40, 2, slots)));
 
-  test::TestGame game;
+  test::TestGame game(here.dir.path());
   (*game).display.FilledBox(0, 0, 20, 20, 6);
   SpriteBank bank(40, 2);
   LoadSpriteBank(*game, "PART.SPR", bank);
@@ -346,12 +343,10 @@ std::vector<int> MeasureOutline(Game& game, int m1, int m2, int m3) {
 }
 
 TEST(DataSet, TheFaceShapeBoardMeasuresOnlyTheOutline) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(RI3_DATA_DIR);
   for (const auto& m : {std::array{21, 19, 14}, std::array{20, 16, 9}, std::array{24, 21, 18}}) {
     test::TestGame blank;
     const auto expected = MeasureOutline(*blank, m[0], m[1], m[2]);
-    test::TestGame game;
+    test::TestGame game(RI3_DATA_DIR);
     DrawPictureFile(*game, 220, 160, "BOARD1.SPR", 1);
     DrawPictureFile(*game, 225, 183, "BOARD1a.SPR", 1);
     const auto widths = MeasureOutline(*game, m[0], m[1], m[2]);
@@ -360,7 +355,6 @@ TEST(DataSet, TheFaceShapeBoardMeasuresOnlyTheOutline) {
     for (int row = 0; row < 11; ++row) EXPECT_EQ(widths[static_cast<std::size_t>(row)], 23) << row;
     EXPECT_EQ(widths[60], 0);
   }
-  fs::current_path(previous);
 }
 
 TEST(DataSet, ClosingPicturesRepeatTheBackdropTiles) {

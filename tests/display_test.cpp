@@ -1,4 +1,4 @@
-#include "gfx/display.hpp"
+#include "core/display.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game.hpp"
-#include "gfx/display.hpp"
+#include "core/display.hpp"
+#include "core/game.hpp"
 #include "tests/scene_data_dir.hpp"
 #include "tests/test_host.hpp"
 
@@ -96,7 +96,7 @@ TEST(Composition, OpensTheLayersInOrderAndSkipsBoardSixForChoiceFive) {
   };
   test::SceneDataDir data;
   for (const auto& c : cases) {
-    test::TestGame g;
+    test::TestGame g{data.path()};
     ChooseAll(*g, 2, 3, 4, 5, c.board6Choice, c.v2, c.v3, c.v6);
     ComposeFace(*g);
     EXPECT_EQ(test::OpenedFiles(g.host.trace), c.opened) << "board 6 choice " << c.board6Choice;
@@ -121,7 +121,7 @@ TEST(Composition, MasksAreAndedAndSpritesXoredLayerOnLayer) {
   const struct { int topMask, expected; } cases[] = {{15, 1 ^ 2 ^ 4 ^ 8}, {0, 8}, {6, ((1 ^ 2 ^ 4) & 6) ^ 8}};
   for (const auto& c : cases) {
     data.Put("DATA2.BSP", Part(96, c.topMask));
-    test::TestGame g;
+    test::TestGame g{data.path()};
     ChooseAll(*g, 1, 1, 1, 1, 1, 0, 0, 0);
     ComposeFace(*g);
     EXPECT_EQ(g.game->display.GetPixel(320, 230), c.expected) << "top mask " << c.topMask;

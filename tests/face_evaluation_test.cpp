@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "tests/scene_data_dir.hpp"
 #include "tests/test_host.hpp"
 
@@ -82,7 +82,7 @@ TEST(FaceEvaluation, ShowsTheGradePictureAfterTheBar) {
   };
   test::SceneDataDir data;
   for (const auto& c : cases) {
-    test::TestGame g;
+    test::TestGame g{data.path()};
     Game& game = *g;
     game.faceMeasures = {0, static_cast<std::int16_t>(c.m1), static_cast<std::int16_t>(c.m2),
                          static_cast<std::int16_t>(c.m3)};
@@ -90,7 +90,7 @@ TEST(FaceEvaluation, ShowsTheGradePictureAfterTheBar) {
     EvaluateFace(game);
     EXPECT_EQ(test::OpenedFiles(g.host.trace), std::vector<std::string>{c.picture});
   }
-  test::TestGame g;
+  test::TestGame g{data.path()};
   Game& game = *g;
   game.faceMeasures = {0, 21, 19, 14};
   game.faceSelection = Choices(1, 1, 1, 1, 1);

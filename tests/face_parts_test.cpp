@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.hpp"
+#include "core/display.hpp"
 #include "gfx/image_files.hpp"
 #include "tools/face_preview.hpp"
 

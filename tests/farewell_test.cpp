@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game.hpp"
 #include "app/startup_checks.hpp"
+#include "core/game.hpp"
 #include "tests/test_host.hpp"
 
 namespace ri3 {

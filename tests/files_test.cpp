@@ -1,11 +1,10 @@
-#include "app/files.hpp"
+#include "core/files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include "tests/support/in_temp_dir.hpp"
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/test_host.hpp"
 
@@ -14,24 +13,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test::InTempDir;
-
-using FileServices = InTempDir;
-
-TEST_F(FileServices, NamesMatchWhateverTheirLetterCaseAndOnlyOrdinaryFilesCount) {
-  test::WriteFile("board1c.spr", "x");
-  fs::create_directory("BOARD2X.SPR");
-  EXPECT_EQ(FileExists("BOARD1C.SPR"), 1);
-  EXPECT_EQ(FileExists("Board1c.Spr"), 1);
-  EXPECT_EQ(FileExists("BOARD2X.SPR"), 0);  // a directory counts as missing
-  EXPECT_EQ(FileExists("MISSING.SPR"), 0);
-  EXPECT_EQ(FileExists("../board1c.spr"), 0);  // bare names only
-  EXPECT_EQ(FileExists(""), 0);
+TEST(FileServices, NamesMatchWhateverTheirLetterCaseAndOnlyOrdinaryFilesCount) {
+  test::TempDir tmp;
+  const fs::path dir = tmp.path() / "data";
+  fs::create_directory(dir);
+  test::WriteFile(dir / "board1c.spr", "x");
+  test::WriteFile(tmp.path() / "OUTSIDE.SPR", "x");
+  fs::create_directory(dir / "BOARD2X.SPR");
+  EXPECT_TRUE(FileExists(dir, "BOARD1C.SPR"));
+  EXPECT_TRUE(FileExists(dir, "Board1c.Spr"));
+  EXPECT_FALSE(FileExists(dir, "BOARD2X.SPR"));  // a directory counts as missing
+  EXPECT_FALSE(FileExists(dir, "MISSING.SPR"));
+  EXPECT_FALSE(FileExists(dir, "../board1c.spr"));  // bare names only
+  EXPECT_FALSE(FileExists(dir, "../OUTSIDE.SPR"));
+  EXPECT_FALSE(FileExists(dir, ""));
+  EXPECT_EQ(FindFile(dir, "BOARD1C.SPR"), dir / "board1c.spr");
 }
 
-TEST_F(FileServices, ReadingAMissingFileIsFileNotFoundAndIsTraced) {
+TEST(FileServices, ReadingAMissingFileIsFileNotFoundAndIsTraced) {
   test::TestGame g;
-  test::WriteFile("logo.spr", std::string("\xFD\0\0\0\0\x02\0ab", 9));
+  test::WriteFile(g.At("logo.spr"), std::string("\xFD\0\0\0\0\x02\0ab", 9));
   const FileData d = ReadDataFile(*g, "LOGO.SPR", 4);
   EXPECT_EQ(d.length, 9u);
   EXPECT_EQ(d.bytes.size(), 4u);
@@ -84,29 +85,43 @@ TEST(NumericValue, ReadsLikeTheOldVal) {
   EXPECT_EQ(RoundedValue("99999999999"), 2147483647);
 }
 
-TEST_F(FileServices, TextWriterReplacesTheFileInAnyLetterCaseAndReportsFailures) {
+TEST(FileServices, TextWriterReplacesTheFileInAnyLetterCaseAndReportsFailures) {
   test::TestGame g;
-  test::WriteFile("face.dat", "old contents that are longer");
-  TextWriter w(*g, "FACE.DAT");
+  const fs::path dir = g.game->folders.face;
+  test::WriteFile(dir / "face.dat", "old contents that are longer");
+  TextWriter w(*g, dir, "FACE.DAT");
   w.Write(" 23 \r\n");
   w.Close();
-  EXPECT_EQ(test::ReadFile("face.dat"), " 23 \r\n");
-  EXPECT_FALSE(fs::exists(fs::path("FACE.DAT")) && fs::exists(fs::path("face.dat")) &&
-               !fs::equivalent("FACE.DAT", "face.dat"));
+  EXPECT_EQ(test::ReadFile(dir / "face.dat"), " 23 \r\n");
+  EXPECT_FALSE(fs::exists(dir / "FACE.DAT") && fs::exists(dir / "face.dat") &&
+               !fs::equivalent(dir / "FACE.DAT", dir / "face.dat"));
   int files = 0;
-  for (const auto& e : fs::directory_iterator(".")) files += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1);  // no second file, no leftover
   EXPECT_EQ(g.host.trace.back(), "write FACE.DAT");
 
-  fs::create_directory("OUT.DAT");
-  TextWriter d(*g, "OUT.DAT");
+  fs::create_directory(dir / "OUT.DAT");
+  TextWriter d(*g, dir, "OUT.DAT");
   EXPECT_THROW(d.Close(), GameError);
   if (geteuid() != 0) {  // root writes anywhere
-    fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-    TextWriter ro(*g, "NEW.DAT");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    TextWriter ro(*g, dir, "NEW.DAT");
     EXPECT_THROW(ro.Close(), GameError);
-    fs::permissions(".", fs::perms::owner_all);
+    fs::permissions(dir, fs::perms::owner_all);
   }
+}
+
+TEST(FileServices, TheFaceFolderIsWhereTheWriterWritesAndTheDataFolderIsLeftAlone) {
+  test::TestGame g;
+  const fs::path face = g.folder.path() / "profile";
+  fs::create_directory(face);
+  g.game->folders.face = face;
+  TextWriter w(*g, g.game->folders.face, "FACE.DAT");
+  w.Write("x");
+  w.Close();
+  EXPECT_EQ(test::ReadFile(face / "FACE.DAT"), "x");
+  EXPECT_FALSE(fs::exists(g.At("FACE.DAT")));
+  EXPECT_EQ(ReadFileIn(*g, face, "face.dat").bytes, std::vector<std::uint8_t>{'x'});
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
+#include "gfx/palette.hpp"
 #include "tests/support/fixture_data.hpp"
 #include "tests/support/scripted_game.hpp"
 

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/in_temp_dir.hpp"
-
 #include <filesystem>
 #include <string>
 
-#include "app/errors.hpp"
 #include "app/startup_checks.hpp"
+#include "core/errors.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/test_host.hpp"
 
@@ -28,7 +26,7 @@ unsigned ByteOf(const std::string& s, std::size_t i) {
   return static_cast<unsigned char>(s[i]);
 }
 
-class FontFiles : public test::InTempDir {
+class FontFiles : public ::testing::Test {
  protected:
   Game& game() { return *tg_; }
   test::TestGame tg_;
@@ -37,7 +35,7 @@ class FontFiles : public test::InTempDir {
 TEST_F(FontFiles, HangulRowsAreReadHighByteFirstAndOnlyTheFirst11521Bytes) {
   std::string bytes = PatternBytes(12000);
   bytes[11521] = '\xFF';  // past what is read: the spare row keeps a zero low byte
-  test::WriteFile("HANGUL.FNT", bytes);
+  test::WriteFile(tg_.At("HANGUL.FNT"), bytes);
   LoadHangulFont(game(), "HANGUL.FNT");
   for (std::size_t j : {std::size_t{0}, std::size_t{1}, std::size_t{2559}, std::size_t{5759}}) {
     const unsigned expected = ByteOf(bytes, 2 * j) << 8 | ByteOf(bytes, 2 * j + 1);
@@ -50,8 +48,8 @@ TEST_F(FontFiles, HangulRowsAreReadHighByteFirstAndOnlyTheFirst11521Bytes) {
 TEST_F(FontFiles, AShortFileLeavesTheRowsItDoesNotReachBlank) {
   game().hangulFont.fill(0x1234);
   game().latinFont.fill(0x56);
-  test::WriteFile("hangul.fnt", "\x81\x02\x83");  // found whatever the letter case
-  test::WriteFile("ENGLISH.FNT", "\x11\x22");
+  test::WriteFile(tg_.At("hangul.fnt"), "\x81\x02\x83");  // found whatever the letter case
+  test::WriteFile(tg_.At("ENGLISH.FNT"), "\x11\x22");
   LoadHangulFont(game(), "HANGUL.FNT");
   LoadLatinFont(game(), "ENGLISH.FNT");
   EXPECT_EQ(static_cast<std::uint16_t>(game().hangulFont[0]), 0x8102);
@@ -64,15 +62,15 @@ TEST_F(FontFiles, AShortFileLeavesTheRowsItDoesNotReachBlank) {
 
 TEST_F(FontFiles, LatinBytesAreCopiedAsTheyAreUpTo4097) {
   const std::string bytes = PatternBytes(5000);
-  test::WriteFile("ENGLISH.FNT", bytes);
+  test::WriteFile(tg_.At("ENGLISH.FNT"), bytes);
   LoadLatinFont(game(), "ENGLISH.FNT");
   for (std::size_t k = 0; k < game().latinFont.size(); ++k)
     ASSERT_EQ(game().latinFont[k], ByteOf(bytes, k)) << k;
 }
 
 TEST_F(FontFiles, LoadFontsFillsBothTables) {
-  test::WriteFile("HANGUL.FNT", std::string(11520, '\x80'));
-  test::WriteFile("ENGLISH.FNT", std::string(4096, '\x7E'));
+  test::WriteFile(tg_.At("HANGUL.FNT"), std::string(11520, '\x80'));
+  test::WriteFile(tg_.At("ENGLISH.FNT"), std::string(4096, '\x7E'));
   LoadFonts(game(), "HANGUL.FNT", "ENGLISH.FNT");
   EXPECT_EQ(static_cast<std::uint16_t>(game().hangulFont[5759]), 0x8080);
   EXPECT_EQ(game().latinFont[4095], 0x7E);
@@ -96,10 +94,8 @@ TEST_F(FontFiles, AMissingFontFileStopsTheRunWithTheFontErrorScreen) {
   const std::string bar = std::string(32, ' ') + "MIRAVELLO 3 plus" + std::string(32, ' ');
   for (const char* present : {"", "HANGUL.FNT", "ENGLISH.FNT"}) {
     SCOPED_TRACE(std::string("present: ") + present);
-    fs::remove("HANGUL.FNT");
-    fs::remove("ENGLISH.FNT");
-    if (*present) test::WriteFile(present, std::string(100, 'x'));
     test::TestGame tg;
+    if (*present) test::WriteFile(tg.At(present), std::string(100, 'x'));
     EXPECT_THROW(LoadFonts(*tg, "HANGUL.FNT", "ENGLISH.FNT"), StartupStop);
     const Display& d = tg.game->display;
     EXPECT_EQ(d.mode(), DisplayMode::Text);

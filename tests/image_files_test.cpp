@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/in_temp_dir.hpp"
-
 #include <algorithm>
 #include <filesystem>
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/test_host.hpp"
@@ -20,10 +18,10 @@ using test::Bytes;
 using test::EncodeBlock;
 using test::MemoryImage;
 
-class ImageFiles : public test::InTempDir {
+class ImageFiles : public ::testing::Test {
  protected:
-  static void Write(const std::string& name, const Bytes& bytes) {
-    test::WriteFile(name, test::AsString(bytes));
+  void Write(const std::string& name, const Bytes& bytes) const {
+    test::WriteFile(g_.At(name), test::AsString(bytes));
   }
   Display& screen() { return g_.game->display; }
   void Fill(int colour) { screen().FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, colour); }

@@ -32,7 +32,7 @@ TEST(LogoScene, FlareLeavesEntryZeroAlone) {
 
 TEST(LogoScene, EndsBlackWithTheFlaredColoursRecorded) {
   SceneDataDir data;
-  TestGame g;
+  TestGame g{data.path()};
   Game& game = *g;
   RunLogoScene(game);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(game.display.ReadRegister(i), kBlack) << i;
@@ -52,7 +52,7 @@ TEST(IntroScene, EndsWhiteWithSchemeThreeAsTarget) {
                               {28, 23, 29}, {63, 49, 37}, {38, 38, 38}, {43, 43, 43},
                               {48, 48, 48}, {53, 53, 53}, {58, 58, 58}, {63, 63, 63}};
   SceneDataDir data;
-  TestGame g;
+  TestGame g{data.path()};
   Game& game = *g;
   RunIntroScene(game);
   for (std::size_t i = 0; i < 16; ++i) {

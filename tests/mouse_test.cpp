@@ -11,25 +11,25 @@ struct HotSpotCase {
   const char* what;
   int x, y, w, h;
   std::int16_t mx, my;
-  int inside;
+  bool inside;
 };
 
 TEST(MouseInside, BoundsAreIncludedAndTestedAsSigned16BitValues) {
   const HotSpotCase cases[] = {
-      {"left edge", 100, 50, 20, 10, 100, 55, 1},
-      {"right edge", 100, 50, 20, 10, 120, 55, 1},
-      {"top edge", 100, 50, 20, 10, 110, 50, 1},
-      {"bottom edge", 100, 50, 20, 10, 110, 60, 1},
-      {"one left of it", 100, 50, 20, 10, 99, 55, 0},
-      {"one right of it", 100, 50, 20, 10, 121, 55, 0},
-      {"one above it", 100, 50, 20, 10, 110, 49, 0},
-      {"one below it", 100, 50, 20, 10, 110, 61, 0},
-      {"w = h = 0 is its one pixel", 7, 9, 0, 0, 7, 9, 1},
-      {"w = h = 0, next pixel", 7, 9, 0, 0, 8, 9, 0},
-      {"negative w", 100, 50, -1, 10, 100, 55, 0},
-      {"negative h", 100, 50, 20, -1, 110, 50, 0},
-      {"x + w wraps past 32767", 32767, 0, 1, 10, 5, 5, 0},
-      {"negative x reaches the screen", -10, -10, 20, 20, 0, 0, 1},
+      {"left edge", 100, 50, 20, 10, 100, 55, true},
+      {"right edge", 100, 50, 20, 10, 120, 55, true},
+      {"top edge", 100, 50, 20, 10, 110, 50, true},
+      {"bottom edge", 100, 50, 20, 10, 110, 60, true},
+      {"one left of it", 100, 50, 20, 10, 99, 55, false},
+      {"one right of it", 100, 50, 20, 10, 121, 55, false},
+      {"one above it", 100, 50, 20, 10, 110, 49, false},
+      {"one below it", 100, 50, 20, 10, 110, 61, false},
+      {"w = h = 0 is its one pixel", 7, 9, 0, 0, 7, 9, true},
+      {"w = h = 0, next pixel", 7, 9, 0, 0, 8, 9, false},
+      {"negative w", 100, 50, -1, 10, 100, 55, false},
+      {"negative h", 100, 50, 20, -1, 110, 50, false},
+      {"x + w wraps past 32767", 32767, 0, 1, 10, 5, 5, false},
+      {"negative x reaches the screen", -10, -10, 20, 20, 0, 0, true},
   };
   for (const auto& c : cases) {
     test::TestGame g;
@@ -41,9 +41,9 @@ TEST(MouseInside, BoundsAreIncludedAndTestedAsSigned16BitValues) {
 TEST(MouseInside, ReadsThePointerAfreshAtEveryCallWhateverTheButtons) {
   test::TestGame g;
   g.host.mouseQueue = {{1, 10, 10}, {0, 200, 200}, {3, 10, 10}};
-  EXPECT_EQ(MouseInside(*g, 0, 0, 20, 20), 1);  // left button down: still only the position counts
-  EXPECT_EQ(MouseInside(*g, 0, 0, 20, 20), 0);  // the pointer has moved since
-  EXPECT_EQ(MouseInside(*g, 0, 0, 20, 20), 1);
+  EXPECT_TRUE(MouseInside(*g, 0, 0, 20, 20));   // left button down: still only the position counts
+  EXPECT_FALSE(MouseInside(*g, 0, 0, 20, 20));  // the pointer has moved since
+  EXPECT_TRUE(MouseInside(*g, 0, 0, 20, 20));
   EXPECT_EQ(g.host.mouseReads, 3);
 }
 

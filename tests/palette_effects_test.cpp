@@ -65,8 +65,8 @@ TEST(PaletteSchemes, SchemesGoToTheRecordOnly) {
 
 TEST(PaletteEffects, FadeInScalesEachEntryByLevelOverSixtyThree) {
   StepGame g;
-  SetColour(*g, 1, 32, 0, 63, 0);
-  SetColour(*g, 15, 63, 63, 63, 0);
+  SetColour(*g, 1, 32, 0, 63, false);
+  SetColour(*g, 15, 63, 63, 63, false);
   const Palette record = g.game->currentPalette;
   const auto writesBefore = g.game->display.registerWrites();
   FadeIn(*g, 1);
@@ -82,8 +82,8 @@ TEST(PaletteEffects, FadeInScalesEachEntryByLevelOverSixtyThree) {
 
 TEST(PaletteEffects, FadeOutBlacksOutAndFadeInBringsTheSameColoursBack) {
   StepGame g;
-  SetColour(*g, 4, 10, 20, 30, 1);
-  SetColour(*g, 9, 63, 1, 2, 1);
+  SetColour(*g, 4, 10, 20, 30, true);
+  SetColour(*g, 9, 63, 1, 2, true);
   const Palette record = g.game->currentPalette;
   const auto shownAtStart = g.game->display.registers();
   FadeOut(*g, 5000);
@@ -100,8 +100,8 @@ TEST(PaletteEffects, FadeOutBlacksOutAndFadeInBringsTheSameColoursBack) {
 
 TEST(PaletteEffects, FadeToColourSavesWhatIsShownAndEndsOnTheColour) {
   StepGame g;
-  for (int i = 0; i < 16; ++i) SetColour(*g, i, i * 4, 63 - i * 4, i % 2 ? 63 : 0, 1);
-  SetColour(*g, 3, 0, 0, 0, 0);  // the record may differ from what is shown
+  for (int i = 0; i < 16; ++i) SetColour(*g, i, i * 4, 63 - i * 4, i % 2 ? 63 : 0, true);
+  SetColour(*g, 3, 0, 0, 0, false);  // the record may differ from what is shown
   const auto shown = g.game->display.registers();
   FadeToColour(*g, 63, 63, 63, 30000);
   EXPECT_EQ(g.host.shown.size(), 63u);
@@ -115,7 +115,7 @@ TEST(PaletteEffects, FadeToColourSavesWhatIsShownAndEndsOnTheColour) {
 
 TEST(PaletteEffects, FadeToTargetMovesOneUnitPerStepAndAlwaysTakesSixtyThreeSteps) {
   StepGame g;
-  SetColour(*g, 2, 20, 40, 5, 0);
+  SetColour(*g, 2, 20, 40, 5, false);
   SetTargetColour(*g, 2, 30, 40, 0);  // red 10 units away, blue 5
   const auto writesBefore = g.game->display.registerWrites();
   FadeToTarget(*g, 7);

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.hpp"
-#include "app/sequence.hpp"
+#include "core/errors.hpp"
 #include "tests/test_host.hpp"
 
 namespace ri3 {
@@ -11,15 +10,15 @@ namespace {
 
 using test::TestGame;
 
-TEST(Palette, SetColourWritesTheRegisterOnlyWithApplyOne) {
-  for (int apply : {0, 2, 1}) {
+TEST(Palette, SetColourWritesTheRegisterOnlyWithApply) {
+  for (bool apply : {false, true}) {
     TestGame g;
     const Rgb6 before = g.game->display.ReadRegister(5);
     SetColour(*g, 5, 10, 20, 30, apply);
     EXPECT_EQ(g.game->currentPalette.red[5], 10);
     EXPECT_EQ(g.game->currentPalette.green[5], 20);
     EXPECT_EQ(g.game->currentPalette.blue[5], 30);
-    const Rgb6 expected = apply == 1 ? Rgb6{10, 20, 30} : before;
+    const Rgb6 expected = apply ? Rgb6{10, 20, 30} : before;
     EXPECT_EQ(g.game->display.ReadRegister(5), expected) << "apply " << apply;
   }
 }
@@ -50,7 +49,7 @@ TEST(Palette, IndexOutsideTheRegistersIsSubscriptOutOfRange) {
   TestGame g;
   for (int bad : {-1, 16, 300}) {
     try {
-      SetColour(*g, bad, 0, 0, 0, 1);
+      SetColour(*g, bad, 0, 0, 0, true);
       FAIL() << bad;
     } catch (const GameError& e) {
       EXPECT_EQ(e.kind(), ErrorKind::SubscriptOutOfRange);
@@ -83,16 +82,6 @@ TEST(Waits, SecondsCountChangesFromPreviousZero) {
     EXPECT_EQ((g.host.clockSeconds + static_cast<int>(g.host.now / 1'000'000)) % 60, c.endSecond)
         << "from " << c.startSecond;
   }
-}
-
-TEST(Sequence, BlankColourRegistersWritesBlackAndLeavesThePalettes) {
-  TestGame g;
-  SetColour(*g, 4, 1, 2, 3, 0);
-  const auto writes = g.game->display.registerWrites();
-  BlankColourRegisters(*g);
-  EXPECT_EQ(g.game->display.registerWrites(), writes + 16);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(g.game->display.ReadRegister(i), (Rgb6{0, 0, 0}));
-  EXPECT_EQ(g.game->currentPalette.red[4], 1);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "tests/scene_data_dir.hpp"
 #include "tests/test_host.hpp"
 
@@ -131,7 +131,7 @@ void PutAnimation(const SceneDataDir& data) {
 TEST(ResultLoop, HeldButtonEndsItAfterTheFirstFrame) {
   SceneDataDir data;
   PutAnimation(data);
-  TestGame g;
+  TestGame g{data.path()};
   g.host.mouse = {1, 100, 100};
   PlayResultLoop(*g);
   const Display& d = g.game->display;
@@ -145,7 +145,7 @@ TEST(ResultLoop, HeldButtonEndsItAfterTheFirstFrame) {
 TEST(ResultLoop, GoesForwardTwentyThreeFramesAndBack) {
   SceneDataDir data;
   PutAnimation(data);
-  TestGame g;
+  TestGame g{data.path()};
   for (int i = 0; i < 45; ++i) g.host.mouseQueue.push_back({0, 0, 0});
   g.host.mouseQueue.push_back({2, 0, 0});
   PlayResultLoop(*g);
@@ -162,7 +162,7 @@ TEST(ResultLoop, GoesForwardTwentyThreeFramesAndBack) {
 
 TEST(ResultAnimation, EndsOnTheCreditColoursWithTheEmblemLit) {
   SceneDataDir data;
-  TestGame g;
+  TestGame g{data.path()};
   Game& game = *g;
   g.host.mouse = {1, 0, 0};
   RunResultAnimation(game);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 #include "gfx/image_files.hpp"
 #include "tests/support/run_game.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The current directory switched to a fresh minimal data set for the scene tests, and back afterwards.
+// A fresh minimal data set in a temporary folder for the scene tests.
 
 #include <filesystem>
 
@@ -10,19 +10,15 @@ namespace ri3::test {
 
 class SceneDataDir {
  public:
-  SceneDataDir() : previous_(std::filesystem::current_path()) {
-    MakeFixtureDataSet(dir_.path());
-    std::filesystem::current_path(dir_.path());
-  }
-  ~SceneDataDir() { std::filesystem::current_path(previous_); }
+  SceneDataDir() { MakeFixtureDataSet(dir_.path()); }
   SceneDataDir(const SceneDataDir&) = delete;
   SceneDataDir& operator=(const SceneDataDir&) = delete;
 
+  const std::filesystem::path& path() const { return dir_.path(); }
   void Put(const std::string& name, const std::string& bytes) const { WriteFile(dir_.path() / name, bytes); }
 
  private:
   TempDir dir_;
-  std::filesystem::path previous_;
 };
 
 // The trace's "open" lines, names only.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 #include "tests/support/fixture_data.hpp"
 #include "tests/support/scripted_game.hpp"
 

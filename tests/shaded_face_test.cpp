@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "tests/scene_data_dir.hpp"
 #include "tests/test_host.hpp"
 
@@ -84,7 +84,7 @@ std::string FaceFile(int lines, int value) {
 TEST(ShadedFaceScene, RendersSixtyRowsBetweenTheBands) {
   test::SceneDataDir data;
   data.Put("FACE.DAT", FaceFile(60, 24));  // no 61st line: it is never read
-  test::TestGame g;
+  test::TestGame g{data.path()};
   Game& game = *g;
   game.display.FilledBox(0, 0, 639, 479, 7);  // what the last board left
   RunShadedFaceScene(game);
@@ -122,7 +122,7 @@ TEST(ShadedFaceScene, ShortOrOversizedProfileEndsTheRun) {
   for (const auto& c : cases) {
     test::SceneDataDir data;
     data.Put("FACE.DAT", c.file);
-    test::TestGame g;
+    test::TestGame g{data.path()};
     try {
       RunShadedFaceScene(*g);
       ADD_FAILURE() << "no error";

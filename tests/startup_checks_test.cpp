@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/test_host.hpp"
 
@@ -49,12 +49,9 @@ void MakeDataFolder(const fs::path& dir, const std::function<void(const fs::path
 class StartupChecks : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_.path());
     g_.game->display.EnterTextMode();  // the checks start on the text screen the program was started from
     g_.host.MouseReset(buttons_);
   }
-  void TearDown() override { fs::current_path(old_); }
   // Runs the checks; true if they passed, false if they stopped the run.
   bool Run() {
     try {
@@ -66,15 +63,14 @@ class StartupChecks : public ::testing::Test {
   }
   const Display& screen() { return g_.game->display; }
 
-  test::TempDir dir_;
-  fs::path old_;
   test::TestGame g_;
+  const fs::path& dir() const { return g_.game->folders.data; }
   std::int16_t buttons_ = 0;
 };
 
 TEST_F(StartupChecks, AllPresentReportEachCheckThenEnterGraphicsMode) {
-  MakeDataFolder(".");
-  test::WriteFile("LEFTOVER.TXT", "");
+  MakeDataFolder(dir());
+  test::WriteFile(dir() / "LEFTOVER.TXT", "");
   // Something on the screen beforehand scrolls away.
   g_.game->display.LocateCursor(25, 1);
   g_.game->display.PrintLine("C:\\GAMES>RI3");
@@ -97,13 +93,13 @@ TEST_F(StartupChecks, AllPresentReportEachCheckThenEnterGraphicsMode) {
 }
 
 TEST_F(StartupChecks, NamesMatchInAnyLetterCase) {
-  for (const auto name : kRequiredFiles) test::WriteFile(Lower(name), "");
+  for (const auto name : kRequiredFiles) test::WriteFile(dir() / Lower(name), "");
   EXPECT_TRUE(Run());
 }
 
 TEST_F(StartupChecks, RowThreeIsWrittenOverWithoutClearing) {
-  test::WriteFile("QOLM.SPR", "");
-  test::WriteFile("MV3.SPR", "");
+  test::WriteFile(dir() / "QOLM.SPR", "");
+  test::WriteFile(dir() / "MV3.SPR", "");
   const std::string_view names[] = {"QOLM.SPR", "MV3.SPR"};
   EXPECT_TRUE(CheckRequiredFiles(*g_, names));
   EXPECT_EQ(Trimmed(Row(screen(), 3)), "  Found MV3.SPRR");  // the last letter of "Found QOLM.SPR" stays

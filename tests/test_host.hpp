@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game.hpp"
-#include "host/host.hpp"
+#include "core/game.hpp"
+#include "core/host.hpp"
+#include "tests/support/run_game.hpp"
 
 namespace ri3::test {
 
@@ -54,16 +55,22 @@ class TestHost : public Host {
   int cursorCount() const { return cursorCount_; }
 };
 
-// A zero-filled Game on a TestHost, in graphics mode.
+// A zero-filled Game on a TestHost, in graphics mode, whose data and face folders are a fresh temporary
+// folder (or the folder given).
 struct TestGame {
+  TempDir folder;
   TestHost host;
   std::unique_ptr<Game> game = std::make_unique<Game>();
-  TestGame() {
+  explicit TestGame(const std::filesystem::path& dataFolder = {}) {
     game->host = &host;
+    const std::filesystem::path& dir = dataFolder.empty() ? folder.path() : dataFolder;
+    game->folders = {dir, dir};
     host.AttachDisplay(game->display);
     game->display.EnterGraphicsMode();
   }
   Game& operator*() { return *game; }
+  // A path in the game's data folder.
+  std::filesystem::path At(std::string_view name) const { return game->folders.data / name; }
 };
 
 }  // namespace ri3::test

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/in_temp_dir.hpp"
-
 #include <algorithm>
 #include <filesystem>
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/test_host.hpp"
@@ -39,14 +37,15 @@ class PassHost : public test::TestHost {
   std::array<std::uint8_t, 1600> last_{};
 };
 
-class TextPictures : public test::InTempDir {
+class TextPictures : public ::testing::Test {
  protected:
   test::TestGame g_;
 };
 
 TEST_F(TextPictures, ReadingFillsWidthHeightAndRowsAndStopsAfterTheRows) {
   // Leading blanks go, later blanks stay, the extra row and the extra character are never used.
-  test::WriteFile("board2x.spr", TextPictureFile({" 3", "2", "dsf", std::string("e\0 sdd", 6), "nope"}));
+  test::WriteFile(g_.At("board2x.spr"),
+                  TextPictureFile({" 3", "2", "dsf", std::string("e\0 sdd", 6), "nope"}));
   std::vector<std::string> lines(10, "old");
   ReadTextPicture(*g_, "BOARD2X.SPR", lines);
   EXPECT_EQ(g_.host.trace.back(), "open BOARD2X.SPR");
@@ -76,7 +75,7 @@ TEST_F(TextPictures, TheHeaderMustMatchExactlyButItsNulIsOptional) {
       {TextPictureFile({"1", "1", "s"}, "picture for TARVO+.\x1b"), false},
   };
   for (const Case& c : cases) {
-    test::WriteFile("P.SPR", c.file);
+    test::WriteFile(g_.At("P.SPR"), c.file);
     std::vector<std::string> lines(5, "x");
     ReadTextPicture(*g_, "P.SPR", lines);
     EXPECT_EQ(lines[2], c.accepted ? "s" : "x") << c.file;
@@ -87,9 +86,9 @@ TEST_F(TextPictures, TheHeaderMustMatchExactlyButItsNulIsOptional) {
 TEST_F(TextPictures, ReadingFaults) {
   std::vector<std::string> rows(300, "dddd");
   rows.insert(rows.begin(), {" 4", " 300"});
-  test::WriteFile("TALL.SPR", TextPictureFile(rows));
-  test::WriteFile("SHORT.SPR", TextPictureFile({" 4", " 3", "dddd", "dddd"}));
-  test::WriteFile("EMPTY.SPR", "");
+  test::WriteFile(g_.At("TALL.SPR"), TextPictureFile(rows));
+  test::WriteFile(g_.At("SHORT.SPR"), TextPictureFile({" 4", " 3", "dddd", "dddd"}));
+  test::WriteFile(g_.At("EMPTY.SPR"), "");
   struct Case {
     const char* name;
     std::size_t arraySize;

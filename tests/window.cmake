@@ -1,7 +1,7 @@
 # The window host: layout unit tests, and the real host under Xvfb driven by real X pointer and key events.
 if(TARGET ri3window)
   add_executable(window_probe ${CMAKE_CURRENT_SOURCE_DIR}/window/window_probe.cpp)
-  target_link_libraries(window_probe PRIVATE ri3window)
+  target_link_libraries(window_probe PRIVATE ri3window ri3gfx)
 
   add_executable(make_fixture_data ${CMAKE_CURRENT_SOURCE_DIR}/window/make_fixture_data.cpp
                                    ${CMAKE_CURRENT_SOURCE_DIR}/support/fixture_data.cpp)

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/errors.hpp"
-#include "app/files.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/game.hpp"
 
 namespace ri3 {
 
@@ -35,9 +35,9 @@ constexpr std::size_t kLatinFileBytes = kLatinBytes + 1;
 }  // namespace
 
 void LoadFonts(Game& game, std::string_view hangulName, std::string_view latinName) {
-  const int hangulFound = FileExists(hangulName);
-  const int latinFound = FileExists(latinName);
-  if (hangulFound == 0 || latinFound == 0) StopWithFontError(game);
+  const bool hangulFound = FileExists(game.folders.data, hangulName);
+  const bool latinFound = FileExists(game.folders.data, latinName);
+  if (!hangulFound || !latinFound) StopWithFontError(game);
   LoadHangulFont(game, hangulName);
   LoadLatinFont(game, latinName);
 }

@@ -1,6 +1,6 @@
 #include "text/text_drawing.hpp"
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "text/fonts.hpp"
 
 namespace ri3 {

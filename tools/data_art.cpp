@@ -156,10 +156,6 @@ RgbaImage LoadSource(const std::filesystem::path& path) {
   throw BuildError(path.string() + ": sources are .svg or .png");
 }
 
-std::uint8_t Expand6(int component) {
-  return static_cast<std::uint8_t>((component * 255 + 31) / 63);
-}
-
 Mapped MapToPalette(const RgbaImage& image, const Palette16& palette, bool dither, bool exact) {
   std::array<Rgba, 16> pal{};
   for (std::size_t i = 0; i < 16; ++i)

@@ -33,9 +33,6 @@ struct Mapped {
 // An SVG at its own pixel size, or a PNG; unpremultiplied 8-bit RGBA.
 RgbaImage LoadSource(const std::filesystem::path& path);
 
-// The eight-bit value the game's six-bit component shows as.
-std::uint8_t Expand6(int component);
-
 // Nearest palette colour to every pixel (or ordered dithering between two palette colours); pixels with
 // alpha below one half are transparent. `exact` refuses any opaque colour that is not a palette entry.
 Mapped MapToPalette(const RgbaImage& image, const Palette16& palette, bool dither, bool exact);

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "host/headless_host.hpp"
 #include "text/fonts.hpp"
 #include "text/johab.hpp"
@@ -26,15 +26,12 @@ LabelPainter MakeFontPainter(const std::filesystem::path& fontDir) {
   fonts->game.host = &fonts->host;
   fonts->host.AttachDisplay(fonts->game.display);
   fonts->game.display.EnterGraphicsMode();
-  const auto here = std::filesystem::current_path();
+  fonts->game.folders = {fontDir, fontDir};
   try {
-    std::filesystem::current_path(fontDir);
     LoadFonts(fonts->game, "HANGUL.FNT", "ENGLISH.FNT");
   } catch (const StartupStop&) {
-    std::filesystem::current_path(here);
     throw BuildError(fontDir.string() + ": HANGUL.FNT or ENGLISH.FNT is missing");
   }
-  std::filesystem::current_path(here);
 
   return [fonts](Mapped& m, const Label& label) {
     std::string johab;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/display.hpp"
+#include "core/display.hpp"
 #include "tools/data_formats.hpp"
 
 namespace ri3::data {

@@ -27,20 +27,6 @@ void DrawOutline(Display& display, int cx, int ty, const FaceMeasures& m, int co
     display.Line(points[i][0], points[i][1], points[i + 1][0], points[i + 1][1], colour);
 }
 
-// Puts the current directory back however the composition ends.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
 }  // namespace
 
 std::array<int, 61> MeasureFaceProfile(const FaceMeasures& measures) {
@@ -68,7 +54,7 @@ void ComposeFacePreview(Game& game, const std::filesystem::path& dataDir, const 
   DrawShadedFace(game.display, measures);
   game.faceMeasures = measures;
   game.faceSelection = selection;
-  const WorkingDirectory inData(dataDir);
+  game.folders.data = dataDir;
   ComposeFace(game);
 }
 

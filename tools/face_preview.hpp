@@ -6,7 +6,7 @@
 #include <array>
 #include <filesystem>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 
 namespace ri3::tools {
 
@@ -18,7 +18,7 @@ std::array<int, 61> MeasureFaceProfile(const FaceMeasures& measures);
 void DrawShadedFace(Display& display, const FaceMeasures& measures);
 
 // The shaded face, then the chosen parts read from dataDir and the smoothing, on game.display; game.host
-// must be set. The current directory is dataDir while the parts load, and is restored afterwards.
+// must be set. The game's data folder becomes dataDir, where the parts are read from.
 void ComposeFacePreview(Game& game, const std::filesystem::path& dataDir, const FaceMeasures& measures,
                         const FaceSelection& selection);
 

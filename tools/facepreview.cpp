@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
       Sheet sheet(1, 1, scale);
       ri3::tools::ComposeFacePreview(*game, dataDir, measures, selection);
       sheet.PutCell(0, 0, game->display, palette);
-      return ri3::WritePng(out, sheet.width, sheet.height, sheet.pixels) ? 0 : 1;
+      ri3::WritePng(out, sheet.width, sheet.height, sheet.pixels);
+      return 0;
     }
 
     const FaceMeasures narrow{0, 20, 16, 9}, wide{0, 24, 21, 18};
@@ -187,7 +188,8 @@ int main(int argc, char** argv) {
         ri3::tools::ComposeFacePreview(*game, dataDir, *rows[r].face, s);
         sheet.PutCell(choice - 1, static_cast<int>(r), game->display, palette);
       }
-    return ri3::WritePng(out, sheet.width, sheet.height, sheet.pixels) ? 0 : 1;
+    ri3::WritePng(out, sheet.width, sheet.height, sheet.pixels);
+    return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "facepreview: %s\n", e.what());
     return 1;

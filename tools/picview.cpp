@@ -261,8 +261,7 @@ int main(int argc, char** argv) {
       if (n && k) bounds = std::pair{*n, *k};
       result = RenderFile(file, pal, scale, bounds, 1600);
     }
-    if (!ri3::WritePng(out, result.width, result.height, result.pixels))
-      throw BuildError(out.string() + ": cannot be written");
+    ri3::WritePng(out, result.width, result.height, result.pixels);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "picview: " << e.what() << "\n";

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "host/headless_host.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     game->host = &host;
     host.AttachDisplay(game->display);
     game->display.EnterGraphicsMode();
-    fs::current_path(dataDir);
+    game->folders = {dataDir, dataDir};
     LoadFonts(*game, "HANGUL.FNT", "ENGLISH.FNT");
 
     constexpr int kMargin = 4, kLineStep = 20;
@@ -72,10 +72,7 @@ int main(int argc, char** argv) {
       for (int x = 0; x < width * scale; ++x)
         picture[static_cast<std::size_t>(y * width * scale + x)] =
             screen[static_cast<std::size_t>(y / scale * kScreenWidth + x / scale)];
-    if (!WritePng(outPath, width * scale, height * scale, picture)) {
-      std::fprintf(stderr, "textshot: cannot write %s\n", outPath.c_str());
-      return 1;
-    }
+    WritePng(outPath, width * scale, height * scale, picture);
   } catch (const StartupStop&) {
     std::fputs("textshot: HANGUL.FNT or ENGLISH.FNT is not in the data folder\n", stderr);
     return 1;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
+#include "core/host.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/text_picture.hpp"
-#include "host/host.hpp"
 
 namespace ri3::fuzz {
 
@@ -43,15 +43,17 @@ struct FuzzGame {
   }
 };
 
-// One game for the whole process: only its screen is reset between inputs.
+// One game for the whole process, reading from the scratch folder: only its screen is reset between inputs.
 Game& FreshGame() {
   static FuzzGame g;
+  g.game->folders = {ScratchFolder(), ScratchFolder()};
   g.game->display.EnterGraphicsMode();
   return *g.game;
 }
 
 void WriteScratchFile(const char* name, const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(name, "wb");
+  const std::filesystem::path path = ScratchFolder() / name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f || (size != 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
     std::perror(name);
     std::abort();
@@ -72,22 +74,19 @@ void Expecting(F&& call) {
   }
 }
 
-// The scratch folder, removed when the process ends normally.
-struct ScratchFolder {
-  std::filesystem::path path;
-  ~ScratchFolder() {
-    if (path.empty()) return;
-    std::error_code ec;
-    std::filesystem::current_path(std::filesystem::temp_directory_path(ec), ec);
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 }  // namespace
 
-void EnterScratchFolder() {
-  static ScratchFolder scratch;
-  if (!scratch.path.empty()) return;
+const std::filesystem::path& ScratchFolder() {
+  // Removed when the process ends normally.
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static Folder scratch;
+  if (!scratch.path.empty()) return scratch.path;
   std::string pattern = (std::filesystem::temp_directory_path() / "ri3fuzz.XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -97,11 +96,10 @@ void EnterScratchFolder() {
     std::abort();
   }
   scratch.path = dir;
-  std::filesystem::current_path(scratch.path);
+  return scratch.path;
 }
 
 void PictureFile(const std::uint8_t* data, std::size_t size) {
-  EnterScratchFolder();
   WriteScratchFile("PICTURE.SPR", data, size);
   Game& game = FreshGame();
   // Header bytes 1..4 are ignored by the loader: they choose the place, near the edges now and then.
@@ -111,7 +109,6 @@ void PictureFile(const std::uint8_t* data, std::size_t size) {
 }
 
 void SpriteBankFile(const std::uint8_t* data, std::size_t size) {
-  EnterScratchFolder();
   WriteScratchFile("BANK.BSP", data, size);
   Game& game = FreshGame();
   // The bounds are not in the file; take them from the ignored header words, within the game's own sizes.
@@ -131,7 +128,6 @@ void SpriteBankFile(const std::uint8_t* data, std::size_t size) {
 }
 
 void TextPictureFile(const std::uint8_t* data, std::size_t size) {
-  EnterScratchFolder();
   WriteScratchFile("BOARD2X.SPR", data, size);
   Game& game = FreshGame();
   for (std::size_t arraySize : {119u, 170u}) {

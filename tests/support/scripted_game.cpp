@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/errors.hpp"
+#include "core/errors.hpp"
 #include "tests/support/fixture_data.hpp"
 
 namespace ri3::test {
@@ -22,12 +22,7 @@ ScriptedGame::ScriptedGame() {
   game->display.EnterGraphicsMode();
   std::int16_t buttons = 0;
   host.MouseReset(buttons);
-  old_ = std::filesystem::current_path();
-  std::filesystem::current_path(dir_.path());
-}
-
-ScriptedGame::~ScriptedGame() {
-  std::filesystem::current_path(old_);
+  game->folders = {dir_.path(), dir_.path()};
 }
 
 void WriteBoardFixtures(const std::filesystem::path& dir) {

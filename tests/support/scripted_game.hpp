@@ -1,13 +1,13 @@
 #pragma once
 // A Game for scene tests: the mouse played from an --input style script on the test host's virtual clock, in
-// a temporary current folder of small data files.
+// a temporary folder of small data files.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
 
-#include "app/game.hpp"
+#include "core/game.hpp"
 #include "host/input_script.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/test_host.hpp"
@@ -30,11 +30,11 @@ class ScriptedTestHost : public TestHost {
   ScriptedMouse script_;
 };
 
-// A zero-filled Game in graphics mode, the mouse driver reset, run in a fresh temporary current folder.
+// A zero-filled Game in graphics mode, the mouse driver reset, its data and face folder a fresh temporary
+// one.
 class ScriptedGame {
  public:
   ScriptedGame();
-  ~ScriptedGame();
   ScriptedGame(const ScriptedGame&) = delete;
   ScriptedGame& operator=(const ScriptedGame&) = delete;
 
@@ -46,7 +46,6 @@ class ScriptedGame {
 
  private:
   TempDir dir_;
-  std::filesystem::path old_;
 };
 
 // Writes the data files of the backdrop and the six boards into dir, each picture at its real size and every

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 #include "gfx/palette.hpp"
 #include "host/window_host.hpp"
 

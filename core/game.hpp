@@ -5,18 +5,25 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gfx/display.hpp"
-#include "gfx/palette.hpp"
-#include "host/host.hpp"
-#include "scenes/face_state.hpp"
+#include "core/display.hpp"
+#include "core/face_selection.hpp"
+#include "core/files.hpp"
+#include "core/host.hpp"
 
 namespace ri3 {
 
 // The game's title, as its text screens show it.
 inline constexpr std::string_view kGameTitle = "MIRAVELLO 3 plus";
 
+// The program's record of sixteen colours, each component a 6-bit value.
+struct Palette {
+  std::array<std::int16_t, 16> red{}, green{}, blue{};
+  friend bool operator==(const Palette&, const Palette&) = default;
+};
+
 struct Game {
   Host* host = nullptr;
+  DataFolders folders;
   Display display;
 
   Palette currentPalette;  // the colours the program regards as set

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ri3 {
@@ -17,6 +18,11 @@ struct Rgb6 {
   std::uint8_t red = 0, green = 0, blue = 0;  // 0..63
   friend bool operator==(const Rgb6&, const Rgb6&) = default;
 };
+
+// A 6-bit colour component as the 8-bit one a monitor shows: round(v * 255 / 63).
+constexpr std::uint8_t Expand6(int v) {
+  return static_cast<std::uint8_t>(((v & 63) * 255 * 2 + 63) / 126);
+}
 
 enum class DisplayMode { Text, Graphics };
 
@@ -99,5 +105,9 @@ class Display {
   int cursorRow_ = 1, cursorColumn_ = 1;
   std::uint8_t textColour_ = 0x07;
 };
+
+// The title between double quotes, centred in blanks on a line of 80 characters (a title of 1..78
+// characters): 39 - (L + 1) / 2 blanks before and 40 - (L + 1) / 2 after, halves to the even neighbour.
+std::string CentredTitleLine(std::string_view title);
 
 }  // namespace ri3

@@ -1,5 +1,5 @@
 #pragma once
-// File services of the current directory. Names are bare and matched without regard to letter case.
+// File services of the data folders. Names are bare and matched without regard to letter case.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,20 +13,33 @@ namespace ri3 {
 
 struct Game;
 
-// The ordinary file in the current directory whose name equals `name` ignoring ASCII case (an exact match
-// wins).
-std::optional<std::filesystem::path> FindFile(std::string_view name);
+// The face profile the face shape board writes and the shaded face reads back (in the face folder).
+inline constexpr std::string_view kFaceFileName = "FACE.DAT";
 
-// 1 if the named ordinary file is in the current directory, else 0. Directories never count.
-int FileExists(std::string_view name);
+// Where a run's files are. The data files are read from `data`; FACE.DAT is written to `face` and read back
+// from there. The entry sets both (to the same folder unless told otherwise); nothing uses the process's
+// current directory.
+struct DataFolders {
+  std::filesystem::path data;
+  std::filesystem::path face;
+};
+
+// The ordinary file in `folder` whose name equals `name` ignoring ASCII case (an exact match wins).
+std::optional<std::filesystem::path> FindFile(const std::filesystem::path& folder, std::string_view name);
+
+// Whether the named ordinary file is in `folder`. Directories never count.
+bool FileExists(const std::filesystem::path& folder, std::string_view name);
 
 struct FileData {
   std::vector<std::uint8_t> bytes;  // at most the bytes asked for
   std::uintmax_t length = 0;        // the whole file's length
 };
 
-// Opens a data file for reading (traced as "open NAME"), reads up to maxBytes from its start and closes it.
-// A missing file is "File not found".
+// Opens a file of `folder` for reading (traced as "open NAME"), reads up to maxBytes from its start and
+// closes it. A missing file is "File not found".
+FileData ReadFileIn(Game& game, const std::filesystem::path& folder, std::string_view name,
+                    std::size_t maxBytes = SIZE_MAX);
+// The same for a file of the data folder.
 FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes = SIZE_MAX);
 
 // The numeric value of a text the way the game reads numbers: leading blanks skipped, then an optional sign,
@@ -54,16 +67,17 @@ class TextReader {
   std::size_t pos_ = 0;
 };
 
-// A text file written whole when it is closed: the old file is replaced only by a complete new one, and
-// every failure is an error report. A name present in another letter case is replaced, not doubled.
+// A text file of `folder` written whole when it is closed: the old file is replaced only by a complete new
+// one, and every failure is an error report. A name present in another letter case is replaced, not doubled.
 class TextWriter {
  public:
-  TextWriter(Game& game, std::string name);
+  TextWriter(Game& game, std::filesystem::path folder, std::string name);
   void Write(std::string_view text) { text_ += text; }
   void Close();
 
  private:
   Game& game_;
+  std::filesystem::path folder_;
   std::string name_;
   std::string text_;
 };

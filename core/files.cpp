@@ -1,12 +1,13 @@
-#include "app/files.hpp"
+#include "core/files.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
-#include "app/errors.hpp"
-#include "app/game.hpp"
+#include "core/careful_write.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
 
 namespace ri3 {
 
@@ -29,37 +30,42 @@ bool IsBareName(std::string_view name) {
 }
 
 // Any directory entry (file or not) of that name in another letter case, for replacing on write.
-std::optional<fs::path> FindEntry(std::string_view name, bool ordinaryFilesOnly) {
+std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name, bool ordinaryFilesOnly) {
   if (!IsBareName(name)) return std::nullopt;
   std::error_code ec;
-  const fs::path exact(name);
+  const fs::path exact = folder / name;
   if (fs::exists(fs::symlink_status(exact, ec)) &&
       (!ordinaryFilesOnly || fs::is_regular_file(fs::status(exact, ec))))
     return exact;
   std::optional<fs::path> found;
-  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+  const fs::path listed = folder.empty() ? fs::path(".") : folder;
+  for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     if (!EqualIgnoringCase(entry, name)) continue;
     if (ordinaryFilesOnly && !it->is_regular_file(ec)) continue;
-    if (!found || entry < found->string())
-      found = fs::path(entry);  // the same answer whatever the listing order
+    if (!found || entry < found->filename().string())
+      found = folder / entry;  // the same answer whatever the listing order
   }
   return found;
 }
 
 }  // namespace
 
-std::optional<fs::path> FindFile(std::string_view name) {
-  return FindEntry(name, true);
+std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) {
+  return FindEntry(folder, name, true);
 }
 
-int FileExists(std::string_view name) {
-  return FindFile(name) ? 1 : 0;
+bool FileExists(const fs::path& folder, std::string_view name) {
+  return FindFile(folder, name).has_value();
 }
 
 FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes) {
+  return ReadFileIn(game, game.folders.data, name, maxBytes);
+}
+
+FileData ReadFileIn(Game& game, const fs::path& folder, std::string_view name, std::size_t maxBytes) {
   game.host->Trace("open", name);
-  const auto path = FindFile(name);
+  const auto path = FindFile(folder, name);
   if (!path) throw GameError(ErrorKind::FileNotFound, std::string(name));
   std::ifstream in(*path, std::ios::binary);
   if (!in) throw GameError(ErrorKind::FileNotFound, std::string(name));
@@ -146,36 +152,18 @@ double TextReader::ReadNumber() {
   return NumericValue(text);
 }
 
-TextWriter::TextWriter(Game& game, std::string name) : game_(game), name_(std::move(name)) {
+TextWriter::TextWriter(Game& game, fs::path folder, std::string name)
+    : game_(game), folder_(std::move(folder)), name_(std::move(name)) {
   game_.host->Trace("write", name_);
 }
 
 void TextWriter::Close() {
   auto fail = [&](const std::string& why) { throw GameError(ErrorKind::WriteFailed, name_ + ": " + why); };
   if (!IsBareName(name_)) fail("not a plain file name");
-  fs::path target(name_);
-  if (const auto existing = FindEntry(name_, false)) target = *existing;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(target, ec)) && fs::is_directory(fs::status(target, ec)))
-    fail("a directory has that name");
-  // Write a complete copy beside it, then put it in place in one step.
-  const fs::path temporary = "." + target.string() + ".partial";
-  {
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) fail("cannot create it");
-    const bool written = std::fwrite(text_.data(), 1, text_.size(), f) == text_.size();
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-      fs::remove(temporary, ec);
-      fail("cannot write it");
-    }
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    fail("cannot replace it");
-  }
+  // Whatever has the name in another letter case is replaced. Two runs at once may each pick a different
+  // spelling only if both are already there; each still replaces one entry with one whole file.
+  const auto existing = FindEntry(folder_, name_, false);
+  WriteWholeFile(existing ? *existing : folder_ / name_, text_, name_);
 }
 
 }  // namespace ri3

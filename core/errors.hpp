@@ -1,0 +1,77 @@
+#pragma once
+// The ways a run can end early. Each is an exception carrying the exit status and the one line the entry
+// reports (none when the message is empty).
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ri3 {
+
+// The exit statuses of ri3plus.
+inline constexpr int kExitNormal = 0;       // the run ended, or the player closed the window
+inline constexpr int kExitStartupStop = 1;  // a start-up check failed; its message is on the text screen
+inline constexpr int kExitError = 2;        // an error report ended the run
+inline constexpr int kExitStarved = 3;      // headless: the input script ran out
+inline constexpr int kExitUsage = 64;       // the command line or the input script cannot be used
+
+// Every exception that ends a run derives from this one: what() is the message the entry reports.
+class RunEnd : public std::runtime_error {
+ public:
+  RunEnd(int exitCode, const std::string& message) : std::runtime_error(message), exitCode_(exitCode) {}
+  int exitCode() const { return exitCode_; }
+
+ private:
+  int exitCode_;
+};
+
+// One report line on stderr: "ri3plus: MESSAGE".
+void ReportLine(std::string_view message);
+
+// The error reports a data or file problem ends the run with (exit status 2).
+enum class ErrorKind {
+  FileNotFound,
+  InputPastEnd,
+  IllegalFunctionCall,
+  SubscriptOutOfRange,
+  BadDataFile,  // a data file whose contents cannot be used (bad length field, block larger than its buffer,
+                // ...)
+  WriteFailed,  // a file could not be created, written or closed
+  ReadFailed,   // a file is there but cannot be read: not an ordinary file, no permission, an I/O error
+};
+
+const char* ErrorName(ErrorKind kind);
+
+// The system's reason for a failed call, from its errno value, in a few lower-case words ("permission
+// denied", "I/O error", "read-only file system", "no space left", ...).
+std::string SystemReason(int errorNumber);
+
+// "NAME: detail".
+class GameError : public RunEnd {
+ public:
+  GameError(ErrorKind kind, std::string detail);
+  ErrorKind kind() const { return kind_; }
+  const std::string& detail() const { return detail_; }
+
+ private:
+  ErrorKind kind_;
+  std::string detail_;
+};
+
+// The start-up or font checks stopped the run; their message stands on the text screen.
+struct StartupStop : RunEnd {
+  StartupStop() : RunEnd(kExitStartupStop, "") {}
+};
+
+// The player closed the window.
+struct QuitRequested : RunEnd {
+  QuitRequested() : RunEnd(kExitNormal, "") {}
+};
+
+// Headless: the input script has run out and the program keeps waiting for the mouse.
+struct InputStarved : RunEnd {
+  InputStarved()
+      : RunEnd(kExitStarved, "the input script has ended and the game is still waiting for the mouse") {}
+};
+
+}  // namespace ri3
