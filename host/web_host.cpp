@@ -1,14 +1,15 @@
 #include "host/web_host.hpp"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "app/errors.hpp"
-#include "app/files.hpp"
-#include "gfx/display.hpp"
+#include "core/display.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 #include "host/window_layout.hpp"
@@ -25,6 +26,8 @@ EM_JS(void, ri3_draw_now, (), { Module.web.drawNow(); });
 // Resolves at `until` (performance.now() time; Infinity: never), or on the next input when asked.
 EM_ASYNC_JS(void, ri3_rest, (double until, int wakeOnInput),
             { await Module.web.rest(until, wakeOnInput != 0); });
+EM_JS(void, ri3_started, (void* host), { Module.web.started(host); });
+EM_JS(void, ri3_ended, (int code), { Module.web.ended(code); });
 EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8ToString(path)); });
 EM_JS(void, ri3_offer_picture, (const char* name, const std::uint8_t* rgba, int width, int height), {
   Module.web.offerPicture(UTF8ToString(name), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
@@ -51,17 +54,34 @@ void ToRgba(std::span<const std::uint32_t> picture, std::vector<std::uint8_t>& r
 
 }  // namespace
 
-// In the browser a picture file is offered to the player as a download of that name.
-bool WritePng(const std::filesystem::path& path, int width, int height,
-              std::span<const std::uint32_t> pixels) {
+// In the browser a picture (a shot line of an input script, say) is offered to the player as a download of
+// that name; the page makes the PNG.
+void WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint32_t> pixels,
+              std::string_view) {
   std::vector<std::uint8_t> rgba;
   ToRgba(pixels, rgba);
   ri3_offer_picture(path.filename().c_str(), rgba.data(), width, height);
-  return true;
 }
 
-WebHost::WebHost(HostConfig config)
-    : HostBase(std::move(config)), start_(emscripten_get_now()), picture_(kPixels, 0) {}
+WebHost::WebHost() : HostBase(HostConfig{}), start_(emscripten_get_now()), picture_(kPixels, 0) {
+  // The in-memory file system starts with a umask that takes every permission from a new file: FACE.DAT would
+  // be written unreadable. This is the usual one.
+  ::umask(022);
+}
+
+void WebHost::Configure(HostConfig config, std::filesystem::path faceFolder) {
+  config_ = std::move(config);
+  if (config_.script) script_ = ScriptedMouse(*config_.script);
+  faceFolder_ = std::move(faceFolder);
+}
+
+void WebHost::Started() {
+  ri3_started(this);
+}
+
+void WebHost::Ended(int exitCode) {
+  ri3_ended(exitCode);
+}
 
 double WebHost::NowMs() const {
   return emscripten_get_now();
@@ -88,7 +108,7 @@ void WebHost::Trace(std::string_view event, std::string_view detail) {
 void WebHost::PassOnWrittenFiles() {
   // The writer traces the name before it writes the file; by the next host call the file is complete.
   for (const std::string& name : written_)
-    if (const auto path = FindFile(name)) ri3_file_written(std::filesystem::absolute(*path).c_str());
+    if (const auto path = FindFile(faceFolder_, name)) ri3_file_written(path->c_str());
   written_.clear();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,12 @@ class WebHost final : public HostBase {
   // The text cursor's blink: on for this long, then off for as long.
   static constexpr double kBlinkMs = 267;
 
-  explicit WebHost(HostConfig config);
+  WebHost();
+  // The run's settings, once the page's command line is read; `faceFolder` is where FACE.DAT is written.
+  void Configure(HostConfig config, std::filesystem::path faceFolder);
+  // Tells the page the run has begun (it may send input and ask for frames from now on) and has ended.
+  void Started();
+  void Ended(int exitCode);
 
   void AttachDisplay(const Display& display) override;
   std::int32_t ReadTimeOfDay() override;
@@ -92,6 +98,7 @@ class WebHost final : public HostBase {
   std::uint64_t lastMouseGeneration_ = 0;
   std::int32_t lastSecond_ = -1;
   std::uint64_t lastClockGeneration_ = 0;
+  std::filesystem::path faceFolder_;
   std::vector<std::string> written_;
 
   // The pointer as the page reports it, and the button changes no read has taken yet.

@@ -220,7 +220,13 @@
   function fileWritten(module, path) {
     const name = path.slice(path.lastIndexOf('/') + 1);
     if (name.toUpperCase() !== 'FACE.DAT') return;
-    const bytes = module.FS.readFile(path);
+    let bytes;
+    try {
+      bytes = module.FS.readFile(path);
+    } catch (error) {
+      console.error(`FACE.DAT cannot be kept: ${path}: ${error.message || error.code || error}`);
+      return;
+    }
     let text = '';
     for (const b of bytes) text += String.fromCharCode(b);
     faceDat = text;

@@ -8,30 +8,22 @@ if(NOT EXISTS ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
   message(FATAL_ERROR "the web build takes the data set from the native build: run `make build` first")
 endif()
 
-# C++ exceptions carry the game's errors; the game's waits and polls suspend it (ASYNCIFY).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The game's layers come from CMakeLists.txt as they are; here are the host side and the entry.
+ri3_layer(ri3host host ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
+target_link_libraries(ri3host PUBLIC ri3core)
+add_library(ri3web STATIC ${CMAKE_SOURCE_DIR}/host/web_host.cpp)
+target_link_libraries(ri3web PUBLIC ri3host)
 
-file(GLOB RI3_WEB_GAME_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/gfx/*.cpp ${CMAKE_SOURCE_DIR}/text/*.cpp
-  ${CMAKE_SOURCE_DIR}/input/*.cpp ${CMAKE_SOURCE_DIR}/scenes/*.cpp)
-list(FILTER RI3_WEB_GAME_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
-add_library(ri3core STATIC ${RI3_WEB_GAME_SOURCES})
-target_include_directories(ri3core PUBLIC ${CMAKE_SOURCE_DIR})
-
-add_executable(ri3plus
-  ${CMAKE_SOURCE_DIR}/host/web_main.cpp ${CMAKE_SOURCE_DIR}/host/web_host.cpp
-  ${CMAKE_SOURCE_DIR}/host/host_common.cpp ${CMAKE_SOURCE_DIR}/host/input_script.cpp
-  ${CMAKE_SOURCE_DIR}/host/options.cpp ${CMAKE_SOURCE_DIR}/host/screen_render.cpp
-  ${CMAKE_SOURCE_DIR}/host/window_layout.cpp ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
-target_link_libraries(ri3plus PRIVATE ri3core)
+add_executable(ri3plus ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
+target_link_libraries(ri3plus PRIVATE ri3app ri3web)
 set_target_properties(ri3plus PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${RI3_SITE})
+# ASYNCIFY: the game's waits and polls suspend it and hand the browser its turn. MODULARIZE: every run (play
+# again, another data folder) is a new instance of the same compiled code.
 target_link_options(ri3plus PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1 -sEXPORT_NAME=createRi3plus -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
-  -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit
-)
+  -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit)
 
 # The page's own files, and the data set packed into one file with its table of contents.
 file(GLOB RI3_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
