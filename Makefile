@@ -1,7 +1,7 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build web serve play test test-asan bench sheet demo golden fuzz clean
+.PHONY: deps configure build web serve play test test-asan bench sheet demo golden fuzz package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -37,6 +37,15 @@ bench: build
 	bash scripts/with-xvfb.sh ./build/bench/ri3_bench
 	@rm -rf build/bench-data && cp -r build/data build/bench-data
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
+
+# The Debian package of the build: build/ri3plus_<version>_<arch>.deb, then lintian on it (when installed).
+package: build
+	@cd build && cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls build/ri3plus_*.deb
+	@if command -v lintian >/dev/null; then \
+	  lintian --pedantic --display-info --fail-on error,warning,info,pedantic build/ri3plus_*.deb 2>/dev/null && \
+	  echo "lintian --pedantic: no tags"; \
+	else echo "lintian is not installed: the package is not checked"; fi
 
 # The game plays itself in a window, from a script that shows off the boards.
 demo: build

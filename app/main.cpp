@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/data_location.hpp"
 #include "app/sequence.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
+#include "host/input_recorder.hpp"
 #include "host/options.hpp"
 #include "host/screen_render.hpp"
 #ifdef RI3_HAVE_WINDOW
@@ -63,11 +66,19 @@ int Run(int argc, char** argv) {
   const fs::path start = fs::current_path();
   HostConfig& config = options.host;
   config.shotsDir = options.shotsDir ? fs::absolute(*options.shotsDir) : start;
+  config.version = RI3_VERSION;
+  if (config.recordFile) config.recordFile = fs::absolute(*config.recordFile);
+  if (config.gifFile) config.gifFile = fs::absolute(*config.gifFile);
   if (options.inputFile) {
     std::ifstream in(fs::absolute(*options.inputFile), std::ios::binary);
     if (!in) throw RunEnd(kExitUsage, "cannot read the input script " + options.inputFile->string());
     std::ostringstream text;
     text << in.rdbuf();
+    // A recording replays at the time of day it was made, unless --clock says otherwise.
+    if (const auto clock = RecordedStartClock(text.str()); clock && !options.clockGiven) {
+      config.clockSeconds = static_cast<int>(*clock / 1'000'000);
+      config.clockFractionMicros = static_cast<std::uint32_t>(*clock % 1'000'000);
+    }
     try {
       config.script = ParseScript(text.str());
     } catch (const ScriptError& e) {
@@ -75,7 +86,8 @@ int Run(int argc, char** argv) {
                    options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.what());
     }
   }
-  DataFolders folders{start, start};
+  Surroundings around;
+  around.start = start;
   if (options.dataDir) {
     std::error_code ec;
     const fs::path data = fs::absolute(*options.dataDir, ec);
@@ -83,8 +95,15 @@ int Run(int argc, char** argv) {
     if (ec)
       throw RunEnd(kExitUsage,
                    "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
-    folders = {data, data};
+    around.given = data;
   }
+  {
+    std::error_code ec;
+    around.program = fs::read_symlink("/proc/self/exe", ec);  // empty where there is no such link
+  }
+  if (const char* xdg = std::getenv("XDG_DATA_HOME")) around.xdgDataHome = xdg;
+  if (const char* home = std::getenv("HOME")) around.home = home;
+  DataFolders folders = LocateFolders(around);
 
   std::unique_ptr<HostBase> host;
   if (options.headless) {
@@ -108,6 +127,9 @@ int Run(int argc, char** argv) {
   int code = kExitNormal;
   try {
     RunGame(*game);
+  } catch (const StartupStop&) {
+    code = ReportEnd();
+    host->HoldStopMessage();
   } catch (...) {
     code = ReportEnd();
   }

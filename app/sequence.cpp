@@ -36,7 +36,7 @@ void BlankColourRegisters(Game& game) {
 
 void RunGame(Game& game) {
   RunScene(game, "StartupChecks", RunStartupChecks);
-  RunScene(game, "Fonts", [](Game& g) { LoadFonts(g, "HANGUL.FNT", "ENGLISH.FNT"); });
+  RunScene(game, "Fonts", [](Game& g) { LoadFonts(g, kHangulFontFile, kLatinFontFile); });
   BlankColourRegisters(game);
   RunScene(game, "Logo", RunLogoScene);
   RunScene(game, "Intro", RunIntroScene);

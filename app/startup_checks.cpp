@@ -32,6 +32,9 @@ bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names) {
     if (!found) {
       screen.PrintLine("Error." + std::string(20, ' '));
       PrintAt(game, 4, std::string(name) + " not found.");
+      int row = 5;
+      for (const std::string& line : LookedInLines(game.folders, kTextColumns - 2))
+        PrintAt(game, row++, line);
       return false;
     }
     screen.PrintLine("Found " + std::string(name));

@@ -44,6 +44,8 @@ int ReportEnd() {
 int Run(WebHost& host, Game& game, int argc, char** argv) {
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   HostConfig& config = options.host;
+  if (config.gifFile)
+    throw UsageError("--gif: the browser page records no GIF; its Screenshot button takes pictures");
   if (options.inputFile) {
     std::ifstream in(*options.inputFile, std::ios::binary);
     if (!in) throw RunEnd(kExitUsage, "cannot read the input script " + options.inputFile->string());

@@ -12,6 +12,8 @@ endforeach()
 
 file(GLOB_RECURSE RI3_ART_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/*.svg ${CMAKE_SOURCE_DIR}/assets/*.png)
+# The icon and the other files installed beside the game are no part of the data set.
+list(FILTER RI3_ART_SOURCES EXCLUDE REGEX "/assets/install/")
 
 set(RI3_PICTURES_STAMP ${CMAKE_BINARY_DIR}/pictures.stamp)
 add_custom_command(

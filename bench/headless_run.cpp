@@ -2,11 +2,6 @@
 // wall time (median of N runs) and the peak resident memory of the game process.
 //   headless_run BINARY DATA_DIR SCRIPT [RUNS]
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +9,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -22,28 +17,24 @@ int main(int argc, char** argv) {
     return 64;
   }
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
-  std::vector<std::string> args = {argv[1], "--headless", "--data", argv[2], "--input", argv[3]};
-  std::vector<char*> cargs;
-  for (auto& a : args) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  using ri3::test::Output;
+  const ri3::test::Launch launch{{argv[1], "--headless", "--data", argv[2], "--input", argv[3]},
+                                 {},
+                                 Output::Discard(),
+                                 Output::Inherit()};
   std::vector<double> millis;
   long peakKiB = 0;
   for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, cargs[0], &quiet, nullptr, cargs.data(), environ) != 0) {
-      std::fprintf(stderr, "headless_run: cannot start %s\n", cargs[0]);
+    ri3::test::ChildProcess run(launch);
+    if (!run.started()) {
+      std::fprintf(stderr, "headless_run: cannot start %s\n", argv[1]);
       return 1;
     }
-    int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const int status = run.Wait(&usage);
     const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (status != 0) {
       std::fprintf(stderr, "headless_run: the run failed (status %d)\n", status);
       return 1;
     }

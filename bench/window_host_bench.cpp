@@ -1,14 +1,9 @@
 // The window host's figures: one frame into the window's texture; the CPU the game takes while a board waits
 // for a click; the shaded face scene's length in the window against its nominal 4.160 s (64 + 64 fade steps
-// of 30 ms, 8 frames of 40 ms). They need a display: scripts/bench.sh starts Xvfb; without one they are
+// of 30 ms, 8 frames of 40 ms). They need a display: scripts/with-xvfb.sh starts Xvfb; without one they are
 // skipped.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,9 +19,8 @@
 
 #include "core/game.hpp"
 #include "host/window_host.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/fixture_data.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -34,6 +28,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ri3::Game;
 using ri3::WindowHost;
+using ri3::test::ChildProcess;
+using ri3::test::Output;
 
 bool HaveDisplay() {
   const char* display = std::getenv("DISPLAY");
@@ -68,7 +64,7 @@ std::optional<Window> OpenWindow(bool textMode) {
 }
 
 void FrameBenchmark(benchmark::State& state, bool textMode, bool present) {
-  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
+  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/with-xvfb.sh)");
   auto w = OpenWindow(textMode);
   if (!w) return state.SkipWithError("no window");
   int i = 0;
@@ -122,76 +118,31 @@ BENCHMARK(BM_WindowFrameToScreen)
 
 // --- whole runs of the game in a window ---
 
+// The game as a child process whose trace is read as it comes.
 class Child {
  public:
-  Child(const std::vector<std::string>& args, const fs::path& workDir) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::vector<std::string> argv = args;
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    if (posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    err_ = fds[0];
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (err_ >= 0) close(err_);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
+  Child(const std::vector<std::string>& args, const fs::path& workDir)
+      : process_({args, workDir, Output::Discard(), Output::Pipe()}) {}
 
   // Reads stderr until a line ending in `text` comes; returns that line ("" on timeout or end).
   std::string AwaitLine(const std::string& text, std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      for (std::size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
-        std::string line = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
-          return line;
-      }
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return "";
-      pollfd p{err_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char chunk[4096];
-      const ssize_t n = read(err_, chunk, sizeof chunk);
-      if (n <= 0) return "";
-      buffer_.append(chunk, static_cast<std::size_t>(n));
-    }
+    return process_.AwaitErrLine(text, timeout);
   }
 
   // CPU time of every thread of the process so far, in nanoseconds.
   std::uint64_t CpuNanos() const {
     std::uint64_t total = 0;
     std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(process_.pid()) + "/task", ec)) {
       std::ifstream in(task.path() / "schedstat");
       std::uint64_t ns = 0;
       if (in >> ns) total += ns;
     }
     return total;
   }
-  bool started() const { return pid_ > 0; }
 
  private:
-  pid_t pid_ = -1;
-  int err_ = -1;
-  std::string buffer_;
+  ChildProcess process_;
 };
 
 // "t=15.080 begin ShadedFace" -> 15.080
@@ -232,7 +183,7 @@ struct RunFolder {
 };
 
 void BM_WindowIdleCpuWhileBoardWaits(benchmark::State& state) {
-  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
+  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/with-xvfb.sh)");
   RunFolder folder;
   for (auto _ : state) {
     Child game({RI3_BINARY, "--trace", "--scale", "2", "--data", folder.data.string()}, folder.dir);
@@ -262,7 +213,7 @@ double SceneSeconds(Child& run) {
 }
 
 void BM_WindowShadedFaceDuration(benchmark::State& state) {
-  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
+  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/with-xvfb.sh)");
   RunFolder folder;
   constexpr double kNominal = 4.160;
   for (auto _ : state) {

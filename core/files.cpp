@@ -1,7 +1,11 @@
 #include "core/files.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -49,6 +53,18 @@ std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name,
   return found;
 }
 
+// Makes `folder` and any missing folder above it, each for the user alone (0700), as the XDG rules ask of
+// a program that makes its own data folder.
+template <typename Fail>
+void MakeFolder(const fs::path& folder, const Fail& fail) {
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+      fail("cannot make the folder " + made.string() + ": " + std::strerror(errno));
+  }
+}
+
 }  // namespace
 
 std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) {
@@ -57,6 +73,18 @@ std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) 
 
 bool FileExists(const fs::path& folder, std::string_view name) {
   return FindFile(folder, name).has_value();
+}
+
+std::vector<std::string> LookedInLines(const DataFolders& folders, std::size_t width) {
+  std::vector<std::string> lines;
+  for (const fs::path& folder : folders.searched) {
+    const std::string lead = lines.empty() ? "Looked in " : "and in ";
+    std::string path = folder.string();
+    if (lead.size() + path.size() > width && width > lead.size() + 3)
+      path = "..." + path.substr(path.size() - (width - lead.size() - 3));
+    lines.push_back(lead + path);
+  }
+  return lines;
 }
 
 FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes) {
@@ -160,6 +188,8 @@ TextWriter::TextWriter(Game& game, fs::path folder, std::string name)
 void TextWriter::Close() {
   auto fail = [&](const std::string& why) { throw GameError(ErrorKind::WriteFailed, name_ + ": " + why); };
   if (!IsBareName(name_)) fail("not a plain file name");
+  std::error_code ec;
+  if (!fs::exists(folder_, ec)) MakeFolder(folder_, fail);
   // Whatever has the name in another letter case is replaced. Two runs at once may each pick a different
   // spelling only if both are already there; each still replaces one entry with one whole file.
   const auto existing = FindEntry(folder_, name_, false);

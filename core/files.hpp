@@ -17,12 +17,18 @@ struct Game;
 inline constexpr std::string_view kFaceFileName = "FACE.DAT";
 
 // Where a run's files are. The data files are read from `data`; FACE.DAT is written to `face` and read back
-// from there. The entry sets both (to the same folder unless told otherwise); nothing uses the process's
+// from there (the folder is made when it is not there yet). The entry sets them; nothing uses the process's
 // current directory.
 struct DataFolders {
   std::filesystem::path data;
   std::filesystem::path face;
+  // The folders the entry looked in for the data files, in order; empty when the user named the data folder.
+  std::vector<std::filesystem::path> searched = {};
 };
+
+// The lines a start-up stop adds under its message to say where the data files were looked for ("Looked in
+// A", "and in B"), none when the user named the data folder. A path too long for `width` keeps its end.
+std::vector<std::string> LookedInLines(const DataFolders& folders, std::size_t width);
 
 // The ordinary file in `folder` whose name equals `name` ignoring ASCII case (an exact match wins).
 std::optional<std::filesystem::path> FindFile(const std::filesystem::path& folder, std::string_view name);

@@ -4,19 +4,34 @@
 
 namespace ri3 {
 
+std::uint64_t HeadlessHost::StartClockMicros() const {
+  return static_cast<std::uint64_t>(config_.clockSeconds) * 1'000'000 + config_.clockFractionMicros;
+}
+
+void HeadlessHost::Wait(std::uint32_t microseconds) {
+  NoteShown(now_);  // what was drawn since the last call shows for the whole wait
+  now_ += microseconds;
+  TakeTimedShots();
+}
+
 std::int32_t HeadlessHost::ReadTimeOfDay() {
+  NoteShown(now_);
   now_ += kReadCostMicros;
   TakeTimedShots();
-  return static_cast<std::int32_t>((static_cast<std::uint64_t>(config_.clockSeconds) + now_ / 1'000'000) %
-                                   86'400);
+  return static_cast<std::int32_t>((StartClockMicros() + now_) / 1'000'000 % 86'400);
 }
 
 MouseState HeadlessHost::ReadMouse() {
+  NoteShown(now_);
   now_ += kReadCostMicros;
   TakeTimedShots();
-  const MouseState state = scripted() ? ReadScript() : still_;
+  const MouseState state = scripted() ? ReadScript() : seams_.mouse ? seams_.mouse() : still_;
+  NoteMouseRead(state);
+  NoteShown(now_);  // the arrow follows the mouse
   const std::uint64_t idleSince = scripted() ? script_.finishedAt() : 0;
-  if ((!scripted() || script_.Finished()) && now_ - idleSince >= kStarvedMicros) throw InputStarved{};
+  if (seams_.starvedMicros > 0 && (!scripted() || script_.Finished()) &&
+      now_ - idleSince >= seams_.starvedMicros)
+    throw InputStarved{};
   return state;
 }
 

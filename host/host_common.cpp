@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <vector>
 
+#include "core/careful_write.hpp"
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "host/png_writer.hpp"
@@ -14,7 +16,37 @@ namespace ri3 {
 HostBase::HostBase(HostConfig config) : config_(std::move(config)) {
   std::stable_sort(config_.shotsAt.begin(), config_.shotsAt.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (config_.script) script_ = ScriptedMouse(*config_.script);
+  if (config_.script) PlayScript(*config_.script);
+  if (config_.recordFile) recorder_ = std::make_unique<InputRecorder>();
+}
+
+void HostBase::PlayScript(std::vector<ScriptLine> lines) {
+  config_.script = lines;
+  script_ = ScriptedMouse(std::move(lines));
+}
+
+void HostBase::NoteMouseRead(MouseState state) {
+  mouse_ = state;
+  if (recorder_) recorder_->Read(Now(), state);
+}
+
+void HostBase::NoteShown(std::uint64_t now) {
+  if (!config_.gifFile || !display_) return;
+  const bool arrow = display_->mode() == DisplayMode::Graphics && CursorVisible();
+  const Shown shown{display_->generation(), arrow, arrow ? mouse_.x : std::int16_t{-1},
+                    arrow ? mouse_.y : std::int16_t{-1}};
+  if (gif_ && shown == shown_) return;
+  if (!gif_) {
+    gif_ = std::make_unique<GifAnimation>(config_.gifScale);
+    picture_ = std::make_unique<ScreenPicture>();
+  }
+  shown_ = shown;
+  ComposePicture(*display_, arrow, shown.x, shown.y, *picture_);
+  gif_->Show(*picture_, now);
+}
+
+void HostBase::WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::int16_t HostBase::MouseReset(std::int16_t& buttons) {
@@ -57,7 +89,30 @@ MouseState HostBase::ReadScript() {
 }
 
 void HostBase::Finish() {
-  for (const auto& name : script_.PendingShots()) WriteShot(name);
+  // Each file is written even when another one fails; the first failure is reported.
+  std::exception_ptr failure;
+  const auto attempt = [&](auto&& write) {
+    try {
+      write();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  attempt([&] {
+    for (const auto& name : script_.PendingShots()) WriteShot(name);
+  });
+  if (recorder_)
+    attempt([&] {
+      const std::string text = recorder_->Script(config_.version, StartClockMicros(), Now());
+      WriteWholeFile(*config_.recordFile, text);
+    });
+  if (gif_)
+    attempt([&] {
+      NoteShown(Now());
+      WriteAnimation(*config_.gifFile, gif_->Finish(Now()));
+      gif_.reset();
+    });
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace ri3

@@ -11,15 +11,19 @@ namespace ri3 {
 std::string UsageText() {
   return "usage: ri3plus [--data DIR] [--headless] [--input FILE] [--clock HH:MM:SS] [--shots DIR]\n"
          "               [--scene-shots] [--shot-at S=NAME] [--trace] [--adapter CLASS] [--no-mouse]\n"
-         "               [--scale N] [--fullscreen] [--help] [--version]\n"
+         "               [--scale N] [--fullscreen] [--record FILE] [--gif FILE] [--gif-scale N]\n"
+         "               [--help] [--version]\n"
          "\n" +
          std::string(kGameTitle) +
          ", the face-building game, for today's desktops.\n"
          "\n"
-         "  --data DIR        read the data files from DIR (and write FACE.DAT there); default: this folder\n"
+         "  --data DIR        read the data files from DIR (default: the data installed with the game, then\n"
+         "                    this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
+         "                    $XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)\n"
          "  --headless        run without a window, on a virtual clock\n"
          "  --input FILE      drive the mouse from a script (move/press/release/click/wait/shot lines)\n"
-         "  --clock HH:MM:SS  headless: the time of day the run starts at (default 12:00:00)\n"
+         "  --clock HH:MM:SS  headless: the time of day the run starts at (default 12:00:00, or the time a\n"
+         "                    recording given to --input names)\n"
          "  --shots DIR       where shot lines and scene shots are written (default: this folder)\n"
          "  --scene-shots     write NN-<Scene>.png at the end of every scene\n"
          "  --shot-at S=NAME  headless: write NAME (a .png) once S seconds of program time have passed\n"
@@ -28,11 +32,15 @@ std::string UsageText() {
          "  --no-mouse        report that no mouse driver is installed\n"
          "  --scale N         window: N times 640x480 (default: the largest of 1, 2, 3 that fits)\n"
          "  --fullscreen      window: start in desktop fullscreen (Alt+Enter or F11 toggles)\n"
+         "  --record FILE     write the run's mouse input to FILE as a script that --input plays back\n"
+         "  --gif FILE        write the run as an animated GIF to FILE\n"
+         "  --gif-scale N     the GIF at N times 640x480 (1 to 8, default 1)\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"
-         "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, Ctrl+Q or closing the\n"
-         "window ends the run.\n";
+         "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops "
+         "an\n"
+         "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the starting folder.\n";
 }
 
 namespace {
@@ -64,6 +72,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.inputFile = value();
     } else if (a == "--clock") {
       o.host.clockSeconds = ParseClock(value());
+      o.clockGiven = true;
+    } else if (a == "--record") {
+      o.host.recordFile = value();
+    } else if (a == "--gif") {
+      o.host.gifFile = value();
+    } else if (a == "--gif-scale") {
+      const std::string& v = value();
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 8)
+        throw UsageError{"--gif-scale wants a whole number from 1 to 8, not '" + v + "'"};
+      o.host.gifScale = n;
     } else if (a == "--shots") {
       o.shotsDir = value();
     } else if (a == "--shot-at") {

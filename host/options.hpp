@@ -16,6 +16,7 @@ struct Options {
   bool headless = false;
   // As given; the entry reads the script into host.script and takes shotsDir from the starting folder.
   std::optional<std::filesystem::path> inputFile;
+  bool clockGiven = false;  // --clock was on the command line: it wins over a recording's own time
   std::optional<std::filesystem::path> shotsDir;
   HostConfig host;  // --clock, --shot-at, --scene-shots, --trace, --adapter, --no-mouse
   int scale = 0;    // 0: the largest that fits the desktop

@@ -60,19 +60,27 @@ void RenderScreen(const Display& display, std::span<std::uint32_t> out, bool sho
   }
   std::array<std::uint32_t, 16> lut{};
   for (std::size_t i = 0; i < 16; ++i) lut[i] = PackRgb(kTextColours[i]);
+  std::array<std::uint8_t, kScreenWidth> indices{};
   for (int y = 0; y < kScreenHeight; ++y) {
-    const int sy = y * 400 / kScreenHeight;  // 400 text-mode lines stretched over 480
-    const int row = sy / 16 + 1, glyphRow = sy % 16;
+    RenderTextRow(display, y, indices, showCursor);
     std::uint32_t* line = &out[static_cast<std::size_t>(y * kScreenWidth)];
-    for (int column = 1; column <= kTextColumns; ++column) {
-      const TextCell& cell = display.Cell(row, column);
-      std::uint8_t bits =
-          kCp437Font[static_cast<std::size_t>(cell.character) * 16 + static_cast<std::size_t>(glyphRow)];
-      if (showCursor && row == display.cursorRow() && column == display.cursorColumn() && glyphRow >= 14)
-        bits = 0xFF;
-      const std::uint32_t fg = lut[cell.colour & 15], bg = lut[(cell.colour >> 4) & 15];
-      for (int b = 0; b < 8; ++b) *line++ = (bits & (0x80 >> b)) ? fg : bg;
-    }
+    for (int x = 0; x < kScreenWidth; ++x) line[x] = lut[indices[static_cast<std::size_t>(x)]];
+  }
+}
+
+void RenderTextRow(const Display& display, int y, std::span<std::uint8_t> out, bool showCursor) {
+  const int sy = y * 400 / kScreenHeight;  // 400 text-mode lines stretched over 480
+  const int row = sy / 16 + 1, glyphRow = sy % 16;
+  std::uint8_t* pixel = out.data();
+  for (int column = 1; column <= kTextColumns; ++column) {
+    const TextCell& cell = display.Cell(row, column);
+    std::uint8_t bits =
+        kCp437Font[static_cast<std::size_t>(cell.character) * 16 + static_cast<std::size_t>(glyphRow)];
+    if (showCursor && row == display.cursorRow() && column == display.cursorColumn() && glyphRow >= 14)
+      bits = 0xFF;
+    const auto fg = static_cast<std::uint8_t>(cell.colour & 15),
+               bg = static_cast<std::uint8_t>((cell.colour >> 4) & 15);
+    for (int b = 0; b < 8; ++b) *pixel++ = (bits & (0x80 >> b)) ? fg : bg;
   }
 }
 

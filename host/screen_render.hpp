@@ -23,6 +23,9 @@ extern const std::array<Rgb6, 16> kTextColours;
 // underline).
 void RenderScreen(const Display& display, std::span<std::uint32_t> out, bool showCursor = false);
 
+// One row (0..479) of the text screen as the monitor shows it: 640 indices into kTextColours.
+void RenderTextRow(const Display& display, int y, std::span<std::uint8_t> out, bool showCursor = false);
+
 // The text screen as lines: rows 1..25 with trailing blanks and trailing empty rows left out. With sgr the
 // colours are given as terminal escape sequences.
 std::string TextScreenDump(const Display& display, bool sgr);

@@ -10,9 +10,10 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
+#include "host/arrow_cursor.hpp"
+#include "host/gif_animation.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
-#include "host/window_layout.hpp"
 
 // --- the page's side (web/page.js sets up Module.web) ---
 
@@ -63,10 +64,21 @@ void WritePng(const std::filesystem::path& path, int width, int height, std::spa
   ri3_offer_picture(path.filename().c_str(), rgba.data(), width, height);
 }
 
+// The page records no GIF (the entry refuses --gif): nothing here can make one.
+GifAnimation::GifAnimation(int, int) {
+  throw RunEnd(kExitUsage, "the browser page records no GIF");
+}
+GifAnimation::~GifAnimation() = default;
+void GifAnimation::Show(const ScreenPicture&, std::uint64_t) {}
+std::vector<std::uint8_t> GifAnimation::Finish(std::uint64_t) {
+  return {};
+}
+
 WebHost::WebHost() : HostBase(HostConfig{}), start_(emscripten_get_now()), picture_(kPixels, 0) {
   // The in-memory file system starts with a umask that takes every permission from a new file: FACE.DAT would
   // be written unreadable. This is the usual one.
   ::umask(022);
+  startClock_ = static_cast<std::uint64_t>(ri3_local_time_of_day_ms() * 1000);
 }
 
 void WebHost::Configure(HostConfig config, std::filesystem::path faceFolder) {
@@ -160,6 +172,7 @@ MouseState WebHost::ReadMouse() {
     quietSince_ = -1;
   }
   const MouseState state = scripted() ? ReadScript() : RealPointer(now);
+  NoteMouseRead(state);
   if (state.buttons != lastMouse_.buttons || state.x != lastMouse_.x || state.y != lastMouse_.y)
     quietSince_ = -1;
   lastMouse_ = state;

@@ -45,6 +45,7 @@ class WebHost final : public HostBase {
   void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;
   std::uint64_t Now() const override;
+  std::uint64_t StartClockMicros() const override { return startClock_; }
   void Trace(std::string_view event, std::string_view detail) override;
   void Finish() override;
 
@@ -89,6 +90,7 @@ class WebHost final : public HostBase {
   bool PointerIdle(double now) const;
 
   double start_ = 0;
+  std::uint64_t startClock_ = 0;  // the local time of day at the start, microseconds since midnight
   bool quit_ = false;
   bool finished_ = false;
   double lateness_ = 0;  // how late the last wait ended

@@ -11,14 +11,18 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <future>
 #include <string>
 #include <utility>
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
+#include "host/arrow_cursor.hpp"
+#include "host/gif_animation.hpp"
 #include "core/game.hpp"
 #include "host/png_writer.hpp"
+#include "host/screen_picture.hpp"
 #include "host/screen_render.hpp"
 
 namespace ri3 {
@@ -57,6 +61,24 @@ std::int16_t ButtonBit(Uint8 button) {
   }
 }
 
+// A key that only changes what another key means: pressed alone it does not answer "press a key".
+bool IsModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct LocalClock {
   std::int32_t secondsSinceMidnight;
   Clock::duration untilNextSecond;
@@ -70,6 +92,14 @@ LocalClock ReadLocalClock() {
   const auto next = std::chrono::system_clock::from_time_t(t) + 1s;
   return {local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec,
           std::chrono::duration_cast<Clock::duration>(next - now)};
+}
+
+// The local time of day in microseconds since midnight.
+std::uint64_t LocalClockMicros() {
+  const LocalClock clock = ReadLocalClock();
+  const auto intoSecond = 1s - std::chrono::duration_cast<std::chrono::microseconds>(clock.untilNextSecond);
+  return static_cast<std::uint64_t>(clock.secondsSinceMidnight) * 1'000'000 +
+         static_cast<std::uint64_t>(std::clamp<std::int64_t>(intoSecond.count(), 0, 999'999));
 }
 
 // True for an OpenGL renderer whose OpenGL is a software rasteriser.
@@ -89,12 +119,174 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
+// The animations: the window thread tells of every picture it shows; this thread composes them and feeds the
+// animations running (--gif from the first picture to the end of the run, F9 from one press to the next).
+
+class WindowHost::GifRecorder {
+ public:
+  enum Which { kWholeRun = 0, kF9 = 1 };
+
+  explicit GifRecorder(int scale) : scale_(scale), thread_([this] { Run(); }) {}
+  ~GifRecorder() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  GifRecorder(const GifRecorder&) = delete;
+  GifRecorder& operator=(const GifRecorder&) = delete;
+
+  // Whether pictures are wanted.
+  bool active() const { return running_.load() > 0; }
+  bool running(Which which) const { return (runningMask_.load() & (1 << which)) != 0; }
+  // The game's thread, before it writes into a screen copy it handed over before: whether this thread may
+  // still be reading it.
+  bool InUse(const std::shared_ptr<Display>& frame) {
+    std::lock_guard lock(mutex_);
+    return frame.use_count() > 1;
+  }
+
+  // The window thread: `frame` is shown from `micros` on, with the arrow at (x, y) when `arrow`.
+  void Shown(std::shared_ptr<Display> frame, bool arrow, int x, int y, std::uint64_t micros) {
+    Item item;
+    item.frame = std::move(frame);
+    item.arrow = arrow;
+    item.x = x;
+    item.y = y;
+    item.micros = micros;
+    Push(std::move(item), true);
+  }
+  void Start(Which which, std::filesystem::path path, std::uint64_t micros) {
+    running_ += 1;
+    runningMask_ |= 1 << which;
+    Item item;
+    item.kind = Item::kStart;
+    item.which = which;
+    item.path = std::move(path);
+    item.micros = micros;
+    Push(std::move(item), false);
+  }
+  void Stop(Which which, std::uint64_t micros) {
+    if (!running(which)) return;
+    runningMask_ &= ~(1 << which);
+    running_ -= 1;
+    Item item;
+    item.kind = Item::kStop;
+    item.which = which;
+    item.micros = micros;
+    Push(std::move(item), false);
+  }
+  // Ends every animation at `micros` and waits until they are written; throws what writing --gif's threw.
+  void Finish(std::uint64_t micros) {
+    Stop(kWholeRun, micros);
+    Stop(kF9, micros);
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  struct Item {
+    enum Kind { kPicture, kStart, kStop } kind = kPicture;
+    std::shared_ptr<Display> frame;
+    bool arrow = false;
+    int x = 0, y = 0;
+    std::uint64_t micros = 0;
+    Which which = kWholeRun;
+    std::filesystem::path path;
+  };
+
+  void Push(Item item, bool picture) {
+    {
+      std::unique_lock lock(mutex_);
+      // Pictures wait when this thread falls far behind, so the copies held stay few.
+      if (picture) idle_.wait(lock, [&] { return queue_.size() < kQueueLimit || stop_; });
+      queue_.push_back(std::move(item));
+    }
+    wake_.notify_one();
+  }
+
+  void Run() {
+    for (;;) {
+      Item item;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        item = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+      }
+      Handle(item);
+      {
+        std::lock_guard lock(mutex_);
+        item.frame.reset();  // under the lock: the game's thread may reuse the copy from here on
+        busy_ = false;
+      }
+      idle_.notify_all();
+    }
+  }
+
+  void Handle(Item& item) {
+    auto& gif = gifs_[item.which];
+    switch (item.kind) {
+      case Item::kPicture:
+        ComposePicture(*item.frame, item.arrow, item.x, item.y, picture_);
+        havePicture_ = true;
+        for (auto& running : gifs_)
+          if (running) running->Show(picture_, item.micros);
+        break;
+      case Item::kStart:
+        gif = std::make_unique<GifAnimation>(scale_);
+        paths_[item.which] = item.path;
+        if (havePicture_) gif->Show(picture_, item.micros);
+        break;
+      case Item::kStop:
+        if (!gif) break;
+        try {
+          HostBase::WriteAnimation(paths_[item.which], gif->Finish(item.micros));
+          if (item.which == kF9) {
+            std::printf("%s\n", paths_[item.which].c_str());
+            std::fflush(stdout);
+          }
+        } catch (const std::exception& e) {
+          if (item.which == kF9) {
+            std::fprintf(stderr, "ri3plus: %s\n", e.what());
+          } else {
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+          }
+        }
+        gif.reset();
+        break;
+    }
+  }
+
+  static constexpr std::size_t kQueueLimit = 64;
+  int scale_;
+  std::atomic<int> running_{0}, runningMask_{0};
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Item> queue_;
+  bool busy_ = false, stop_ = false;
+  std::exception_ptr failure_;
+  // This thread's own:
+  std::unique_ptr<GifAnimation> gifs_[2];
+  std::filesystem::path paths_[2];
+  ScreenPicture picture_;
+  bool havePicture_ = false;
+  std::thread thread_;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
 // The window thread: everything SDL.
 
 class WindowHost::Window {
  public:
   explicit Window(WindowHost& host)
-      : host_(host), frame_(std::make_unique<Display>()), composed_(kPixels, 0) {}
+      : host_(host), frame_(std::make_shared<Display>()), composed_(kPixels, 0) {}
 
   // Returns the display's refresh rate, or 0 when no window can be opened.
   int Open(const WindowSettings& settings);
@@ -115,6 +307,9 @@ class WindowHost::Window {
   void UpdateLayout();
   void ToggleFullscreen();
   void SaveScreenshot();
+  void ToggleAnimation();
+  // ri3plus-YYYYMMDD-HHMMSS<extension> in the starting folder, not yet taken.
+  std::filesystem::path StampedPath(const char* extension) const;
   ScreenPoint ToScreen(int wx, int wy) const;
   ScreenPoint ArrowAt() const { return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_; }
 
@@ -129,7 +324,7 @@ class WindowHost::Window {
   PictureRect picture_{};
   float pointerScaleX_ = 1, pointerScaleY_ = 1;  // window coordinates to output pixels
 
-  std::unique_ptr<Display> frame_;  // the game's screen as last handed over
+  std::shared_ptr<Display> frame_;  // the game's screen as last handed over
   bool textCursor_ = false;
   std::vector<std::uint32_t> composed_;  // room for what is shown: that picture with the arrow on it
   std::uint64_t frameSerial_ = 0;
@@ -284,6 +479,8 @@ void WindowHost::Window::Upload() {
     }
     SDL_UnlockTexture(texture_);
   }
+  if (host_.recorder_->active())
+    host_.recorder_->Shown(frame_, arrow_, shownArrow_.x, shownArrow_.y, host_.Now());
   needsUpload_ = false;
   needsPresent_ = true;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
@@ -323,9 +520,17 @@ void WindowHost::Window::Handle(const SDL_Event& event) {
     }
     host_.gameWake_.notify_all();
   };
+  const auto dismiss = [this] {
+    {
+      std::lock_guard lock(host_.mutex_);
+      ++host_.dismissals_;
+    }
+    host_.gameWake_.notify_all();
+  };
   const auto pointerEvent = [this](ScreenPoint at, std::int16_t bit, bool down, bool button) {
     {
       std::lock_guard lock(host_.mutex_);
+      if (button && down) ++host_.dismissals_;
       host_.pointer_ = at;
       if (button) {
         auto& changes = host_.buttonChanges_;
@@ -369,6 +574,10 @@ void WindowHost::Window::Handle(const SDL_Event& event) {
         ToggleFullscreen();
       else if (key.sym == SDLK_F12)
         SaveScreenshot();
+      else if (key.sym == SDLK_F9)
+        ToggleAnimation();
+      else if (!IsModifierKey(key.sym))
+        dismiss();
       break;
     }
     case SDL_MOUSEMOTION:
@@ -406,7 +615,7 @@ void WindowHost::Window::ToggleFullscreen() {
   needsPresent_ = true;
 }
 
-void WindowHost::Window::SaveScreenshot() {
+std::filesystem::path WindowHost::Window::StampedPath(const char* extension) const {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
@@ -414,9 +623,25 @@ void WindowHost::Window::SaveScreenshot() {
   std::strftime(stamp, sizeof stamp, "ri3plus-%Y%m%d-%H%M%S", &local);
   // Two pictures in one second must not overwrite each other.
   const std::filesystem::path& dir = host_.settings_.startDir;
-  auto path = dir / (std::string(stamp) + ".png");
+  auto path = dir / (std::string(stamp) + extension);
   for (int n = 2; std::filesystem::exists(path); ++n)
-    path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+    path = dir / (std::string(stamp) + "-" + std::to_string(n) + extension);
+  return path;
+}
+
+void WindowHost::Window::ToggleAnimation() {
+  GifRecorder& recorder = *host_.recorder_;
+  if (recorder.running(GifRecorder::kF9)) {
+    recorder.Stop(GifRecorder::kF9, host_.Now());  // the recorder prints the path once it is written
+    return;
+  }
+  recorder.Start(GifRecorder::kF9, StampedPath(".gif"), host_.Now());
+  std::fprintf(stderr, "ri3plus: recording an animated GIF; F9 again ends it\n");
+  needsUpload_ = true;  // the recording begins with the picture on show
+}
+
+void WindowHost::Window::SaveScreenshot() {
+  const auto path = StampedPath(".png");
   Compose(composed_);
   try {
     WritePng(path, kScreenWidth, kScreenHeight, composed_);
@@ -441,10 +666,13 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
     : HostBase(std::move(config)),
       settings_(settings),
       start_(Clock::now()),
-      back_(std::make_unique<Display>()),
-      handedOver_(std::make_unique<Display>()),
+      startClock_(LocalClockMicros()),
+      back_(std::make_shared<Display>()),
+      handedOver_(std::make_shared<Display>()),
+      recorder_(std::make_unique<GifRecorder>(config_.gifScale)),
       window_(std::make_unique<Window>(*this)) {
   if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
+  if (config_.gifFile) recorder_->Start(GifRecorder::kWholeRun, *config_.gifFile, 0);
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   auto ready = std::make_shared<std::promise<int>>();
@@ -464,6 +692,21 @@ WindowHost::~WindowHost() {
   stop_ = true;
   window_->Wake();
   if (thread_.joinable()) thread_.join();
+}
+
+void WindowHost::Finish() {
+  std::exception_ptr failure;
+  try {
+    HostBase::Finish();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    recorder_->Finish(Now());
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void WindowHost::AttachDisplay(const Display& display) {
@@ -516,6 +759,7 @@ MouseState WindowHost::ReadMouse() {
     PublishIfDue(now);
   }
   const MouseState state = scripted() ? ReadScript() : RealPointer(now);
+  NoteMouseRead(state);
   lastMouse_ = state;
   lastMouseGeneration_ = display_ ? display_->generation() : 0;
   waitedSincePoll_ = false;
@@ -621,6 +865,8 @@ void WindowHost::Publish(Clock::time_point now) {
   if (!display_) return;
   const Shown s = WhatToShow(now);
   const auto begin = Clock::now();
+  // A copy an animation is still composing is left to it.
+  if (recorder_->InUse(back_)) back_ = std::make_shared<Display>();
   *back_ = *display_;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   {
@@ -638,6 +884,22 @@ void WindowHost::Publish(Clock::time_point now) {
   published_ = s;
   lastPublish_ = now;
   forcePublish_ = false;
+}
+
+void WindowHost::HoldStopMessage() {
+  const auto until = Clock::now() + kStopMessageTime;
+  std::unique_lock lock(mutex_);
+  const std::uint64_t seen = dismissals_;
+  for (;;) {
+    if (quit_ || dismissals_ != seen) return;
+    const auto now = Clock::now();
+    if (now >= until) return;
+    lock.unlock();
+    PublishIfDue(now);  // the message, with its blinking cursor
+    const auto wake = std::min(until, NextFrameAt(Clock::now()));
+    lock.lock();
+    gameWake_.wait_until(lock, wake, [&] { return quit_.load() || dismissals_ != seen; });
+  }
 }
 
 void WindowHost::ShowNow(bool present) {

@@ -49,11 +49,18 @@ class WindowHost final : public HostBase {
   WindowHost& operator=(const WindowHost&) = delete;
   bool opened() const { return opened_; }
 
+  // How long a start-up stop's message stays in the window when nobody clicks, presses a key or closes it.
+  static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
+
   void AttachDisplay(const Display& display) override;
+  // Writes the recordings: the input, --gif's animation and an F9 animation still running.
+  void Finish() override;
+  void HoldStopMessage() override;
   std::int32_t ReadTimeOfDay() override;
   void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;
   std::uint64_t Now() const override;
+  std::uint64_t StartClockMicros() const override { return startClock_; }
 
   // Hands the current picture over at once and returns when the window has it in its texture (present =
   // false) or on the screen (present = true). For measuring; the game's own frames go through its waits.
@@ -62,12 +69,13 @@ class WindowHost final : public HostBase {
   // (the game's thread), and that copy through the registers into the window's texture with the arrow on it
   // (the window's thread).
   struct FrameCosts {
-    double copyMicros = 0, uploadMicros = 0;
+    double copyMicros = 0, uploadMicros = 0;  // the upload includes handing the picture to a recording
   };
   FrameCosts LastFrameCosts();
 
  private:
-  class Window;  // the window thread's side: SDL
+  class Window;       // the window thread's side: SDL
+  class GifRecorder;  // --gif and F9: animations of what the window shows, made on a thread of their own
 
   // What a picture handed over shows; a new one is needed when this changes.
   struct Shown {
@@ -94,12 +102,13 @@ class WindowHost final : public HostBase {
 
   WindowSettings settings_;
   Clock::time_point start_;
+  std::uint64_t startClock_ = 0;  // the local time of day at start_, microseconds since midnight
   bool opened_ = false;
   Clock::duration refresh_{std::chrono::milliseconds(16)};
   Clock::time_point lastPublish_{};
   Shown published_{};
   bool forcePublish_ = true;
-  std::unique_ptr<Display> back_;  // the copy of the screen being made
+  std::shared_ptr<Display> back_;  // the copy of the screen being made
   MouseState lastMouse_{-1, -1, -1};
   std::uint64_t lastMouseGeneration_ = 0;
   std::int32_t lastSecond_ = -1;
@@ -112,7 +121,7 @@ class WindowHost final : public HostBase {
   std::mutex mutex_;
   std::condition_variable gameWake_;     // the window thread wakes the game's: input, quit
   std::condition_variable windowDone_;   // the window thread tells ShowNow it is done
-  std::unique_ptr<Display> handedOver_;  // the screen as the window is to show it next
+  std::shared_ptr<Display> handedOver_;  // the screen as the window is to show it next
   bool textCursorShown_ = false;
   bool frameWaiting_ = false;
   bool arrowShown_ = false;
@@ -127,9 +136,11 @@ class WindowHost final : public HostBase {
   };
   std::deque<ButtonChange> buttonChanges_;
   std::uint64_t inputSerial_ = 0;
+  std::uint64_t dismissals_ = 0;  // presses of a button or a key: what ends a stop message
   std::atomic<bool> quit_{false};
   std::atomic<bool> stop_{false};
 
+  std::unique_ptr<GifRecorder> recorder_;
   std::unique_ptr<Window> window_;
   std::thread thread_;
 };

@@ -1,8 +1,6 @@
 #include "host/window_layout.hpp"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace ri3 {
 
@@ -39,30 +37,6 @@ int DefaultScale(int desktopWidth, int desktopHeight) {
   for (int scale = 3; scale > 1; --scale)
     if (kScreenWidth * scale <= desktopWidth && kScreenHeight * scale <= desktopHeight) return scale;
   return 1;
-}
-
-namespace {
-
-// 'X' black outline, '.' white, blank: the picture shows through.
-constexpr std::array<std::string_view, 16> kArrow = {
-    "X",         "XX",         "X.X",         "X..X",    "X...X",    "X....X",   "X.....X",   "X......X",
-    "X.......X", "X........X", "X.....XXXXX", "X..X..X", "X.X X..X", "XX  X..X", "     X..X", "      XX",
-};
-
-}  // namespace
-
-void DrawArrowCursor(std::span<std::uint32_t> picture, int x, int y) {
-  for (int row = 0; row < static_cast<int>(kArrow.size()); ++row) {
-    const int py = y + row;
-    if (py < 0 || py >= kScreenHeight) continue;
-    const std::string_view line = kArrow[static_cast<std::size_t>(row)];
-    for (int column = 0; column < static_cast<int>(line.size()); ++column) {
-      const int px = x + column;
-      const char c = line[static_cast<std::size_t>(column)];
-      if (px < 0 || px >= kScreenWidth || c == ' ') continue;
-      picture[static_cast<std::size_t>(py * kScreenWidth + px)] = c == '.' ? 0xFFFFFFu : 0x000000u;
-    }
-  }
 }
 
 }  // namespace ri3

@@ -1,5 +1,5 @@
 #pragma once
-// Where the picture goes in the window, and the mouse driver's arrow drawn over it. No SDL here.
+// Where the picture goes in the window. No SDL here.
 
 #include <cstdint>
 #include <span>
@@ -27,9 +27,5 @@ ScreenPoint WindowToScreen(const PictureRect& picture, int wx, int wy);
 
 // The largest of 1, 2, 3 whose window fits a desktop area of the given size (1 when none does).
 int DefaultScale(int desktopWidth, int desktopHeight);
-
-// Draws the mouse driver's arrow (white, black outline) with its tip at (x, y) over a 640x480 picture of
-// 0x00RRGGBB pixels, clipped at the edges.
-void DrawArrowCursor(std::span<std::uint32_t> picture, int x, int y);
 
 }  // namespace ri3

@@ -5,10 +5,11 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libsdl2-dev librsvg2-dev librsvg2-bin libcairo2-dev
+  libpng-dev libgif-dev libsdl2-dev librsvg2-dev librsvg2-bin libcairo2-dev
   unifont
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils libx11-dev
+  dpkg-dev scdoc man-db groff-base lintian desktop-file-utils appstream
   emscripten node-acorn chromium
 )
 # Node.js and npm from Debian, unless the machine has its own already.

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Runs a command under a private Xvfb when one can start (the window benchmarks need a display; without one
-# they say so and are skipped).
+# Runs a command under a private Xvfb when one can start, with DISPLAY set to it and RI3_PRIVATE_DISPLAY=1
+# (the window tests and benchmarks need a display, and real pointer events must never reach a desktop someone
+# is using). Without one the command runs all the same, and says so or skips itself.
 #   with-xvfb.sh COMMAND [ARGS...]
 set -u
 xvfb=""
 if command -v Xvfb >/dev/null; then
   fd=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$fd" 2>/dev/null &
+  log=$(mktemp)
+  # Xvfb picks a free display number itself and tells it on the descriptor given. -noreset: by default the
+  # server resets whenever its last client leaves, and a program connecting just then is refused (a test's
+  # xdotool coming and going while the game opens its window).
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$fd" 2>"$log" &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$fd" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
   if [ -s "$fd" ]; then
@@ -15,10 +20,12 @@ if command -v Xvfb >/dev/null; then
   else
     kill $xvfb 2>/dev/null
     xvfb=""
+    echo "with-xvfb: Xvfb cannot start here: $(tail -3 "$log")"
   fi
-  rm -f "$fd"
+  rm -f "$fd" "$log"
+else
+  echo "with-xvfb: no Xvfb here (make deps installs it); running without a private display"
 fi
-[ -z "$xvfb" ] && echo "with-xvfb: no Xvfb here; running without a private display"
 "$@"
 status=$?
 [ -n "$xvfb" ] && kill $xvfb

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "tests/support/run_game.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 #include "text/fonts.hpp"
 #include "text/johab.hpp"
 #include "text/text_drawing.hpp"

@@ -10,7 +10,7 @@
 #include "gfx/image_files.hpp"
 #include "gfx/text_picture.hpp"
 #include "tests/support/run_game.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
 #include "tools/data_manifest.hpp"

@@ -7,8 +7,8 @@
 
 #include "core/display.hpp"
 #include "core/game.hpp"
-#include "tests/scene_data_dir.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/scene_data_dir.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {

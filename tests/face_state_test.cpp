@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {

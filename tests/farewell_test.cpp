@@ -4,7 +4,7 @@
 
 #include "app/startup_checks.hpp"
 #include "core/game.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {

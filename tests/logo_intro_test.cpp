@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/scene_data_dir.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/scene_data_dir.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {
@@ -81,7 +81,7 @@ TEST(MouseCursor, EveryHideNeedsItsShowAndExtraShowsAreNotSaved) {
 
 TEST(MouseReset, ReportsAMissingDriverAsStatusZero) {
   test::TestGame g;
-  g.host.mousePresent = false;
+  g.host.config().mousePresent = false;
   EXPECT_EQ(MouseReset(*g).status, 0);
 }
 

@@ -4,7 +4,7 @@
 
 #include "gfx/palette.hpp"
 #include "gfx/palette_schemes.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {
@@ -77,9 +77,9 @@ TEST(Waits, SecondsCountChangesFromPreviousZero) {
   // Started at second 0 the first read is no change; at any other second it is.
   for (const Case c : {Case{0, 3, 3}, Case{17, 3, 19}, Case{59, 1, 59}, Case{59, 2, 0}}) {
     TestGame g;
-    g.host.clockSeconds = 12 * 3600 + c.startSecond;
+    g.host.config().clockSeconds = 12 * 3600 + c.startSecond;
     WaitSeconds(*g, c.count);
-    EXPECT_EQ((g.host.clockSeconds + static_cast<int>(g.host.now / 1'000'000)) % 60, c.endSecond)
+    EXPECT_EQ((g.host.config().clockSeconds + static_cast<int>(g.host.Now() / 1'000'000)) % 60, c.endSecond)
         << "from " << c.startSecond;
   }
 }

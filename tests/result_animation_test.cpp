@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/game.hpp"
-#include "tests/scene_data_dir.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/scene_data_dir.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {
@@ -36,23 +36,9 @@ TEST(Credits, AlignmentCheckCatchesASplitSyllable) {
   EXPECT_FALSE(SyllablesOnOddBytes("\x88"));
 }
 
-// A host that lets a test look at the screen at every wait.
+// Every Latin glyph a solid block: each character sets columns 1..7 of its cell, rows 0..15.
 struct WatchedGame : TestGame {
-  std::function<void()> onWait;
-  struct Host : test::TestHost {
-    WatchedGame* owner = nullptr;
-    void Wait(std::uint32_t us) override {
-      test::TestHost::Wait(us);
-      if (owner->onWait) owner->onWait();
-    }
-  } watched;
-  WatchedGame() {
-    watched.owner = this;
-    game->host = &watched;
-    watched.AttachDisplay(game->display);
-    // Every Latin glyph a solid block: each character sets columns 1..7 of its cell, rows 0..15.
-    game->latinFont.fill(0xFF);
-  }
+  WatchedGame() { game->latinFont.fill(0xFF); }
 };
 
 // The colour of byte b's glyph on line n (a pixel inside the cell, clear of the shadow).
@@ -64,8 +50,8 @@ TEST(Credits, TypingCoolsEachPieceThroughTheTrail) {
   WatchedGame g;
   Game& game = *g;
   std::vector<std::array<int, 8>> steps;  // colours of bytes 1..8 at each typing step
-  g.onWait = [&] {
-    if (g.watched.waits.back() != 10000) return;
+  g.host.onWait = [&] {
+    if (g.host.waits.back() != 10000) return;
     std::array<int, 8> colours{};
     for (int b = 1; b <= 8; ++b) colours[static_cast<std::size_t>(b - 1)] = ByteColour(game, 5, b);
     steps.push_back(colours);
@@ -80,7 +66,7 @@ TEST(Credits, TypingCoolsEachPieceThroughTheTrail) {
   // The shadow in 6 shows one row below each glyph.
   EXPECT_EQ(game.display.GetPixel(8 * 1 + 80 + 3, 25 * 5 + 36), 6);
   // Three blinks of the cursor after the line: on in 3, off in 0, each half 60 ms.
-  std::vector<std::uint32_t> tail(g.watched.waits.end() - 12, g.watched.waits.end());
+  std::vector<std::uint32_t> tail(g.host.waits.end() - 12, g.host.waits.end());
   EXPECT_EQ(tail, std::vector<std::uint32_t>(12, 30000));
 }
 
@@ -112,11 +98,11 @@ TEST(Credits, LineEndsInItsColour) {
 TEST(Credits, EmptyLineStillTakesThreeStepsAndBlinks) {
   WatchedGame g;
   int cursorShown = 0;
-  g.onWait = [&] { cursorShown += g.game->display.GetPixel(8 * 0 + 88 + 3, 25 * 2 + 20) == 3; };
+  g.host.onWait = [&] { cursorShown += g.game->display.GetPixel(8 * 0 + 88 + 3, 25 * 2 + 20) == 3; };
   TypeCreditLine(*g, 2, "");
   std::vector<std::uint32_t> waits(3, 10000);
   waits.insert(waits.end(), 12, 30000);
-  EXPECT_EQ(g.watched.waits, waits);
+  EXPECT_EQ(g.host.waits, waits);
   EXPECT_EQ(cursorShown, 6);  // two waits in each of three blinks
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/palette.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {

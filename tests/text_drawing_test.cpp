@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 #include "text/fonts.hpp"
 
 namespace ri3 {

@@ -8,7 +8,7 @@
 #include "core/errors.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/run_game.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3 {
 namespace {

@@ -8,6 +8,10 @@ if(TARGET ri3window)
   target_include_directories(make_fixture_data PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(make_fixture_data PRIVATE ri3databuild)
 
+  add_executable(gif_info ${CMAKE_CURRENT_SOURCE_DIR}/window/gif_info.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gif_reader.cpp)
+  target_include_directories(gif_info PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(gif_info PRIVATE PkgConfig::GIF)
+
   add_executable(ri3_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/window/window_layout_test.cpp)
   target_link_libraries(ri3_window_tests PRIVATE ri3window GTest::gtest GTest::gtest_main)
   gtest_discover_tests(ri3_window_tests DISCOVERY_TIMEOUT 60)
@@ -17,10 +21,10 @@ if(TARGET ri3window)
     add_executable(xclose ${CMAKE_CURRENT_SOURCE_DIR}/window/xclose.cpp)
     target_link_libraries(xclose PRIVATE PkgConfig::X11)
     add_test(NAME window_host_under_xvfb
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/window_host_test.sh
+             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/window/window_host_test.sh
                      $<TARGET_FILE:window_probe> $<TARGET_FILE:xclose> $<TARGET_FILE:ri3plus>
                      $<TARGET_FILE:make_fixture_data>)
-    # 77: Xvfb cannot start here; the script says why.
+    # 77: no private display (Xvfb missing or it cannot start); the scripts say why.
     set_tests_properties(window_host_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
     if(RI3_SANITIZE)
       # The system's display libraries (libdbus, the X drivers SDL loads) leak a few blocks at exit, which

@@ -29,6 +29,11 @@ constexpr std::size_t kLatinFileBytes = kLatinBytes + 1;
   display.PrintLine("Error.");
   display.LocateCursor(4, 2);
   display.PrintLine("Font file not found.");
+  int row = 5;
+  for (const std::string& line : LookedInLines(game.folders, kTextColumns - 1)) {
+    display.LocateCursor(row++, 2);
+    display.PrintLine(line);
+  }
   throw StartupStop{};
 }
 

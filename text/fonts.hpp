@@ -17,6 +17,9 @@ namespace ri3 {
 
 struct Game;
 
+inline constexpr std::string_view kHangulFontFile = "HANGUL.FNT";
+inline constexpr std::string_view kLatinFontFile = "ENGLISH.FNT";
+
 inline constexpr int kHangulGlyphs = 360;
 inline constexpr int kHangulRows = 16 * kHangulGlyphs;  // Game::hangulFont has one spare row after these
 inline constexpr int kLatinBytes = 16 * 256;            // Game::latinFont has one spare byte after these

@@ -1,15 +1,12 @@
 #include "tests/support/run_game.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "tests/support/child_process.hpp"
 
 namespace ri3::test {
 
@@ -41,26 +38,12 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) {
   TempDir io;
   const fs::path outPath = io.path() / "out", errPath = io.path() / "err";
-  std::vector<std::string> argv{RI3_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  Launch launch{{RI3_BINARY}, workDir, Output::ToFile(outPath), Output::ToFile(errPath)};
+  launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+  ChildProcess child(launch);
+  if (!child.started()) throw std::runtime_error("cannot start " + launch.argv[0]);
   RunResult r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.exitCode = child.Wait();
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
   return r;

@@ -1,6 +1,6 @@
 #pragma once
-// A Game for scene tests: the mouse played from an --input style script on the test host's virtual clock, in
-// a temporary folder of small data files.
+// A Game for scene tests: the mouse played from an --input style script on the headless host's virtual
+// clock, in a temporary folder of small data files.
 
 #include <filesystem>
 #include <functional>
@@ -10,24 +10,24 @@
 #include "core/game.hpp"
 #include "host/input_script.hpp"
 #include "tests/support/run_game.hpp"
-#include "tests/test_host.hpp"
+#include "tests/support/test_host.hpp"
 
 namespace ri3::test {
 
 class ScriptedTestHost : public TestHost {
  public:
-  // Reads once the script is over and this much virtual time has passed end the run (as headless does).
+  // Reads once the script is over and this much virtual time has passed end the run (as headless does,
+  // sooner).
   static constexpr std::uint64_t kStarvedMicros = 10'000'000;
 
-  void Play(std::string_view script) { script_ = ScriptedMouse(ParseScript(script)); }
+  // An empty script until Play.
+  ScriptedTestHost() : TestHost(HostConfig{}, kStarvedMicros) { PlayScript({}); }
+  void Play(std::string_view script) { PlayScript(ParseScript(script)); }
   MouseState ReadMouse() override;
   bool ScriptFinished() const { return script_.Finished(); }
 
   // Called after every mouse read with the state read, to look at the screen while the scene runs.
   std::function<void(const MouseState&)> onRead;
-
- private:
-  ScriptedMouse script_;
 };
 
 // A zero-filled Game in graphics mode, the mouse driver reset, its data and face folder a fresh temporary

@@ -2,11 +2,14 @@
 # A whole run in the real window under Xvfb, played with real X pointer events (xdotool) through the choices of
 # tests/runs/everything_changed.txt, against the headless run of the same script: the same FACE.DAT and the same
 # grade picture. Then the result animation takes a real click and the run goes on to its farewell.
-#   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT
+# The window run records its input (--record): replayed headless, it gives the same FACE.DAT, grade and scenes.
+# F9 on the first board and again on the second writes an animated GIF. A second run, recorded and closed on
+# the face shape board, leaves a recording the script reader takes.
+#   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT XCLOSE GIF_INFO
 # Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
 # Exit 0: passed; 1: failed; 77: skipped (no display).
 set -u
-ri3plus=$(realpath "$1") data=$(realpath "$2") script=$(realpath "$3")
+ri3plus=$(realpath "$1") data=$(realpath "$2") script=$(realpath "$3") xclose=$(realpath "$4") gif_info=$(realpath "$5")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -38,7 +41,7 @@ await() {  # await PATTERN SECONDS: until the window run's trace has a line matc
   return 1
 }
 
-(cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data >out.txt 2>err.txt) &
+(cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data --record rec.txt >out.txt 2>err.txt) &
 game=$!
 window=
 for _ in $(seq 200); do
@@ -46,11 +49,13 @@ for _ in $(seq 200); do
   [ -n "$window" ] && break
   sleep 0.05
 done
-[ -n "$window" ] || { echo "FAIL: the game shows no window"; exit 1; }
+[ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
 
 # Each click of the script, at twice its coordinates; after an OK the next board must have begun.
 await 'begin FaceShapeBoard' 60 || { echo "FAIL: the game did not reach the face shape board"; exit 1; }
 sleep 2.5  # the board fades in before it looks at the mouse
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key F9  # an animation from here to the second board
 board=1
 while read -r command x y _; do
   [ "$command" = click ] || continue
@@ -61,6 +66,7 @@ while read -r command x y _; do
     board=$((board + 1))
     if [ $board -le 6 ]; then
       await "begin SelectionBoard$board" 10 || { echo "FAIL: OK did not open board $board"; exit 1; }
+      [ $board -eq 2 ] && xdotool key F9
     else
       await 'begin Result' 10 || { echo "FAIL: OK on board 6 did not end the boards"; exit 1; }
       break
@@ -86,5 +92,69 @@ code=$?
 game=
 [ $code -eq 0 ] && echo "ok: the run ended with exit status 0" || fail "exit status $code"
 grep -q 'Thank you for using' "$work/window/out.txt" && echo "ok: the farewell on stdout" || fail "no farewell on stdout"
+
+# The F9 animation: its path on stdout, in the starting folder, a GIF that decodes.
+animation=$(grep -o '/.*/ri3plus-[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\?\.gif$' "$work/window/out.txt" | head -1)
+if [ -n "$animation" ] && [ "$(dirname "$animation")" = "$work/window" ] && info=$("$gif_info" "$animation"); then
+  set -- $info
+  [ "$2" -ge 2 ] && [ "$4" -ge 50 ] && echo "ok: F9 wrote an animation ($info)" || fail "the F9 animation is too short: $info"
+else
+  fail "F9 wrote no animation that decodes (stdout: $(head -3 "$work/window/out.txt"))"
+fi
+
+# The recording of the window run, replayed headless.
+rec=$work/window/rec.txt
+head -1 "$rec" | grep -q '^# ri3plus .* recording, started at [0-9:.]*$' && echo "ok: the recording names its start" ||
+  fail "the recording's first line: $(head -1 "$rec")"
+mkdir -p "$work/replay"
+cp -r "$data" "$work/replay/data"
+(cd "$work/replay" && "$ri3plus" --headless --trace --data data --input "$rec" >out.txt 2>err.txt)
+code=$?
+[ $code -eq 0 ] && echo "ok: the replay ended normally" || fail "the replay ended with $code: $(tail -2 "$work/replay/err.txt")"
+cmp -s "$work/replay/data/FACE.DAT" "$work/window/data/FACE.DAT" && echo "ok: the replay wrote the window run's FACE.DAT" ||
+  fail "the replay's FACE.DAT differs from the window run's"
+replay_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/replay/err.txt")
+[ "$replay_grade" = "$got_grade" ] && echo "ok: the replay's grade picture ($replay_grade)" ||
+  fail "grade picture: the window run opened '$got_grade', its replay '$replay_grade'"
+scenes() { grep -o ' \(begin\|end\) [A-Za-z0-9]*$' "$1"; }
+[ "$(scenes "$work/replay/err.txt")" = "$(scenes "$trace")" ] && echo "ok: the replay went through the same scenes" ||
+  fail "the replay's scenes differ from the window run's"
+
+# A recorded run ended by closing the window on the face shape board.
+mkdir -p "$work/closed"
+cp -r "$data" "$work/closed/data"
+trace=$work/closed/err.txt
+(cd "$work/closed" && exec "$ri3plus" --trace --data data --record rec.txt >out.txt 2>err.txt) &
+game=$!
+window=
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --pid "$game" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+if [ -n "$window" ] && await 'begin FaceShapeBoard' 60; then
+  sleep 2.5
+  xdotool mousemove --window "$window" 365 205 mousedown 1
+  sleep 0.08
+  xdotool mouseup 1
+  sleep 0.3
+  "$xclose" "$window"
+  for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
+  wait "$game"
+  code=$?
+  game=
+  [ $code -eq 0 ] && echo "ok: closing the window ended the recorded run normally" || fail "closing: exit status $code"
+  rec=$work/closed/rec.txt
+  head -1 "$rec" | grep -q '^# ri3plus .* recording, started at ' && grep -q '^press left$' "$rec" &&
+    tail -1 "$rec" | grep -q '^# the run ended ' && echo "ok: the cut recording has its start, the click and its end" ||
+    fail "the cut recording: $(cat "$rec" 2>/dev/null | head -5)"
+  (cd "$work/closed" && "$ri3plus" --headless --data data --input "$rec" >/dev/null 2>replay.txt)
+  code=$?
+  # The script reader takes it whole; the game then waits for more than it holds.
+  [ $code -eq 3 ] && echo "ok: the cut recording replays up to its end" ||
+    fail "replaying the cut recording: exit status $code: $(cat "$work/closed/replay.txt")"
+else
+  fail "the second run showed no face shape board"
+fi
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The window host in a real X server (Xvfb), driven by real pointer and key events (xdotool).
+# The window host in a real X server, driven by real pointer and key events (xdotool).
 #   window_host_test.sh WINDOW_PROBE XCLOSE RI3PLUS MAKE_FIXTURE_DATA
-# Exit 0: passed; 1: failed; 77: skipped (no Xvfb here, or it cannot start).
+# Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
+# Exit 0: passed; 1: failed; 77: skipped (no private display).
 set -u
 probe=$(realpath "$1") xclose=$(realpath "$2") ri3plus=$(realpath "$3") fixture=$(realpath "$4")
 
@@ -23,26 +24,19 @@ check "no display: exit status" 1 "$code"
 case $out in *--headless*) echo "ok: no display: the message names --headless" ;;
   *) fail "no display: the message does not name --headless: $out" ;; esac
 
-for tool in Xvfb xdotool xwininfo; do
+for tool in xdotool xwininfo; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
 done
 
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and tells it on the descriptor given.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
-[ -s "$work/display" ] || skip "Xvfb cannot start here: $(tail -3 "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+# Real pointer events move the pointer: never on a desktop someone may be using.
+[ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
 # Waits until FILE has a line matching PATTERN (SECONDS at most, default 10).
 await() {
@@ -172,7 +166,7 @@ check "headless: OK on the face shape board, then waiting on board 2 for ever" 3
 p3=$!
 pids+=($p3)
 w3=$(window_of $p3)
-[ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window"
+[ -n "$w3" ] && check "game window size at scale 2" 1280x960 "$(size_of "$w3")" || fail "the game shows no window: $(tail -3 "$work/run3/err.txt")"
 if await "$work/run3/err.txt" 'begin FaceShapeBoard' 60; then
   # The board fades in and dissolves its pictures before it looks at the mouse, and a click made before that
   # is gone: click until the board ends.
@@ -197,5 +191,30 @@ fi
 finish $p3
 check "the game's window closed: exit status" 0 "$?"
 grep -q ' exit 0$' "$work/run3/err.txt" && echo "ok: the game traced its exit" || fail "no 'exit 0' in the game's trace"
+
+# --- a start-up stop stays in the window until a key, a click or closing it, then exit status 1 ---
+mkdir "$work/stop"
+stop_run() {  # stop_run HOW: starts the game on an empty data folder, ends its stop HOW, prints the exit status
+  (cd "$work/stop" && exec "$ri3plus" --scale 1 --data . >out.txt 2>err.txt) &
+  local p=$! w
+  pids+=($p)
+  w=$(window_of $p)
+  [ -n "$w" ] || { fail "$1: the stop shows no window"; return; }
+  sleep 1
+  if kill -0 $p 2>/dev/null; then echo "ok: $1: the window stays with the message"
+  else fail "$1: the window closed at once"; fi
+  case $1 in
+    key) timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null; xdotool key space ;;
+    click) xdotool mousemove --window "$w" 300 200 click 1 ;;
+    close) "$xclose" "$w" ;;
+  esac
+  finish $p
+  check "$1 ends the stop: exit status" 1 "$?"
+}
+stop_run key
+grep -q 'LOGO.SPR not found.' "$work/stop/out.txt" && echo "ok: the message goes to the terminal too" ||
+  fail "the stop's message: $(cat "$work/stop/out.txt")"
+stop_run click
+stop_run close
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }

@@ -1,4 +1,5 @@
 #include "host/window_layout.hpp"
+#include "host/arrow_cursor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,30 +51,6 @@ TEST(WindowLayout, DefaultScaleIsTheLargestOfOneTwoThreeThatFits) {
   EXPECT_EQ(DefaultScale(1280, 960), 2);
   EXPECT_EQ(DefaultScale(1279, 1000), 1);
   EXPECT_EQ(DefaultScale(600, 400), 1);  // too small even for 1: still 1
-}
-
-TEST(WindowLayout, ArrowIsWhiteInBlackOverThePictureAndClippedAtTheEdges) {
-  constexpr std::uint32_t kBack = 0x123456;
-  auto at = [](const std::vector<std::uint32_t>& p, int x, int y) {
-    return p[static_cast<std::size_t>(y * 640 + x)];
-  };
-  std::vector<std::uint32_t> picture(640 * 480, kBack);
-  DrawArrowCursor(picture, 100, 200);
-  EXPECT_EQ(at(picture, 100, 200), 0x000000u);  // the tip is the hot spot
-  EXPECT_EQ(at(picture, 101, 205), 0xFFFFFFu);  // inside the arrow
-  EXPECT_EQ(at(picture, 105, 205), 0x000000u);  // its right edge
-  EXPECT_EQ(at(picture, 106, 205), kBack);
-  EXPECT_EQ(at(picture, 101, 200), kBack);  // beside the tip: the picture shows through
-  EXPECT_EQ(at(picture, 99, 205), kBack);
-  EXPECT_EQ(at(picture, 100, 216), kBack);  // below the 16 rows
-
-  std::vector<std::uint32_t> corner(640 * 480, kBack);
-  DrawArrowCursor(corner, 636, 477);  // mostly off the bottom right
-  EXPECT_EQ(at(corner, 636, 477), 0x000000u);
-  EXPECT_EQ(at(corner, 637, 479), 0xFFFFFFu);
-  DrawArrowCursor(corner, -5, -5);         // mostly off the top left
-  EXPECT_EQ(at(corner, 0, 0), 0x000000u);  // row 5 of the arrow, its right edge
-  EXPECT_EQ(at(corner, 0, 1), 0xFFFFFFu);
 }
 
 }  // namespace

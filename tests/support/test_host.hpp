@@ -1,58 +1,65 @@
 #pragma once
-// A host for unit tests: a virtual clock, a scripted mouse set by the test, and a record of what was asked.
+// A host for unit tests: the headless host (its virtual clock, its driver) with a mouse the test sets, and
+// a record of what was asked.
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/game.hpp"
-#include "core/host.hpp"
+#include "host/headless_host.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace ri3::test {
 
-class TestHost : public Host {
+class TestHost : public HeadlessHost {
  public:
-  std::uint64_t now = 0;
-  int clockSeconds = 12 * 3600;
-  std::uint64_t readCost = 100;
+  TestHost() : TestHost(HostConfig{}, 0) {}
+  TestHost(const TestHost&) = delete;
+  TestHost& operator=(const TestHost&) = delete;
+
   std::vector<std::uint32_t> waits;   // every Wait, in order
   std::deque<MouseState> mouseQueue;  // states returned by the next reads; the last one repeats
   MouseState mouse{0, 320, 240};
   int mouseReads = 0;
   std::vector<std::string> trace;  // "event detail"
-  std::string adapter = "VGA";
-  bool mousePresent = true;
+  std::function<void()> onWait;    // called after every Wait, to look at the screen as it is then
 
-  std::int32_t ReadTimeOfDay() override {
-    now += readCost;
-    return static_cast<std::int32_t>((static_cast<std::uint64_t>(clockSeconds) + now / 1'000'000) % 86'400);
-  }
+  // The headless host's settings, for a test to change before the run (adapter, mouse driver, clock).
+  HostConfig& config() { return config_; }
+  int cursorCount() const { return cursorCount_; }
+
   void Wait(std::uint32_t us) override {
     waits.push_back(us);
-    now += us;
-  }
-  std::int16_t MouseReset(std::int16_t& buttons) override {
-    cursorCount_ = -1;
-    buttons = mousePresent ? 3 : 0;
-    return mousePresent ? -1 : 0;
+    HeadlessHost::Wait(us);
+    if (onWait) onWait();
   }
   MouseState ReadMouse() override {
-    now += readCost;
     ++mouseReads;
+    return HeadlessHost::ReadMouse();
+  }
+  void Trace(std::string_view event, std::string_view detail) override {
+    trace.push_back(std::string(event) + " " + std::string(detail));
+  }
+
+ protected:
+  // Reads that starve end the run after starvedMicros (0: never).
+  TestHost(HostConfig config, std::uint64_t starvedMicros)
+      : HeadlessHost(std::move(config), {[this] { return NextQueued(); }, starvedMicros}) {}
+
+ private:
+  MouseState NextQueued() {
     if (!mouseQueue.empty()) {
       mouse = mouseQueue.front();
       mouseQueue.pop_front();
     }
     return mouse;
   }
-  std::string DetectAdapter() override { return adapter; }
-  void Trace(std::string_view event, std::string_view detail) override {
-    trace.push_back(std::string(event) + " " + std::string(detail));
-  }
-  void SceneEnded(std::string_view) override {}
-  int cursorCount() const { return cursorCount_; }
 };
 
 // A zero-filled Game on a TestHost, in graphics mode, whose data and face folders are a fresh temporary

@@ -1,0 +1,44 @@
+#pragma once
+// Where a run finds its data files and where it keeps FACE.DAT, worked out once by the entry.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/files.hpp"
+
+namespace ri3 {
+
+// What the choice depends on; the entry fills it from the command line, the process and the environment.
+struct Surroundings {
+  std::optional<std::filesystem::path> given;  // --data, absolute
+  std::filesystem::path program;               // the running program's own file; empty when unknown
+  std::filesystem::path start;                 // the folder the program was started in
+  std::optional<std::string> xdgDataHome;      // $XDG_DATA_HOME
+  std::optional<std::string> home;             // $HOME
+};
+
+// The data folder installed with the program at `program`: the same place relative to the program wherever
+// the installed tree was moved or unpacked. Empty when `program` is.
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& program);
+
+// How many of the 61 data files (the 59 checked at the start and the two fonts) `folder` holds.
+int DataFilesIn(const std::filesystem::path& folder);
+
+// Whether `folder` is the user's own and can be written to now: owned by the effective user, writable by
+// them, on a file system mounted for writing.
+bool IsOwnWritableFolder(const std::filesystem::path& folder);
+
+// The user's own folder for FACE.DAT: $XDG_DATA_HOME/ri3plus, ~/.local/share/ri3plus when XDG_DATA_HOME is
+// unset, empty or relative. Empty when there is no home folder to be found either.
+std::filesystem::path PersonalFaceFolder(const std::optional<std::string>& xdgDataHome,
+                                         const std::optional<std::string>& home);
+
+// The run's folders. The data folder: --data when given; otherwise the first of the installed data folder
+// and the starting folder that holds every data file, or, when none does, the one that holds the most (the
+// starting folder when none holds more), whose start-up check then names what is missing and where the run
+// looked. FACE.DAT goes into the data folder when it is the user's own writable folder and not the
+// installed data; otherwise into PersonalFaceFolder.
+DataFolders LocateFolders(const Surroundings& around);
+
+}  // namespace ri3

@@ -1,0 +1,96 @@
+// --record: the mouse reads of a run as a script, and that script played back to the same reads.
+
+#include "host/input_recorder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/input_script.hpp"
+
+namespace ri3 {
+namespace {
+
+struct Read {
+  std::uint64_t micros;
+  MouseState state;
+};
+
+TEST(InputRecorder, OnlyChangesMakeLinesWithTheWaitsBetweenThemInWholeMilliseconds) {
+  InputRecorder recorder;
+  const std::vector<Read> reads = {
+      {100, {0, 320, 240}},                                    // as a script's mouse starts: nothing to say
+      {1'500'700, {0, 360, 205}},                              // 1500.7 ms
+      {1'500'800, {0, 360, 205}}, {2'200'300, {1, 365, 205}},  // moved and pressed at one read
+      {2'250'100, {1, 365, 205}}, {2'250'900, {3, 365, 205}},  // the right one as well
+      {2'300'000, {0, 365, 205}},                              // both let go
+  };
+  for (const auto& r : reads) recorder.Read(r.micros, r.state);
+  EXPECT_EQ(recorder.Script("1.2.3", (8 * 3600 + 30 * 60 + 15) * 1'000'000ULL + 250'000, 9'876'543),
+            "# ri3plus 1.2.3 recording, started at 08:30:15.250\n"
+            "wait 1500\nmove 360 205\n"
+            "wait 700\nmove 365 205\npress left\n"
+            "wait 50\npress right\n"
+            "wait 50\nrelease left\nrelease right\n"
+            "# the run ended 9.876 s after its start\n");
+}
+
+TEST(InputRecorder, ThePlayedScriptGivesTheRecordedStatesAtTheSameReads) {
+  // Reads 100 us apart, as the headless host makes them, with the states of a short run.
+  std::vector<Read> reads;
+  MouseState state{0, 320, 240};
+  for (std::uint64_t t = 100; t <= 3'000'000; t += 100) {
+    if (t == 400'000) state = {0, 10, 20};
+    if (t == 1'000'050 - 50) state = {1, 10, 20};
+    if (t == 1'050'000) state = {0, 11, 21};
+    if (t == 2'000'000) state = {4, 639, 479};
+    if (t == 2'500'000) state = {0, 639, 479};
+    reads.push_back({t, state});
+  }
+  InputRecorder recorder;
+  for (const auto& r : reads) recorder.Read(r.micros, r.state);
+  ScriptedMouse played(ParseScript(recorder.Script("x", 0, 3'000'000)));
+  int differing = 0;
+  std::uint64_t lastDifference = 0;
+  for (const auto& r : reads) {
+    const MouseState got = played.Read(r.micros, [](const std::string&) {});
+    if (got.buttons != r.state.buttons || got.x != r.state.x || got.y != r.state.y) {
+      ++differing;
+      lastDifference = r.micros;
+    }
+  }
+  // A change recorded with a move takes one more read to play (one line a read): at most a few reads late.
+  EXPECT_LE(differing, 6) << "last at " << lastDifference;
+  EXPECT_TRUE(played.Finished());
+}
+
+TEST(InputRecorder, TheStartClockIsReadBackOnlyFromARecordingsFirstLine) {
+  struct Case {
+    std::string script;
+    std::optional<std::uint64_t> clock;
+  };
+  const Case cases[] = {
+      {RecordingHeader("0.1.0", 0), 0},
+      {RecordingHeader("0.1.0", 86'399'999'000), 86'399'999'000},
+      {"# ri3plus 0.1.0 recording, started at 23:59:59.999\r\nwait 5\n", 86'399'999'000},
+      {"# ri3plus 0.1.0 recording, started at 14:03:27.412\n",
+       (14 * 3600 + 3 * 60 + 27) * 1'000'000ULL + 412'000},
+      {"wait 5\n# ri3plus 0.1.0 recording, started at 14:03:27.412\n", std::nullopt},  // not the first line
+      {"# a script of my own, started at 14:03:27.412\n", std::nullopt},
+      {"# ri3plus 0.1.0 recording, started at 24:00:00.000\n", std::nullopt},
+      {"# ri3plus 0.1.0 recording, started at 12:60:00.000\n", std::nullopt},
+      {"# ri3plus 0.1.0 recording, started at 12:00:00.5\n", std::nullopt},
+      {"# ri3plus 0.1.0 recording, started at 12:00:00.500 and more\n", std::nullopt},
+      {"# ri3plus 0.1.0 recording, started at 1a:00:00.000\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecordedStartClock(c.script), c.clock) << c.script;
+  // The recording's own lines are a script the reader takes.
+  InputRecorder recorder;
+  recorder.Read(5'000, {2, 1, 2});
+  EXPECT_EQ(ParseScript(recorder.Script("0.1.0", 0, 6'000)).size(), 3u);  // wait, move, press
+}
+
+}  // namespace
+}  // namespace ri3

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The installed game: `cmake --install` into a temporary prefix, then whole headless runs of the installed
+# program from an empty folder, its data folder read-only; the desktop entry, the AppStream metadata, the
+# icons and the manual page.
+#   install_test.sh BUILD_DIR BUILD_TREE_RI3PLUS SCRIPT
+set -u
+build=$(realpath "$1") ri3plus=$(realpath "$2") script=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+. "$here/readonly.sh"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+data=$prefix/share/games/ri3plus
+program=$prefix/games/ri3plus
+[ -x "$program" ] || fail "no program at games/ri3plus"
+check "the data set: 61 files" 61 "$(find "$data" -type f | wc -l)"
+check "no FACE.DAT installed" "" "$(find "$prefix" -iname FACE.DAT)"
+
+# The build tree's run, for the face it measures.
+mkdir "$work/reference"
+cp "$data"/* "$work/reference/"
+"$ri3plus" --headless --data "$work/reference" --input "$script" >/dev/null 2>"$work/reference.err" ||
+  fail "the build tree's run failed: $(tail -2 "$work/reference.err")"
+
+snapshot() { (cd "$1" && find . -printf '%p %y %s %m %T@\n' | sort); }
+before=$(snapshot "$prefix")
+
+# run_installed LABEL PROGRAM [VAR=VALUE...]: a whole run from an empty folder with a fresh home folder.
+run_installed() {
+  local label=$1 prog=$2
+  shift 2
+  rm -rf "$work/empty" "$work/home" "$work/xdg"
+  mkdir "$work/empty" "$work/home"
+  local tree
+  tree=$(dirname "$(dirname "$prog")")
+  (
+    cd "$work/empty" || exit 2
+    if [ -n "$readonly" ]; then
+      readonly_run "$tree" env -u XDG_DATA_HOME HOME="$work/home" "$@" "$prog" --headless --input "$script"
+    else
+      env -u XDG_DATA_HOME HOME="$work/home" "$@" "$prog" --headless --input "$script"
+    fi
+  ) >"$work/run.out" 2>"$work/run.err"
+  local code=$?
+  check "$label: exit status" 0 "$code"
+  [ "$code" -eq 0 ] || echo "$(tail -3 "$work/run.err")"
+}
+face_in() {  # face_in LABEL FOLDER: FACE.DAT there, byte for byte the build tree's
+  if cmp -s "$work/reference/FACE.DAT" "$2/FACE.DAT"; then echo "ok: $1: FACE.DAT in $2, as the build tree's"
+  else fail "$1: no FACE.DAT in $2 like the build tree's ($(ls -A "$2" 2>&1 | head -3))"; fi
+  check "$1: nothing written into the current folder" "" "$(ls -A "$work/empty")"
+}
+
+readonly=
+if readonly_works "$prefix"; then
+  readonly=1
+  echo "ok: the install tree is mounted read-only for the runs"
+else
+  echo "NOTE: no read-only bind mount here (unshare cannot make a mount namespace); the runs see a writable"
+  echo "      install tree, and the listing before and after still shows whether anything was written there"
+fi
+
+run_installed "installed run" "$program"
+face_in "installed run" "$work/home/.local/share/ri3plus"
+check "the FACE.DAT folder is the user's alone" 700 "$(stat -c %a "$work/home/.local/share/ri3plus")"
+
+run_installed "XDG_DATA_HOME set" "$program" XDG_DATA_HOME="$work/xdg"
+face_in "XDG_DATA_HOME set" "$work/xdg/ri3plus"
+
+run_installed "XDG_DATA_HOME relative" "$program" XDG_DATA_HOME=relative/data
+face_in "XDG_DATA_HOME relative (ignored)" "$work/home/.local/share/ri3plus"
+
+# The user may write to this tree (the superuser may write anywhere): it is still the installed data, so
+# FACE.DAT goes to the user's own folder all the same.
+saved=$readonly
+readonly=
+run_installed "installed run, writable tree" "$program"
+face_in "installed run, writable tree" "$work/home/.local/share/ri3plus"
+readonly=$saved
+
+check "nothing written into the install tree" "$before" "$(snapshot "$prefix")"
+
+# The tree moved elsewhere still finds its data.
+mv "$prefix" "$work/moved"
+run_installed "moved tree" "$work/moved/games/ri3plus"
+face_in "moved tree" "$work/home/.local/share/ri3plus"
+mv "$work/moved" "$prefix"
+
+# --- what the desktop sees ---
+id=io.github.ri3plus.ri3plus
+desktop=$prefix/share/applications/$id.desktop
+if desktop-file-validate "$desktop" >"$work/dfv.txt" 2>&1 && [ ! -s "$work/dfv.txt" ]; then
+  echo "ok: desktop-file-validate"
+else
+  fail "desktop-file-validate: $(cat "$work/dfv.txt")"
+fi
+check "desktop entry: Icon" "Icon=$id" "$(grep '^Icon=' "$desktop")"
+check "desktop entry: Categories" "Categories=Game;KidsGame;" "$(grep '^Categories=' "$desktop")"
+grep -q '^Keywords=.' "$desktop" && echo "ok: desktop entry: Keywords" || fail "desktop entry: no Keywords"
+case $(grep '^Exec=' "$desktop") in Exec=/*/games/ri3plus) echo "ok: desktop entry: Exec" ;;
+  *) fail "desktop entry: Exec is $(grep '^Exec=' "$desktop")" ;; esac
+
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+if appstreamcli validate --no-net --pedantic "$metainfo" >"$work/as.txt" 2>&1 && ! grep -qE '^[EWIP]:' "$work/as.txt"; then
+  echo "ok: appstreamcli validate"
+else
+  fail "appstreamcli validate: $(cat "$work/as.txt")"
+fi
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" &&
+  echo "ok: AppStream: launches the desktop entry" || fail "AppStream: no launchable $id.desktop"
+
+for size in 16 22 24 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
+  check "icon ${size}x$size: its size" "$(printf '%08x%08x' "$size" "$size")" \
+    "$(od -An -tx1 -j16 -N8 "$png" 2>/dev/null | tr -d ' \n')"
+done
+[ -s "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] && echo "ok: scalable icon" || fail "no scalable icon"
+
+# The manual page renders without a warning and tells of every option the program has.
+man=$prefix/share/man/man6/ri3plus.6.gz
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$work/man.txt" 2>"$work/man.err"
+check "man page: rendered without warnings" "" "$(cat "$work/man.err")"
+for option in $("$program" --help | grep -oE '^  --[a-z-]+'); do
+  grep -qE -- "^ +$option( |$)" "$work/man.txt" || fail "man page: no entry for $option"
+done
+for section in OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+  grep -q "^$section" "$work/man.txt" || fail "man page: no $section section"
+done
+grep -q 'XDG_DATA_HOME/ri3plus/FACE.DAT' "$work/man.txt" && echo "ok: man page: where FACE.DAT goes" ||
+  fail "man page: FACE.DAT's place is not told"
+
+[ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }

@@ -1,0 +1,19 @@
+# Shared by the install tests: runs a command with a folder made read-only for it alone.
+#   readonly_run DIR COMMAND [ARGS...]
+# A read-only bind mount in a private mount namespace: the superuser's writes are refused there too, which
+# permission bits would not do. As an ordinary user the namespace comes with a user namespace of its own.
+# readonly_works DIR tells whether this machine allows it.
+readonly_run() {
+  local dir=$1
+  shift
+  local as_root=()
+  [ "$(id -u)" -ne 0 ] && as_root=(--map-root-user)
+  unshare --mount "${as_root[@]}" -- sh -c \
+    'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" || exit 125; shift; exec "$@"' \
+    sh "$dir" "$@"
+}
+readonly_works() {
+  command -v unshare >/dev/null || return 1
+  readonly_run "$1" sh -c 'if touch "$1/.probe" 2>/dev/null; then rm -f "$1/.probe"; exit 1; fi' sh "$1" \
+    2>/dev/null
+}
