@@ -1,7 +1,7 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build web serve play test test-asan bench sheet demo golden fuzz package clean
+.PHONY: deps configure build web serve play bench-web test test-asan bench sheet demo golden fuzz package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -33,10 +33,14 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-bench: build
+bench: build bench-web
 	bash scripts/with-xvfb.sh ./build/bench/ri3_bench
 	@rm -rf build/bench-data && cp -r build/data build/bench-data
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
+
+# The page's figures in headless chromium: the shaded face's timing, idle CPU, load to first frame, transfer size.
+bench-web: web
+	node bench/web_bench.mjs
 
 # The Debian package of the build: build/ri3plus_<version>_<arch>.deb, then lintian on it (when installed).
 package: build
