@@ -37,6 +37,8 @@ bench: build bench-web
 	bash scripts/with-xvfb.sh ./build/bench/ri3_bench
 	@rm -rf build/bench-data && cp -r build/data build/bench-data
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
+	@rm -rf build/bench-install && cmake --install build --prefix $(CURDIR)/build/bench-install >/dev/null
+	./build/bench/headless_run build/bench-install/games/ri3plus --installed tests/runs/untouched.txt 10
 
 # The page's figures in headless chromium: the shaded face's timing, idle CPU, load to first frame, transfer size.
 bench-web: web
@@ -67,8 +69,8 @@ fuzz: deps
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build
 	mkdir -p docs
-	./build/tools/picview --sheet build/data --manifest assets/manifest.txt --out docs/data-set.png
-	./build/tools/facepreview --grid --data build/data --manifest assets/manifest.txt --out docs/face-grid.png
+	./build/tools/picview --sheet build/data --out docs/data-set.png
+	./build/tools/facepreview --grid --data build/data --out docs/face-grid.png
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-web

@@ -1,27 +1,63 @@
 // A whole headless run of the default script, timed end to end as a player's machine would run it:
 // wall time (median of N runs) and the peak resident memory of the game process.
 //   headless_run BINARY DATA_DIR SCRIPT [RUNS]
+//   headless_run BINARY --installed SCRIPT [RUNS]: no --data, from an empty folder with a fresh home folder,
+//                as the installed game runs (it finds its data beside itself, FACE.DAT goes to the home
+//                folder)
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/child_process.hpp"
 
+namespace {
+
+// A folder of its own under /tmp, removed at the end.
+struct Scratch {
+  std::filesystem::path path;
+  Scratch() {
+    char folder[] = "/tmp/ri3-installed-run-XXXXXX";
+    if (mkdtemp(folder)) path = folder;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: headless_run BINARY DATA_DIR SCRIPT [RUNS]\n");
+    std::fprintf(stderr, "usage: headless_run BINARY DATA_DIR|--installed SCRIPT [RUNS]\n");
     return 64;
   }
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
+  const bool installed = std::string(argv[2]) == "--installed";
   using ri3::test::Output;
-  const ri3::test::Launch launch{{argv[1], "--headless", "--data", argv[2], "--input", argv[3]},
-                                 {},
-                                 Output::Discard(),
-                                 Output::Inherit()};
+  ri3::test::Launch launch{{std::filesystem::absolute(argv[1]).string(), "--headless", "--input",
+                            std::filesystem::absolute(argv[3]).string()},
+                           {},
+                           Output::Discard(),
+                           Output::Inherit()};
+  Scratch scratch;
+  if (installed) {
+    if (scratch.path.empty()) return 1;
+    launch.workDir = scratch.path / "start";
+    std::filesystem::create_directory(launch.workDir);
+    setenv("HOME", (scratch.path / "home").c_str(), 1);  // the child's home: FACE.DAT goes there
+    unsetenv("XDG_DATA_HOME");
+  } else {
+    launch.argv.insert(launch.argv.begin() + 2, {"--data", argv[2]});
+  }
   std::vector<double> millis;
   long peakKiB = 0;
   for (int i = 0; i < runs; ++i) {
@@ -43,7 +79,8 @@ int main(int argc, char** argv) {
   }
   std::sort(millis.begin(), millis.end());
   const double median = runs % 2 ? millis[runs / 2] : (millis[runs / 2 - 1] + millis[runs / 2]) / 2;
-  std::printf("headless whole run: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n",
-              median, runs, millis.front(), millis.back(), static_cast<double>(peakKiB) / 1024.0);
+  std::printf("headless whole run%s: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n",
+              installed ? " of the installed tree" : "", median, runs, millis.front(), millis.back(),
+              static_cast<double>(peakKiB) / 1024.0);
   return 0;
 }

@@ -206,6 +206,25 @@ BENCHMARK(BM_WindowIdleCpuWhileBoardWaits)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// From starting the program to its first frame on the screen (the window thread's first present): SDL's
+// start, the window, the renderer, the first picture.
+void BM_WindowLaunchToFirstFrame(benchmark::State& state) {
+  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
+  RunFolder folder;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    Child game({RI3_BINARY, "--trace", "--scale", "2", "--data", folder.data.string()}, folder.dir);
+    if (game.AwaitLine("shown first-frame", 30s).empty()) return state.SkipWithError("no first frame");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_WindowLaunchToFirstFrame)
+    ->Name("window launch to first frame, scale 2")
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 double SceneSeconds(Child& run) {
   const std::string begin = run.AwaitLine("begin ShadedFace", 180s);
   const std::string end = run.AwaitLine("end ShadedFace", 30s);

@@ -67,11 +67,30 @@ inline void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, in
   DrawImageBlock(game, x, y, block, mode, BlockSource{source});
 }
 
+// A picture file as a scene declares it: its one block is width x height, or fits in that (`atMost`)
+// where the layout only needs it to fit. The data-set builder holds every file to its declaration.
+struct PictureSpec {
+  std::string_view name;
+  int width = 0, height = 0;
+  bool atMost = false;
+};
+
+// A sprite bank file as a scene declares it: slots 0..k of n + 1 integers; slots 1..lastSlot hold the blocks
+// the scene draws, each width x height (or fitting in that with `atMost`).
+struct BankSpec {
+  std::string_view name;
+  int n = 0, k = 0;
+  int width = 0, height = 0;
+  bool atMost = false;
+  int lastSlot = 0;
+};
+
 // A two-dimensional array of 16-bit integers with bounds (0..n, 0..k): k + 1 slots of n + 1 integers, each
 // slot beginning with one block. Held as the file's bytes, two per integer, low byte first.
 class SpriteBank {
  public:
   SpriteBank(int n, int k);
+  explicit SpriteBank(const BankSpec& spec) : SpriteBank(spec.n, spec.k) {}
 
   int n() const { return n_; }
   int k() const { return k_; }

@@ -116,6 +116,14 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
          text.find("Software") != std::string::npos;
 }
 
+// Whether the X server can hand OpenGL to a graphics card: direct rendering (DRI2, DRI3) or NVIDIA's own.
+bool ServerRendersOnGraphicsCard(::Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+    if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -253,7 +261,7 @@ class WindowHost::GifRecorder {
           }
         } catch (const std::exception& e) {
           if (item.which == kF9) {
-            std::fprintf(stderr, "ri3plus: %s\n", e.what());
+            ReportLine(e.what());
           } else {
             std::lock_guard lock(mutex_);
             if (!failure_) failure_ = std::current_exception();
@@ -333,6 +341,7 @@ class WindowHost::Window {
   ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
   ScreenPoint shownArrow_{-1, -1};
   bool needsUpload_ = true, needsPresent_ = true;
+  bool presentedOnce_ = false;
 };
 
 int WindowHost::Window::Open(const WindowSettings& settings) {
@@ -351,14 +360,26 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
   window_ = SDL_CreateWindow(std::string(kGameTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, flags);
   if (!window_) return 0;
-  // No vsync: frames are paced here, and the game's waits never depend on them.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ && RendersInSoftware(renderer_)) {
-    // OpenGL drawn by the CPU (llvmpipe under Xvfb, say) costs more than SDL's own software renderer.
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  const bool x11 = SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11;
+  // No vsync: frames are paced here, and the game's waits never depend on them. Without a graphics card's
+  // OpenGL to hand (Xvfb, a remote display), SDL's software renderer goes straight to the display server;
+  // merely trying OpenGL there would load a software rasteriser and hold up the first frame by 80 ms.
+  const bool userChoseRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (userChoseRenderer || !x11 || ServerRendersOnGraphicsCard(wm.info.x11.display)) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && !userChoseRenderer && RendersInSoftware(renderer_)) {
+      // OpenGL drawn by the CPU costs more than SDL's own software renderer.
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    // The software renderer's pictures go to the display server as they are, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
@@ -367,9 +388,7 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
     return 0;
   }
   wakeEvent_ = SDL_RegisterEvents(1);
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+  if (x11) {
     xFd_ = ConnectionNumber(wm.info.x11.display);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   }
@@ -505,6 +524,10 @@ void WindowHost::Window::Present() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   needsPresent_ = false;
+  if (!presentedOnce_) {
+    presentedOnce_ = true;
+    host_.Trace("shown", "first-frame");  // for measuring the launch
+  }
   {
     std::lock_guard lock(host_.mutex_);
     host_.presentedSerial_ = frameSerial_;
@@ -636,7 +659,7 @@ void WindowHost::Window::ToggleAnimation() {
     return;
   }
   recorder.Start(GifRecorder::kF9, StampedPath(".gif"), host_.Now());
-  std::fprintf(stderr, "ri3plus: recording an animated GIF; F9 again ends it\n");
+  ReportLine("recording an animated GIF; F9 again ends it");
   needsUpload_ = true;  // the recording begins with the picture on show
 }
 

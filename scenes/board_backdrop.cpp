@@ -14,13 +14,15 @@ void DrawBoardBackdrop(Game& game) {
   screen.Box(34, 99, 606, 473, 10);
   screen.Box(35, 100, 606, 473, 14);
 
+  const int w = kBackdropTile.width, h = kBackdropTile.height;
   for (int r = 1; r <= 4; ++r)
-    for (int c = 0; c <= 5; ++c) DrawPictureFile(game, 35 + 95 * c, 7 + 93 * r, "BACK.SPR", DrawMode::kCopy);
+    for (int c = 0; c <= 5; ++c)
+      DrawPictureFile(game, 35 + w * c, 100 + h * (r - 1), kBackdropTile.name, DrawMode::kCopy);
 
-  DrawPictureFile(game, 114, 25, "MV3.SPR", DrawMode::kCopy);
+  DrawPictureFile(game, 114, 25, kTitlePicture.name, DrawMode::kCopy);
 
-  SpriteBank tray(5152, 5);
-  LoadSpriteBank(game, "BOARD0.SPR", tray);
+  SpriteBank tray(kTrayBank);
+  LoadSpriteBank(game, kTrayBank.name, tray);
   for (int k = 1; k <= 5; ++k) DrawBankBlock(game, TraySlotX(k), kTraySlotY, k, tray, DrawMode::kCopy);
 }
 

@@ -11,7 +11,8 @@ namespace ri3 {
 namespace {
 
 struct Layer {
-  std::string_view mask, sprite;
+  const BankSpec& mask;
+  const BankSpec& sprite;
   int slot, x, y;
 };
 
@@ -21,20 +22,20 @@ void ComposeFace(Game& game) {
   const FaceSelection& s = game.faceSelection;
   const bool wearsBoard6 = s.board6Choice != 5;  // choice 5 on board 6 is "nothing"
   const Layer layers[] = {
-      {"DATA1.BSP", "DATA1.SPR", s.board2Choice, 286, 179},
-      {"DATA3.BSP", s.board3Variant == 0 ? "DATA3A.SPR" : "DATA3B.SPR", s.board3Choice, 286, 179},
-      {"DATA4.BSP", "DATA4.SPR", s.board4Choice, 286, 179},
-      {"DATA5.BSP", "DATA5.SPR", s.board5Choice, 286, 205},
-      {s.board6Variant == 0 ? "DATA6A.BSP" : "DATA6B.BSP", s.board6Variant == 0 ? "DATA6A.SPR" : "DATA6B.SPR",
+      {kHairBackMask, kHairBack, s.board2Choice, 286, 179},
+      {kEyesMask, s.board3Variant == 0 ? kEyesA : kEyesB, s.board3Choice, 286, 179},
+      {kNoseMask, kNose, s.board4Choice, 286, 179},
+      {kMouthMask, kMouth, s.board5Choice, 286, 205},
+      {s.board6Variant == 0 ? kExtrasAMask : kExtrasBMask, s.board6Variant == 0 ? kExtrasA : kExtrasB,
        s.board6Choice, 286, 182},
-      {"DATA2.BSP", s.board2Variant == 0 ? "DATA2A.SPR" : "DATA2B.SPR", s.board2Choice, 286, 179},
+      {kHairFrontMask, s.board2Variant == 0 ? kHairFrontA : kHairFrontB, s.board2Choice, 286, 179},
   };
-  SpriteBank mask(3172, 5), sprite(3172, 5);
+  SpriteBank mask(kPartBankN, kPartBankK), sprite(kPartBankN, kPartBankK);
   for (std::size_t i = 0; i < std::size(layers); ++i) {
     if (i == 4 && !wearsBoard6) continue;
     const Layer& layer = layers[i];
-    LoadSpriteBank(game, layer.mask, mask);
-    LoadSpriteBank(game, layer.sprite, sprite);
+    LoadSpriteBank(game, layer.mask.name, mask);
+    LoadSpriteBank(game, layer.sprite.name, sprite);
     // The mask keeps what shows through; the sprite's bits are then flipped in.
     DrawBankBlock(game, layer.x, layer.y, layer.slot, mask, DrawMode::kAnd);
     DrawBankBlock(game, layer.x, layer.y, layer.slot, sprite, DrawMode::kXor);

@@ -12,8 +12,6 @@ namespace ri3 {
 namespace {
 
 constexpr std::array<std::string_view, 5> kDigitStrings = {"23415", "12435", "53142", "41325", "54123"};
-constexpr std::array<std::string_view, 5> kGradePictures = {"LVA.SPR", "LVB.SPR", "LVC.SPR", "LVD.SPR",
-                                                            "LVE.SPR"};
 
 bool Within(int value, int low, int high) {
   return low <= value && value <= high;
@@ -56,13 +54,14 @@ int FaceGrade(int type, const std::array<int, 5>& digits) {
 
 std::string_view GradePictureFile(int grade) {
   if (!Within(grade, 1, 5)) throw GameError(ErrorKind::SubscriptOutOfRange, "grade " + std::to_string(grade));
-  return kGradePictures[static_cast<std::size_t>(grade - 1)];
+  return kGradeBanks[static_cast<std::size_t>(grade - 1)].name;
 }
 
 void EvaluateFace(Game& game) {
   const int grade = FaceGrade(FaceType(game.faceMeasures), BoardDigits(game.faceSelection));
-  SpriteBank picture(2200, 5);
-  LoadSpriteBank(game, GradePictureFile(grade), picture);
+  const std::string_view file = GradePictureFile(grade);
+  SpriteBank picture(GradeBank(file));
+  LoadSpriteBank(game, file, picture);
 
   Display& d = game.display;
   for (int i = 1; i <= 150; ++i) {

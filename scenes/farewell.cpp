@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/game.hpp"
 #include "core/display.hpp"
+#include "core/game.hpp"
 #include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "input/mouse.hpp"

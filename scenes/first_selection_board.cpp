@@ -17,8 +17,7 @@ namespace ri3 {
 
 namespace {
 
-// The outline on this board: centre column, top row, colour.
-constexpr int kCentreX = 285, kTopY = 223, kOutlineColour = 14;
+constexpr int kCentreX = kOutlineCentre, kTopY = kOutlineTop;
 
 // Button bank slots.
 constexpr int kWidenUp = 1, kNarrowUp = 2, kWidenPressed = 3, kNarrowPressed = 4;
@@ -58,7 +57,7 @@ void DrawHandleBoxes(Game& game) {
 }
 
 void Redraw(Game& game) {
-  DrawPictureFile(game, 225, 183, "BOARD1a.SPR", DrawMode::kCopy);
+  DrawPictureFile(game, 225, 183, kFaceShapeArea.name, DrawMode::kCopy);
   DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
   DrawHandleBoxes(game);
 }
@@ -88,7 +87,7 @@ void StepMeasure(Game& game, const SpriteBank& buttons, int pressY, int step) {
 void MeasureOutline(Game& game, TextWriter& profile) {
   for (int y = kTopY; y <= kTopY + 60; ++y) {
     int x = kCentreX;
-    while (x <= 345 && game.display.GetPixel(x, y) != kOutlineColour) {
+    while (x <= kOutlineScanRight && game.display.GetPixel(x, y) != kOutlineColour) {
       game.display.SetPixel(x, y, 9);
       ++x;
     }
@@ -99,15 +98,13 @@ void MeasureOutline(Game& game, TextWriter& profile) {
 }  // namespace
 
 void RunFirstSelectionBoard(Game& game) {
-  SetTargetColour(game, 6, 35, 30, 36);
-  SetTargetColour(game, 7, 32, 27, 33);
-  SetTargetColour(game, 8, 28, 23, 29);
-  SetTargetColour(game, 9, 63, 49, 37);
+  for (const IndexedColour& c : kBoardColours)
+    SetTargetColour(game, c.index, c.colour.red, c.colour.green, c.colour.blue);
 
   {
-    SpriteBank buttons(452, 6);
-    DrawPictureFile(game, 220, 160, "BOARD1.SPR", DrawMode::kCopy);
-    LoadSpriteBank(game, "BOARD1b.SPR", buttons);
+    SpriteBank buttons(kFaceShapeButtons);
+    DrawPictureFile(game, 220, 160, kFaceShapePanel.name, DrawMode::kCopy);
+    LoadSpriteBank(game, kFaceShapeButtons.name, buttons);
     for (int r = 1; r <= 3; ++r) game.faceMeasures[static_cast<std::size_t>(r)] = kFaceMeasuresAtStart[r];
     DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
     DrawHandleBoxes(game);  // the start values lie inside their ranges: colour 1
@@ -126,7 +123,7 @@ void RunFirstSelectionBoard(Game& game) {
   }
 
   MouseHide(game);
-  DrawPictureFile(game, 350, 307, "BOARD1c.SPR", DrawMode::kCopy);
+  DrawPictureFile(game, 350, 307, kOkPressed.name, DrawMode::kCopy);
   MouseWaitRelease(game);
   TextWriter profile(game, game.folders.face, std::string(kFaceFileName));
   // Drawn again over the handle boxes, so that the scan meets the outline itself.
@@ -135,8 +132,8 @@ void RunFirstSelectionBoard(Game& game) {
   profile.Close();
 
   std::vector<std::string> closing(170);
-  ReadTextPicture(game, "BOARD1X.SPR", closing);
-  DissolveTextPicture(game, 220, 160, closing, 0, "BOARD1X.SPR");
+  ReadTextPicture(game, kFaceShapeClosing.name, closing);
+  DissolveTextPicture(game, 220, 160, closing, 0, kFaceShapeClosing.name);
 }
 
 }  // namespace ri3

@@ -2,9 +2,39 @@
 // Board 1, the face shape board: the player widens and narrows the face outline at three heights, and OK
 // measures the finished outline row by row into FACE.DAT.
 
+#include <array>
+
+#include "gfx/image_files.hpp"
+#include "gfx/palette_schemes.hpp"
+
 namespace ri3 {
 
 struct Game;
+
+// The board's files, drawn at (220, 160) (panel and closing picture), (225, 183) (the editing area).
+inline constexpr PictureSpec kFaceShapePanel = {"BOARD1.SPR", 200, 168};
+inline constexpr PictureSpec kFaceShapeArea = {"BOARD1a.SPR", 120, 120};
+// Widen and narrow, up (slots 1, 2) and pressed (3, 4).
+inline constexpr BankSpec kFaceShapeButtons = {"BOARD1b.SPR", 452, 6, 32, 26, false, 4};
+// OK pressed; every selection board shows it too.
+inline constexpr PictureSpec kOkPressed = {"BOARD1c.SPR", 66, 17};
+inline constexpr PictureSpec kFaceShapeClosing = {"BOARD1X.SPR", 200, 168};
+
+// The outline: its centre column, its top row, its colour. OK scans rows kOutlineTop..kOutlineTop + 60
+// rightwards from the centre up to kOutlineScanRight for this colour, so the board's art must not use it
+// there.
+inline constexpr int kOutlineCentre = 285, kOutlineTop = 223, kOutlineColour = 14;
+inline constexpr int kOutlineScanRight = 345;
+
+// The colours this board sets over scheme 3 (the logo's) before it fades in. Every board and the backdrop
+// are shown in the palette that makes.
+inline constexpr std::array<IndexedColour, 4> kBoardColours = {{
+    {6, {35, 30, 36}},
+    {7, {32, 27, 33}},
+    {8, {28, 23, 29}},
+    {9, {63, 49, 37}},
+}};
+inline constexpr ColourSet kBoardPalette = WithColours(kScheme3, kBoardColours);
 
 // The face profile (FACE.DAT) has 61 lines, one per outline row 223..283, each the right half-width as
 // " N " CR LF.

@@ -7,6 +7,7 @@
 #include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
+#include "scenes/board_backdrop.hpp"
 #include "text/text_drawing.hpp"
 
 namespace ri3 {
@@ -42,7 +43,7 @@ void FlareToWhite(Game& game) {
 void RunLogoScene(Game& game) {
   SetPaletteScheme(game, 2);
   game.display.FilledBox(0, 190, 639, 273, 1);
-  DrawPictureFile(game, 175, 200, "LOGO.SPR", DrawMode::kCopy);
+  DrawPictureFile(game, 175, 200, kLogoPicture.name, DrawMode::kCopy);
   FadeIn(game, 30000);
   WaitSeconds(game, 3);
   FlareToWhite(game);
@@ -58,7 +59,7 @@ void RunIntroScene(Game& game) {
   d.Box(-1, 185, 641, 275, 10);
   d.Box(-1, 188, 641, 272, 11);
   d.FilledBox(0, 190, 640, 270, 12);
-  DrawPictureFile(game, 114, 200, "MV3.SPR", DrawMode::kCopy);
+  DrawPictureFile(game, 114, 200, kTitlePicture.name, DrawMode::kCopy);
   DrawFramedText(game, 192, 350, kSpacedTitle, 5, 4);
   DrawFramedText(game, 200, 380, kSpacedCredit, 12, 15);
   FadeIn(game, 30000);

@@ -2,9 +2,14 @@
 // The two opening scenes: the logo flaring up on a dark blue band, then the title on a grey band fading to
 // white.
 
+#include "gfx/image_files.hpp"
+
 namespace ri3 {
 
 struct Game;
+
+// The logo, drawn at (175, 200) on its band. The title the intro shows is the backdrop's (kTitlePicture).
+inline constexpr PictureSpec kLogoPicture = {"LOGO.SPR", 290, 74, true};
 
 void RunLogoScene(Game& game);
 void RunIntroScene(Game& game);

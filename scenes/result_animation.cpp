@@ -60,14 +60,10 @@ constexpr bool AllOnOddBytes() {
 static_assert(AllOnOddBytes(), "a credit line has a syllable on an even byte");
 static_assert(!SyllablesOnOddBytes(" \x88\x61"), "the alignment check must catch a misplaced syllable");
 
-struct CreditColour {
-  int index, red, green, blue;
-};
-constexpr CreditColour kCreditColours[] = {
-    {1, 13, 33, 63},  {2, 23, 43, 63},  {3, 33, 53, 63},  {4, 58, 60, 63},  {6, 0, 0, 43},
-    {7, 33, 33, 33},  {8, 43, 43, 43},  {9, 53, 53, 53},  {10, 63, 63, 63}, {11, 38, 38, 38},
-    {12, 43, 43, 43}, {13, 53, 53, 53}, {14, 63, 63, 63}, {15, 63, 63, 63},
-};
+// One cycle of the loop: every frame forward, then back.
+constexpr std::size_t kLoopFrames =
+    2 * (kLoopBanks[0].lastSlot + kLoopBanks[1].lastSlot + kLoopBanks[2].lastSlot + kLoopBanks[3].lastSlot);
+static_assert(kLoopFrames == 46);
 
 // Two bytes of the text from byte position `from` (counted from 1), or what is left of it.
 std::string_view Piece(std::string_view text, int from) {
@@ -77,8 +73,8 @@ std::string_view Piece(std::string_view text, int from) {
 }
 
 void LayCirclePicture(Game& game) {
-  SpriteBank circle(4132, 2);
-  LoadSpriteBank(game, "CIRCLE.SPR", circle);
+  SpriteBank circle(kCircleBank);
+  LoadSpriteBank(game, kCircleBank.name, circle);
   DrawBankBlock(game, 276, 180, 1, circle, DrawMode::kAnd);
   DrawBankBlock(game, 276, 180, 2, circle, DrawMode::kXor);
 }
@@ -105,7 +101,8 @@ void ShowCreditScreen(Game& game) {
   d.Box(4, 4, 635, 475, 12);
   d.Box(7, 7, 632, 472, 13);
   d.Box(9, 9, 630, 470, 14);
-  for (const CreditColour& c : kCreditColours) SetTargetColour(game, c.index, c.red, c.green, c.blue);
+  for (const IndexedColour& c : kCreditColours)
+    SetTargetColour(game, c.index, c.colour.red, c.colour.green, c.colour.blue);
   FadeToTarget(game, 30000);
 }
 
@@ -116,20 +113,23 @@ const std::array<std::string_view, 16>& CreditLines() {
 }
 
 void PlayResultLoop(Game& game) {
-  SpriteBank ani3(4612, 6), ani4(4612, 6), ani5(4612, 6), ani6(4612, 5);
-  LoadSpriteBank(game, "ANI3.SPR", ani3);
-  LoadSpriteBank(game, "ANI4.SPR", ani4);
-  LoadSpriteBank(game, "ANI5.SPR", ani5);
-  LoadSpriteBank(game, "ANI6.SPR", ani6);
+  SpriteBank ani3(kLoopBanks[0]), ani4(kLoopBanks[1]), ani5(kLoopBanks[2]), ani6(kLoopBanks[3]);
+  LoadSpriteBank(game, kLoopBanks[0].name, ani3);
+  LoadSpriteBank(game, kLoopBanks[1].name, ani4);
+  LoadSpriteBank(game, kLoopBanks[2].name, ani5);
+  LoadSpriteBank(game, kLoopBanks[3].name, ani6);
 
   struct Frame {
     const SpriteBank* bank;
     int slot, step;
   };
   // One cycle: forward through the four banks, then back through them, the turning frame shown twice.
-  std::array<Frame, 46> cycle{};
+  std::array<Frame, kLoopFrames> cycle{};
   std::size_t n = 0;
-  const std::pair<const SpriteBank*, int> forward[] = {{&ani3, 6}, {&ani4, 6}, {&ani5, 6}, {&ani6, 5}};
+  const std::pair<const SpriteBank*, int> forward[] = {{&ani3, kLoopBanks[0].lastSlot},
+                                                       {&ani4, kLoopBanks[1].lastSlot},
+                                                       {&ani5, kLoopBanks[2].lastSlot},
+                                                       {&ani6, kLoopBanks[3].lastSlot}};
   for (const auto& [bank, slots] : forward)
     for (int slot = 1; slot <= slots; ++slot) cycle[n++] = {bank, slot, +1};
   for (auto it = std::rbegin(forward); it != std::rend(forward); ++it)
@@ -181,9 +181,9 @@ void RunResultAnimation(Game& game) {
   WhiteOut(game);
   ShowCreditScreen(game);
   for (int n = 1; n <= 16; ++n) TypeCreditLine(game, n, kCredits[static_cast<std::size_t>(n - 1)]);
-  DrawPictureFile(game, 425, 435, "QOLM.SPR", DrawMode::kCopy);
+  DrawPictureFile(game, 425, 435, kEmblem.name, DrawMode::kCopy);
   for (int v = 1; v <= 63; ++v) {
-    SetColour(game, 5, v, v, v, true);
+    SetColour(game, kEmblemColour, v, v, v, true);
     WaitMicroseconds(game, 30000);
   }
   WaitSeconds(game, 5);

@@ -30,9 +30,10 @@ int Next(int choice) {
 
 // The pictures a board draws from; released before the closing picture is read.
 struct Banks {
-  SpriteBank side{3244, 5};
-  SpriteBank centre{3244, 5};
-  SpriteBank arrows{452, 4};
+  explicit Banks(const SelectionBoard& board) : side(board.side), centre(board.centre) {}
+  SpriteBank side;
+  SpriteBank centre;
+  SpriteBank arrows{kArrowBank};
   std::optional<SpriteBank> switches;
 };
 
@@ -67,18 +68,18 @@ void FlipVariant(Game& game, const Banks& banks, std::int16_t& variant) {
 }  // namespace
 
 void RunSelectionBoard(Game& game, const SelectionBoard& board) {
-  const bool hasSwitch = !board.switchBankFile.empty() && board.variantField != nullptr;
-  auto banks = std::make_unique<Banks>();
-  LoadSpriteBank(game, board.sideBankFile, banks->side);
-  LoadSpriteBank(game, board.centreBankFile, banks->centre);
-  LoadSpriteBank(game, "BOARD2D.SPR", banks->arrows);
+  const bool hasSwitch = board.switches && board.variantField != nullptr;
+  auto banks = std::make_unique<Banks>(board);
+  LoadSpriteBank(game, board.side.name, banks->side);
+  LoadSpriteBank(game, board.centre.name, banks->centre);
+  LoadSpriteBank(game, kArrowBank.name, banks->arrows);
   if (hasSwitch) {
-    banks->switches.emplace(616, 2);
-    LoadSpriteBank(game, board.switchBankFile, *banks->switches);
+    banks->switches.emplace(*board.switches);
+    LoadSpriteBank(game, board.switches->name, *banks->switches);
   }
 
   // The switch is not drawn yet: the panel shows it at 0 until the first click.
-  DrawPictureFile(game, 168, 183, board.panelFile, DrawMode::kCopy);
+  DrawPictureFile(game, 168, 183, board.panel.name, DrawMode::kCopy);
   DrawCarousel(game, *banks, 1);
   if (board.outlineCopy) DrawFaceOutline(game, 99, 377, 15);
   MouseShow(game);
@@ -100,13 +101,14 @@ void RunSelectionBoard(Game& game, const SelectionBoard& board) {
     DrawBankBlock(game, board.trayPosition->x, board.trayPosition->y, choice, banks->side, DrawMode::kCopy);
   banks.reset();
   MouseHide(game);
+  // The face shape board's OK pressed (kOkPressed), spelled as these boards open it.
   DrawPictureFile(game, 402, 279, "BOARD1C.SPR", DrawMode::kCopy);
   MouseWaitRelease(game);
   game.faceSelection.*board.choiceField = static_cast<std::int16_t>(choice);
 
   std::vector<std::string> closing(119);
-  ReadTextPicture(game, "BOARD2X.SPR", closing);
-  DissolveTextPicture(game, 168, 183, closing, 0, "BOARD2X.SPR");
+  ReadTextPicture(game, kSelectionClosing.name, closing);
+  DissolveTextPicture(game, 168, 183, closing, 0, kSelectionClosing.name);
 }
 
 }  // namespace ri3

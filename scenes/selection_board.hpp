@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "gfx/image_files.hpp"
 #include "scenes/face_state.hpp"
 
 namespace ri3 {
@@ -17,12 +18,31 @@ struct TrayPosition {
   int x, y;
 };
 
+// The files every board declares alike, each board its own: the panel at (168, 183), the carousel's left
+// and right places (and the tray copy), its middle place, the variant switch.
+constexpr PictureSpec BoardPanel(std::string_view name) {
+  return {name, 308, 117};
+}
+constexpr BankSpec SideBank(std::string_view name) {
+  return {name, 3244, 5, 75, 90, false, 5};
+}
+constexpr BankSpec CentreBank(std::string_view name) {
+  return {name, 3244, 5, 77, 90, true, 5};
+}
+constexpr BankSpec SwitchBank(std::string_view name) {
+  return {name, 616, 2, 66, 18, false, 2};
+}
+// The files all boards share: the arrows (previous, next: up in slots 1, 2, pressed in 3, 4) and the closing
+// picture.
+inline constexpr BankSpec kArrowBank = {"BOARD2D.SPR", 452, 4, 33, 29, false, 4};
+inline constexpr PictureSpec kSelectionClosing = {"BOARD2X.SPR", 308, 117};
+
 struct SelectionBoard {
-  int number;                       // 2..6
-  std::string_view sideBankFile;    // carousel left and right places, and the tray copy
-  std::string_view centreBankFile;  // carousel middle place
-  std::string_view switchBankFile;  // empty: the board has no variant switch
-  std::string_view panelFile;
+  int number;  // 2..6
+  PictureSpec panel;
+  BankSpec side;
+  BankSpec centre;
+  std::optional<BankSpec> switches;           // none: the board has no variant switch
   std::optional<TrayPosition> trayPosition;   // where the accepted picture is copied, if anywhere
   std::int16_t FaceSelection::*choiceField;   // receives the choice on OK
   std::int16_t FaceSelection::*variantField;  // flipped by the switch; null without a switch
@@ -35,16 +55,19 @@ constexpr TrayPosition TrayCopyPosition(int board) {
 }
 
 inline constexpr std::array<SelectionBoard, 5> kSelectionBoards = {{
-    {2, "BOARD2A.SPR", "BOARD2B.SPR", "BOARD2C.SPR", "BOARD2.SPR", TrayCopyPosition(2),
-     &FaceSelection::board2Choice, &FaceSelection::board2Variant, true},
-    {3, "BOARD3A.SPR", "BOARD3B.SPR", "BOARD3C.SPR", "BOARD3.SPR", TrayCopyPosition(3),
-     &FaceSelection::board3Choice, &FaceSelection::board3Variant, false},
-    {4, "BOARD4A.SPR", "BOARD4B.SPR", "", "BOARD4.SPR", TrayCopyPosition(4), &FaceSelection::board4Choice,
-     nullptr, false},
-    {5, "BOARD5A.SPR", "BOARD5B.SPR", "", "BOARD5.SPR", TrayCopyPosition(5), &FaceSelection::board5Choice,
-     nullptr, false},
-    {6, "BOARD6A.SPR", "BOARD6B.SPR", "BOARD6C.SPR", "BOARD6.SPR", std::nullopt, &FaceSelection::board6Choice,
-     &FaceSelection::board6Variant, false},
+    {2, BoardPanel("BOARD2.SPR"), SideBank("BOARD2A.SPR"), CentreBank("BOARD2B.SPR"),
+     SwitchBank("BOARD2C.SPR"), TrayCopyPosition(2), &FaceSelection::board2Choice,
+     &FaceSelection::board2Variant, true},
+    {3, BoardPanel("BOARD3.SPR"), SideBank("BOARD3A.SPR"), CentreBank("BOARD3B.SPR"),
+     SwitchBank("BOARD3C.SPR"), TrayCopyPosition(3), &FaceSelection::board3Choice,
+     &FaceSelection::board3Variant, false},
+    {4, BoardPanel("BOARD4.SPR"), SideBank("BOARD4A.SPR"), CentreBank("BOARD4B.SPR"), std::nullopt,
+     TrayCopyPosition(4), &FaceSelection::board4Choice, nullptr, false},
+    {5, BoardPanel("BOARD5.SPR"), SideBank("BOARD5A.SPR"), CentreBank("BOARD5B.SPR"), std::nullopt,
+     TrayCopyPosition(5), &FaceSelection::board5Choice, nullptr, false},
+    {6, BoardPanel("BOARD6.SPR"), SideBank("BOARD6A.SPR"), CentreBank("BOARD6B.SPR"),
+     SwitchBank("BOARD6C.SPR"), std::nullopt, &FaceSelection::board6Choice, &FaceSelection::board6Variant,
+     false},
 }};
 
 // Runs one board to its OK. Leaves the cursor hidden; the next board shows it when it is ready.

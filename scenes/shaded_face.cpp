@@ -45,17 +45,17 @@ constexpr int kProfileRows = 60;  // the 61st line of FACE.DAT is never read
 constexpr std::size_t kFaceFileBytes = 1 << 20;
 
 void DrawDecorativeBands(Game& game) {
-  SpriteBank band(8644, 2);
-  LoadSpriteBank(game, "LINE.SPR", band);
+  SpriteBank band(kBandBank);
+  LoadSpriteBank(game, kBandBank.name, band);
   const int variant = ChooseBandVariant(static_cast<std::uint32_t>(game.host->ReadTimeOfDay()));
   DrawBankBlock(game, 0, 1, variant, band, DrawMode::kCopy);
   DrawBankBlock(game, 0, 452, variant, band, DrawMode::kCopy);
 }
 
 void PlayOpeningAnimation(Game& game) {
-  SpriteBank first(6244, 4), second(6244, 4);
-  LoadSpriteBank(game, "ANI1.SPR", first);
-  LoadSpriteBank(game, "ANI2.SPR", second);
+  SpriteBank first(kOpeningFirst), second(kOpeningSecond);
+  LoadSpriteBank(game, kOpeningFirst.name, first);
+  LoadSpriteBank(game, kOpeningSecond.name, second);
   for (const SpriteBank* bank : {&first, &second}) {
     for (int slot = 1; slot <= 4; ++slot) {
       DrawBankBlock(game, 80, 50, slot, *bank, DrawMode::kCopy);

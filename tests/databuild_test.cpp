@@ -9,6 +9,8 @@
 
 #include "gfx/image_files.hpp"
 #include "gfx/text_picture.hpp"
+#include "scenes/first_selection_board.hpp"
+#include "scenes/selection_board.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
 #include "tools/data_art.hpp"
@@ -28,15 +30,6 @@ Block MakeBlock(int w, int h, std::vector<std::uint8_t> colours) {
 Bytes FileBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-const char* kBoardPalette =
-    "palette BOARD 0,0,0 25,57,63 18,50,63 13,45,58 6,38,51 0,32,45 35,30,36 32,27,33 28,23,29 63,49,37 "
-    "38,38,38 "
-    "43,43,43 48,48,48 53,53,53 58,58,58 63,63,63\n";
-
-Palette16 BoardPalette() {
-  return ParseManifest(kBoardPalette, "m").palettes.at("BOARD");
 }
 
 TEST(DataFormats, PlanarBlockBytes) {
@@ -93,15 +86,13 @@ TEST(DataFormats, TextPictureLines) {
 
 TEST(DataManifest, ParsesEntriesSlotsAndLabels) {
   const Manifest m = ParseManifest(
-      std::string(kBoardPalette) +
-          "# comment\n"
-          "picture BACK.SPR palette=BOARD source=a.svg dither\n"
-          "  label 3 4 15 \"얼굴형 FACE\\x10\"\n"
-          "bank BOARD2D.SPR n=452 k=4 palette=BOARD\n"
-          "  slot 1 source=b.svg crop=1,2,33,29 offset=1,1 size=33,29 under=c.svg over=d.svg@4,5 mask\n",
+      "# comment\n"
+      "picture BACK.SPR source=a.svg dither\n"
+      "  label 3 4 15 \"얼굴형 FACE\\x10\"\n"
+      "bank BOARD2D.SPR\n"
+      "  slot 1 source=b.svg crop=1,2,33,29 offset=1,1 size=33,29 under=c.svg over=d.svg@4,5 mask\n",
       "m");
   ASSERT_EQ(m.entries.size(), 2u);
-  EXPECT_EQ(m.palettes.at("BOARD")[9].green, 49);
   EXPECT_TRUE(m.entries[0].art.dither);
   ASSERT_EQ(m.entries[0].art.labels.size(), 1u);
   EXPECT_EQ(m.entries[0].art.labels[0].text, "얼굴형 FACE\x10");
@@ -122,19 +113,20 @@ TEST(DataManifest, FaultsNameTheLine) {
     const char* text;
     const char* fault;
   } cases[] = {
-      {"picture A.SPR palette=BOARD source=a.svg shiny\n", "m:2: unknown option shiny"},
-      {"picture A.SPR palette=NONE source=a.svg\n", "m:2: unknown palette NONE"},
-      {"picture A.SPR palette=BOARD\n", "m:2: no source="},
-      {"bank B.SPR n=4 k=2 palette=BOARD\n  slot 3 source=a.svg\n", "m:3: slot 3 is outside 0..2"},
-      {"bank B.SPR palette=BOARD\n", "m:2: a bank needs n= and k="},
-      {"picture A.SPR palette=BOARD source=a.svg\n  label 1 2 15 text\n", "m:3: label X Y COLOUR \"text\""},
+      {"picture A.SPR source=a.svg shiny\n", "m:2: unknown option shiny"},
+      // Bounds and palettes are the game's, never the manifest's.
+      {"picture A.SPR palette=BOARD source=a.svg\n", "m:2: unknown option palette=BOARD"},
+      {"bank BOARD2C.SPR n=616 k=2\n", "m:2: unknown option n=616"},
+      {"picture A.SPR\n", "m:2: no source="},
+      {"bank BOARD2C.SPR\n  slot 3 source=a.svg\n", "m:3: slot 3 is outside 0..2"},
+      {"bank BOARD2C.SPR\n  slot -1 source=a.svg\n", "m:3: slot -1 is outside 0..2"},
+      {"picture A.SPR source=a.svg\n  label 1 2 15 text\n", "m:3: label X Y COLOUR \"text\""},
       {"slot 1 source=a.svg\n", "m:2: a slot line is indented under a bank line"},
-      {"picture A.SPR palette=BOARD source=a.svg\npicture a.spr palette=BOARD source=b.svg\n",
-       "m:3: a.spr is made twice"},
+      {"picture A.SPR source=a.svg\npicture a.spr source=b.svg\n", "m:3: a.spr is made twice"},
   };
   for (const auto& c : cases) {
     try {
-      ParseManifest(std::string(kBoardPalette) + c.text, "m");
+      ParseManifest(std::string("# one line of comment first\n") + c.text, "m");
       ADD_FAILURE() << "no fault for " << c.text;
     } catch (const BuildError& e) {
       EXPECT_EQ(std::string(e.what()), c.fault);
@@ -147,7 +139,7 @@ RgbaImage Solid(int w, int h, Rgba c) {
 }
 
 TEST(DataArt, NearestColourAndTransparency) {
-  const Palette16 pal = BoardPalette();
+  const Palette16 pal = kBoardPalette;
   RgbaImage img = Solid(3, 1, {250, 200, 150, 255});  // nearest: 9 (63,49,37 -> 255,198,150)
   img.At(1, 0) = {0, 0, 0, 0};                        // transparent
   img.At(2, 0) = {100, 128, 180, 127};                // under one half: transparent too
@@ -157,7 +149,7 @@ TEST(DataArt, NearestColourAndTransparency) {
 }
 
 TEST(DataArt, ExactRefusesForeignColours) {
-  const Palette16 pal = BoardPalette();
+  const Palette16 pal = kBoardPalette;
   EXPECT_NO_THROW(MapToPalette(Solid(1, 1, {Expand6(63), Expand6(49), Expand6(37), 255}), pal, false, true));
   EXPECT_NO_THROW(MapToPalette(Solid(1, 1, {252, 196, 148, 255}), pal, false, true));  // six bits times four
   EXPECT_THROW(MapToPalette(Solid(1, 1, {250, 190, 150, 255}), pal, false, true), BuildError);
@@ -165,7 +157,7 @@ TEST(DataArt, ExactRefusesForeignColours) {
 
 TEST(DataArt, DitherMixesTheTwoNeighbours) {
   // Half-way between greys 10 (38) and 11 (43): every 2x2 cell of the Bayer pattern holds both, two of each.
-  const Palette16 pal = BoardPalette();
+  const Palette16 pal = kBoardPalette;
   const std::uint8_t mid = static_cast<std::uint8_t>((Expand6(38) + Expand6(43)) / 2);
   const Mapped m = MapToPalette(Solid(4, 4, {mid, mid, mid, 255}), pal, true, false);
   int tens = 0, elevens = 0;
@@ -186,7 +178,7 @@ TEST(DataArt, MaskAndSpriteFromOneSource) {
          "<rect x='1' y='0' width='2' height='2' fill='#ffc696'/></svg>";
   Art art;
   art.source = "s.svg";
-  const Palette16 pal = BoardPalette();
+  const Palette16 pal = kBoardPalette;
   art.output = Output::Mask;
   EXPECT_EQ(RenderArt(art, pal, dir.path(), {}).colours,
             (std::vector<std::uint8_t>{15, 0, 0, 15, 15, 0, 0, 15}));
@@ -297,9 +289,9 @@ TEST(DataRoundTrip, MaskAndSpriteDrawThePartOverAnything) {
   art.source = "p.svg";
   art.output = Output::Mask;
   std::vector<std::optional<Block>> slots(3);
-  slots[1] = RenderArt(art, BoardPalette(), here.dir.path(), {});
+  slots[1] = RenderArt(art, kBoardPalette, here.dir.path(), {});
   art.output = Output::Sprite;
-  slots[2] = RenderArt(art, BoardPalette(), here.dir.path(), {});
+  slots[2] = RenderArt(art, kBoardPalette, here.dir.path(), {});
   here.Put("PART.SPR", EncodeMemoryImage(EncodeBank(40, 2, slots)));
 
   test::TestGame game(here.dir.path());
@@ -380,8 +372,9 @@ TEST(DataSet, PanelsShowTheUpButtonsWhereTheGameTestsThem) {
   // 183).
   const fs::path data(RI3_DATA_DIR);
   auto picture = [&](const char* f) { return DecodeBlock(MemoryImageData(FileBytes(data / f))); };
-  auto slot = [&](const char* f, int n, int k, int s) {
-    return DecodeBank(MemoryImageData(FileBytes(data / f)), n, k)[static_cast<std::size_t>(s)];
+  auto slot = [&](const BankSpec& bank, int s) {
+    return DecodeBank(MemoryImageData(FileBytes(data / std::string(bank.name))), bank.n,
+                      bank.k)[static_cast<std::size_t>(s)];
   };
   struct Control {
     const char* panel;
@@ -393,23 +386,26 @@ TEST(DataSet, PanelsShowTheUpButtonsWhereTheGameTestsThem) {
   std::vector<Control> controls;
   for (int row = 0; row < 3; ++row) {
     const int y = 190 + 40 * row;
-    controls.push_back({"BOARD1.SPR", 220, 160, slot("BOARD1b.SPR", 452, 6, 1),
-                        slot("BOARD1b.SPR", 452, 6, 3), 350, y, 352, y + 2, 26, 23});
-    controls.push_back({"BOARD1.SPR", 220, 160, slot("BOARD1b.SPR", 452, 6, 2),
-                        slot("BOARD1b.SPR", 452, 6, 4), 385, y, 387, y + 2, 26, 23});
+    controls.push_back({"BOARD1.SPR", 220, 160, slot(kFaceShapeButtons, 1), slot(kFaceShapeButtons, 3), 350,
+                        y, 352, y + 2, 26, 23});
+    controls.push_back({"BOARD1.SPR", 220, 160, slot(kFaceShapeButtons, 2), slot(kFaceShapeButtons, 4), 385,
+                        y, 387, y + 2, 26, 23});
   }
   const Block okPressed = picture("BOARD1c.SPR");
   for (const char* panel : {"BOARD2.SPR", "BOARD3.SPR", "BOARD4.SPR", "BOARD5.SPR", "BOARD6.SPR"}) {
-    controls.push_back({panel, 168, 183, slot("BOARD2D.SPR", 452, 4, 1), slot("BOARD2D.SPR", 452, 4, 3), 402,
-                        233, 403, 234, 30, 27});
-    controls.push_back({panel, 168, 183, slot("BOARD2D.SPR", 452, 4, 2), slot("BOARD2D.SPR", 452, 4, 4), 437,
-                        233, 438, 234, 30, 27});
-  }
-  for (const auto& [panel, bank] :
-       {std::pair{"BOARD2.SPR", "BOARD2C.SPR"}, std::pair{"BOARD3.SPR", "BOARD3C.SPR"},
-        std::pair{"BOARD6.SPR", "BOARD6C.SPR"}})
     controls.push_back(
-        {panel, 168, 183, slot(bank, 616, 2, 1), slot(bank, 616, 2, 2), 402, 204, 403, 206, 63, 13});
+        {panel, 168, 183, slot(kArrowBank, 1), slot(kArrowBank, 3), 402, 233, 403, 234, 30, 27});
+    controls.push_back(
+        {panel, 168, 183, slot(kArrowBank, 2), slot(kArrowBank, 4), 437, 233, 438, 234, 30, 27});
+  }
+  int switches = 0;
+  for (const SelectionBoard& board : kSelectionBoards)
+    if (board.switches) {
+      controls.push_back({board.panel.name.data(), 168, 183, slot(*board.switches, 1),
+                          slot(*board.switches, 2), 402, 204, 403, 206, 63, 13});
+      ++switches;
+    }
+  EXPECT_EQ(switches, 3);
 
   for (const Control& c : controls) {
     SCOPED_TRACE(std::string(c.panel) + " control at " + std::to_string(c.x) + "," + std::to_string(c.y));
@@ -447,9 +443,11 @@ TEST(DataBuilder, AFileTheGameCannotUseFailsTheBuildByName) {
          "<rect width='120' height='120' fill='#000000'/><rect x='70' y='50' width='4' height='4' "
          "fill='#ebebeb'/>"
          "</svg>";
-  std::ofstream(dir.path() / "manifest.txt") << kBoardPalette
-                                             << "picture BOARD1a.SPR palette=BOARD source=area.svg\n"
-                                                "picture BACK.SPR palette=BOARD source=area.svg\n";
+  std::ofstream(dir.path() / "manifest.txt") << "picture BOARD1a.SPR source=area.svg\n"
+                                                "picture BACK.SPR source=area.svg\n"
+                                                "picture NOPE.SPR source=area.svg\n"
+                                                "bank LOGO.SPR\n"
+                                                "  slot 1 source=area.svg\n";
   const fs::path out = dir.path() / "out", log = dir.path() / "log.txt";
   const std::string command = std::string(RI3_DATABUILD) + " --manifest " +
                               (dir.path() / "manifest.txt").string() + " --out " + out.string() + " 2> " +
@@ -461,6 +459,9 @@ TEST(DataBuilder, AFileTheGameCannotUseFailsTheBuildByName) {
   EXPECT_NE(report.find("colour 14 at screen (295, 233)"), std::string::npos) << report;
   EXPECT_NE(report.find("BACK.SPR"), std::string::npos) << report;  // 120x120, not the tile's 95x93
   EXPECT_NE(report.find("must be 95x93"), std::string::npos) << report;
+  EXPECT_NE(report.find("NOPE.SPR (manifest.txt:3): not a file the game opens"), std::string::npos) << report;
+  EXPECT_NE(report.find("LOGO.SPR (manifest.txt:4): the game reads it as a picture"), std::string::npos)
+      << report;
   EXPECT_FALSE(fs::exists(out / "BOARD1a.SPR"));
 }
 

@@ -105,7 +105,7 @@ TEST(Composition, OpensTheLayersInOrderAndSkipsBoardSixForChoiceFive) {
 
 // Parts as large as the real ones, one colour each, so the middle of the face stays uniform under the filter.
 std::string Part(int height, int colour) {
-  return test::BankFile(3172, 5, 68, height, (colour + 15) & 15);
+  return test::BankFile(kPartBankN, kPartBankK, 68, height, (colour + 15) & 15);
 }
 
 TEST(Composition, MasksAreAndedAndSpritesXoredLayerOnLayer) {

@@ -12,6 +12,8 @@
 
 #include "core/display.hpp"
 #include "gfx/image_files.hpp"
+#include "scenes/face_composition.hpp"
+#include "scenes/selection_board.hpp"
 #include "tools/face_preview.hpp"
 
 namespace ri3 {
@@ -49,7 +51,7 @@ Picture BuiltBlock(const std::string& file, int n, int k, int slot) {
 }
 
 Picture Part(const std::string& file, int slot) {
-  return BuiltBlock(file, 3172, 5, slot);
+  return BuiltBlock(file, kPartBankN, kPartBankK, slot);
 }
 
 // A mask and the sprites drawn with it, and where the result scene puts them.
@@ -188,10 +190,11 @@ TEST(FaceParts, FringeHidesNoOtherPart) {
 TEST(CarouselPictures, FiveDistinctWindowFillingPicturesPerBoard) {
   for (int board = 2; board <= 6; ++board) {
     std::vector<Picture> side, centre;
+    const SelectionBoard& b = kSelectionBoards[static_cast<std::size_t>(board - 2)];
     for (int slot = 1; slot <= 5; ++slot) {
       SCOPED_TRACE("board " + std::to_string(board) + " slot " + std::to_string(slot));
-      side.push_back(BuiltBlock("BOARD" + std::to_string(board) + "A.SPR", 3244, 5, slot));
-      centre.push_back(BuiltBlock("BOARD" + std::to_string(board) + "B.SPR", 3244, 5, slot));
+      side.push_back(BuiltBlock(std::string(b.side.name), b.side.n, b.side.k, slot));
+      centre.push_back(BuiltBlock(std::string(b.centre.name), b.centre.n, b.centre.k, slot));
       // Side pictures fill the 75 x 90 windows and the tray slot; the middle one may be 77 wide.
       EXPECT_EQ(side.back().width, 75);
       EXPECT_EQ(side.back().height, 90);

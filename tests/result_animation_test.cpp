@@ -108,10 +108,11 @@ TEST(Credits, EmptyLineStillTakesThreeStepsAndBlinks) {
 
 // Animation banks whose frames tell apart: ANI3 slot s has colour s, ANI6 slot s colour 10 + s.
 void PutAnimation(const SceneDataDir& data) {
-  data.Put("ANI3.SPR", test::BankFile(4612, 6, 10, 10, 0));
-  data.Put("ANI4.SPR", test::BankFile(4612, 6, 10, 10, 6));
-  data.Put("ANI5.SPR", test::BankFile(4612, 6, 10, 10, 0));
-  data.Put("ANI6.SPR", test::BankFile(4612, 5, 10, 10, 10));
+  const int colours[] = {0, 6, 0, 10};
+  for (std::size_t i = 0; i < kLoopBanks.size(); ++i) {
+    const BankSpec& bank = kLoopBanks[i];
+    data.Put(std::string(bank.name), test::BankFile(bank.n, bank.k, 10, 10, colours[i]));
+  }
 }
 
 TEST(ResultLoop, HeldButtonEndsItAfterTheFirstFrame) {

@@ -12,6 +12,10 @@
 
 #include "core/errors.hpp"
 #include "gfx/image_files.hpp"
+#include "scenes/face_evaluation.hpp"
+#include "scenes/logo_intro.hpp"
+#include "scenes/result_animation.hpp"
+#include "scenes/shaded_face.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace ri3 {
@@ -46,13 +50,14 @@ Pixels Decode(const ImageBlock& b) {
   return p;
 }
 
-// The blocks of slots 1..k of a bank declared (0..n, 0..k), loaded as the scenes load them; a block that
+// The blocks of slots 1..k of a bank as its scene declares it, loaded as the scenes load them; a block that
 // claims more than its slot holds throws.
-std::vector<Pixels> BankFrames(const std::string& name, int n, int k) {
-  SpriteBank bank(n, k);
+std::vector<Pixels> BankFrames(const BankSpec& spec) {
+  const std::string name(spec.name);
+  SpriteBank bank(spec);
   LoadMemoryImage(name, FileBytes(name), bank.bytes());
   std::vector<Pixels> frames;
-  for (int slot = 1; slot <= k; ++slot)
+  for (int slot = 1; slot <= spec.k; ++slot)
     frames.push_back(Decode(ParseImageBlock(bank.Slot(slot), name + " slot " + std::to_string(slot))));
   return frames;
 }
@@ -65,45 +70,34 @@ Pixels Picture(const std::string& name) {
 }
 
 struct BankCase {
-  const char* file;
-  int n, k;
-  int maxW, maxH;   // the largest block the scene's place allows
-  bool exact;       // every frame must be exactly maxW x maxH
+  BankSpec bank;    // the largest block the scene's place allows, or the one size it takes
   int x, y, lastX;  // where it is drawn; lastX > x for a block that moves right
 };
 
 // Places from the scenes: the face screen's bands and opening, the ring over the face, the click loop at
 // (500 + h, 340) for h up to 23, the grade picture at (50, 50).
 const BankCase kBanks[] = {
-    {"LINE.SPR", 8644, 2, 640, 28, true, 0, 452, 0},
-    {"ANI1.SPR", 6244, 4, 208, 61, true, 80, 50, 80},
-    {"ANI2.SPR", 6244, 4, 208, 61, true, 80, 50, 80},
-    {"CIRCLE.SPR", 4132, 2, 83, 81, true, 276, 180, 276},
-    {"ANI3.SPR", 4612, 6, 100, 110, false, 500, 340, 523},
-    {"ANI4.SPR", 4612, 6, 100, 110, false, 500, 340, 523},
-    {"ANI5.SPR", 4612, 6, 100, 110, false, 500, 340, 523},
-    {"ANI6.SPR", 4612, 5, 100, 110, false, 500, 340, 523},
-    {"LVA.SPR", 2200, 5, 96, 61, false, 50, 50, 50},
-    {"LVB.SPR", 2200, 5, 96, 61, false, 50, 50, 50},
-    {"LVC.SPR", 2200, 5, 96, 61, false, 50, 50, 50},
-    {"LVD.SPR", 2200, 5, 96, 61, false, 50, 50, 50},
-    {"LVE.SPR", 2200, 5, 96, 61, false, 50, 50, 50},
+    {kBandBank, 0, 452, 0},         {kOpeningFirst, 80, 50, 80},    {kOpeningSecond, 80, 50, 80},
+    {kCircleBank, 276, 180, 276},   {kLoopBanks[0], 500, 340, 523}, {kLoopBanks[1], 500, 340, 523},
+    {kLoopBanks[2], 500, 340, 523}, {kLoopBanks[3], 500, 340, 523}, {kGradeBanks[0], 50, 50, 50},
+    {kGradeBanks[1], 50, 50, 50},   {kGradeBanks[2], 50, 50, 50},   {kGradeBanks[3], 50, 50, 50},
+    {kGradeBanks[4], 50, 50, 50},
 };
 
 TEST(SceneArt, EveryBankFrameFitsItsSlotAndItsPlace) {
   for (const BankCase& c : kBanks) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(std::string(c.bank.name));
     std::vector<Pixels> frames;
-    ASSERT_NO_THROW(frames = BankFrames(c.file, c.n, c.k));
+    ASSERT_NO_THROW(frames = BankFrames(c.bank));
     for (std::size_t i = 0; i < frames.size(); ++i) {
       SCOPED_TRACE("slot " + std::to_string(i + 1));
       const Pixels& f = frames[i];
       EXPECT_GT(f.width, 0);
       EXPECT_GT(f.height, 0);
-      EXPECT_LE(f.width, c.maxW);
-      EXPECT_LE(f.height, c.maxH);
-      if (c.exact) {
-        EXPECT_EQ(std::pair(f.width, f.height), std::pair(c.maxW, c.maxH));
+      EXPECT_LE(f.width, c.bank.width);
+      EXPECT_LE(f.height, c.bank.height);
+      if (!c.bank.atMost) {
+        EXPECT_EQ(std::pair(f.width, f.height), std::pair(c.bank.width, c.bank.height));
       }
       EXPECT_LE(c.lastX + f.width, 640);
       EXPECT_LE(c.y + f.height, 480);
@@ -113,17 +107,18 @@ TEST(SceneArt, EveryBankFrameFitsItsSlotAndItsPlace) {
 
 TEST(SceneArt, PicturesFitTheirPlaces) {
   struct Case {
-    const char* file;
-    int maxW, maxH, x, y;
+    PictureSpec picture;
+    int x, y;
   };
-  for (const Case& c : {Case{"LOGO.SPR", 290, 74, 175, 200}, Case{"QOLM.SPR", 205, 35, 425, 435}}) {
-    SCOPED_TRACE(c.file);
-    const Pixels p = Picture(c.file);
+  for (const Case& c : {Case{kLogoPicture, 175, 200}, Case{kEmblem, 425, 435}}) {
+    const std::string file(c.picture.name);
+    SCOPED_TRACE(file);
+    const Pixels p = Picture(file);
     EXPECT_GT(p.width * p.height, 0);
-    EXPECT_LE(p.width, c.maxW);
-    EXPECT_LE(p.height, c.maxH);
+    EXPECT_LE(p.width, c.picture.width);
+    EXPECT_LE(p.height, c.picture.height);
     // The credits' innermost frame runs along column 630 and row 470; the emblem stays inside it.
-    if (std::string(c.file) == "QOLM.SPR") {
+    if (file == kEmblem.name) {
       EXPECT_LT(c.x + p.width - 1, 630);
       EXPECT_LT(c.y + p.height - 1, 470);
     }
@@ -134,9 +129,9 @@ TEST(SceneArt, PicturesFitTheirPlaces) {
 // the right one coming back.
 TEST(SceneArt, ClickLoopFramesHaveBlackEdgeColumns) {
   for (const BankCase& c : kBanks) {
-    const std::string file = c.file;
-    if (file.rfind("ANI", 0) != 0 || c.lastX == c.x) continue;
-    const auto frames = BankFrames(file, c.n, c.k);
+    const std::string file(c.bank.name);
+    if (c.lastX == c.x) continue;
+    const auto frames = BankFrames(c.bank);
     for (std::size_t i = 0; i < frames.size(); ++i)
       for (int r = 0; r < frames[i].height; ++r) {
         ASSERT_EQ(frames[i].at(0, r), 0) << file << " slot " << i + 1 << " row " << r;
@@ -148,14 +143,14 @@ TEST(SceneArt, ClickLoopFramesHaveBlackEdgeColumns) {
 // The emblem appears only through colour 5, which rises from black while every other colour is already
 // set: any other colour would show before it, and a blank emblem would never show.
 TEST(SceneArt, EmblemUsesOnlyBlackAndColourFive) {
-  const Pixels p = Picture("QOLM.SPR");
+  const Pixels p = Picture(std::string(kEmblem.name));
   const std::set<int> used(p.colour.begin(), p.colour.end());
   EXPECT_EQ(used, (std::set<int>{0, 5}));
 }
 
 // The logo lies on the band of colour 1; an edge pixel of another colour would show the block's outline.
 TEST(SceneArt, LogoEdgesMatchTheBand) {
-  const Pixels p = Picture("LOGO.SPR");
+  const Pixels p = Picture(std::string(kLogoPicture.name));
   for (int c = 0; c < p.width; ++c) {
     EXPECT_EQ(p.at(c, 0), 1) << "column " << c;
     EXPECT_EQ(p.at(c, p.height - 1), 1) << "column " << c;
@@ -171,7 +166,7 @@ TEST(SceneArt, LogoEdgesMatchTheBand) {
 // Slot 1 is drawn with And, slot 2 with Xor: where the mask keeps the screen (15) the picture must be 0,
 // and the face under the ring's centre (317, 220) must show through.
 TEST(SceneArt, RingMaskAndPictureAgree) {
-  const auto f = BankFrames("CIRCLE.SPR", 4132, 2);
+  const auto f = BankFrames(kCircleBank);
   const Pixels& mask = f[0];
   const Pixels& pic = f[1];
   int opaque = 0;
@@ -192,12 +187,11 @@ TEST(SceneArt, RingMaskAndPictureAgree) {
 // The five verdicts and the two band variants must be told apart on the screen.
 TEST(SceneArt, VariantsDiffer) {
   std::vector<Pixels> verdicts;
-  for (const char* file : {"LVA.SPR", "LVB.SPR", "LVC.SPR", "LVD.SPR", "LVE.SPR"})
-    verdicts.push_back(BankFrames(file, 2200, 5).back());
+  for (const BankSpec& grade : kGradeBanks) verdicts.push_back(BankFrames(grade).back());
   for (std::size_t i = 0; i < verdicts.size(); ++i)
     for (std::size_t j = i + 1; j < verdicts.size(); ++j)
       EXPECT_FALSE(verdicts[i] == verdicts[j]) << "grades " << i + 1 << " and " << j + 1;
-  const auto bands = BankFrames("LINE.SPR", 8644, 2);
+  const auto bands = BankFrames(kBandBank);
   EXPECT_FALSE(bands[0] == bands[1]);
 }
 

@@ -66,11 +66,14 @@ TEST(SelectionBoards, TheTableNamesEachBoardsFilesFieldsAndTray) {
     const SelectionBoard& b = kSelectionBoards[static_cast<std::size_t>(n - 2)];
     const std::string digit = std::to_string(n);
     EXPECT_EQ(b.number, n);
-    EXPECT_EQ(b.sideBankFile, "BOARD" + digit + "A.SPR");
-    EXPECT_EQ(b.centreBankFile, "BOARD" + digit + "B.SPR");
-    EXPECT_EQ(b.panelFile, "BOARD" + digit + ".SPR");
+    EXPECT_EQ(b.side.name, "BOARD" + digit + "A.SPR");
+    EXPECT_EQ(b.centre.name, "BOARD" + digit + "B.SPR");
+    EXPECT_EQ(b.panel.name, "BOARD" + digit + ".SPR");
     const bool hasSwitch = n == 2 || n == 3 || n == 6;
-    EXPECT_EQ(b.switchBankFile, hasSwitch ? "BOARD" + digit + "C.SPR" : "");
+    EXPECT_EQ(b.switches.has_value(), hasSwitch);
+    if (b.switches) {
+      EXPECT_EQ(b.switches->name, "BOARD" + digit + "C.SPR");
+    }
     EXPECT_EQ(b.variantField != nullptr, hasSwitch);
     EXPECT_EQ(b.outlineCopy, n == 2);
     EXPECT_EQ(b.trayPosition.has_value(), n != 6);

@@ -17,6 +17,7 @@ namespace ri3 {
 
 struct Game;
 
+// The font files the sequence loads.
 inline constexpr std::string_view kHangulFontFile = "HANGUL.FNT";
 inline constexpr std::string_view kLatinFontFile = "ENGLISH.FNT";
 

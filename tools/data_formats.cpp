@@ -5,6 +5,16 @@
 #include <cctype>
 #include <string>
 
+#include "scenes/board_backdrop.hpp"
+#include "scenes/face_composition.hpp"
+#include "scenes/face_evaluation.hpp"
+#include "scenes/first_selection_board.hpp"
+#include "scenes/logo_intro.hpp"
+#include "scenes/result_animation.hpp"
+#include "scenes/selection_board.hpp"
+#include "scenes/shaded_face.hpp"
+#include "text/fonts.hpp"
+
 namespace ri3::data {
 namespace {
 
@@ -26,71 +36,91 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
-using K = FileKind;
-// Sizes and places of every data file, as the game opens and draws them.
-constexpr std::array kLimits = {
-    FileLimits{"LOGO.SPR", K::Picture, 0, 0, 290, 74, true, 0, "S2", 175, 200},
-    FileLimits{"MV3.SPR", K::Picture, 0, 0, 412, 70, true, 0, "S3 BOARD", 114, 25},
-    FileLimits{"BACK.SPR", K::Picture, 0, 0, 95, 93, false, 0, "BOARD", 35, 100},
-    FileLimits{"BOARD0.SPR", K::Bank, 5152, 5, 85, 130, false, 5, "BOARD"},
-    FileLimits{"BOARD1.SPR", K::Picture, 0, 0, 200, 168, false, 0, "BOARD", 220, 160},
-    FileLimits{"BOARD1a.SPR", K::Picture, 0, 0, 120, 120, false, 0, "BOARD", 225, 183},
-    FileLimits{"BOARD1b.SPR", K::Bank, 452, 6, 32, 26, false, 4, "BOARD"},
-    FileLimits{"BOARD1c.SPR", K::Picture, 0, 0, 66, 17, false, 0, "BOARD", 402, 279},
-    FileLimits{"BOARD1X.SPR", K::TextPicture, 0, 0, 200, 168, false, 0, "BOARD", 220, 160},
-    FileLimits{"BOARD2.SPR", K::Picture, 0, 0, 308, 117, false, 0, "BOARD", 168, 183},
-    FileLimits{"BOARD3.SPR", K::Picture, 0, 0, 308, 117, false, 0, "BOARD", 168, 183},
-    FileLimits{"BOARD4.SPR", K::Picture, 0, 0, 308, 117, false, 0, "BOARD", 168, 183},
-    FileLimits{"BOARD5.SPR", K::Picture, 0, 0, 308, 117, false, 0, "BOARD", 168, 183},
-    FileLimits{"BOARD6.SPR", K::Picture, 0, 0, 308, 117, false, 0, "BOARD", 168, 183},
-    FileLimits{"BOARD2A.SPR", K::Bank, 3244, 5, 75, 90, false, 5, "BOARD"},
-    FileLimits{"BOARD3A.SPR", K::Bank, 3244, 5, 75, 90, false, 5, "BOARD"},
-    FileLimits{"BOARD4A.SPR", K::Bank, 3244, 5, 75, 90, false, 5, "BOARD"},
-    FileLimits{"BOARD5A.SPR", K::Bank, 3244, 5, 75, 90, false, 5, "BOARD"},
-    FileLimits{"BOARD6A.SPR", K::Bank, 3244, 5, 75, 90, false, 5, "BOARD"},
-    FileLimits{"BOARD2B.SPR", K::Bank, 3244, 5, 77, 90, true, 5, "BOARD"},
-    FileLimits{"BOARD3B.SPR", K::Bank, 3244, 5, 77, 90, true, 5, "BOARD"},
-    FileLimits{"BOARD4B.SPR", K::Bank, 3244, 5, 77, 90, true, 5, "BOARD"},
-    FileLimits{"BOARD5B.SPR", K::Bank, 3244, 5, 77, 90, true, 5, "BOARD"},
-    FileLimits{"BOARD6B.SPR", K::Bank, 3244, 5, 77, 90, true, 5, "BOARD"},
-    FileLimits{"BOARD2C.SPR", K::Bank, 616, 2, 66, 18, false, 2, "BOARD"},
-    FileLimits{"BOARD3C.SPR", K::Bank, 616, 2, 66, 18, false, 2, "BOARD"},
-    FileLimits{"BOARD6C.SPR", K::Bank, 616, 2, 66, 18, false, 2, "BOARD"},
-    FileLimits{"BOARD2D.SPR", K::Bank, 452, 4, 33, 29, false, 4, "BOARD"},
-    FileLimits{"BOARD2X.SPR", K::TextPicture, 0, 0, 308, 117, false, 0, "BOARD", 168, 183},
-    FileLimits{"LINE.SPR", K::Bank, 8644, 2, 640, 28, false, 2, "S4"},
-    FileLimits{"ANI1.SPR", K::Bank, 6244, 4, 208, 61, false, 4, "S4"},
-    FileLimits{"ANI2.SPR", K::Bank, 6244, 4, 208, 61, false, 4, "S4"},
-    FileLimits{"DATA1.BSP", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA1.SPR", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA2.BSP", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA2A.SPR", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA2B.SPR", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA3.BSP", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA3A.SPR", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA3B.SPR", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA4.BSP", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA4.SPR", K::Bank, 3172, 5, 68, 96, false, 5, "S4"},
-    FileLimits{"DATA5.BSP", K::Bank, 3172, 5, 68, 70, false, 5, "S4"},
-    FileLimits{"DATA5.SPR", K::Bank, 3172, 5, 68, 70, false, 5, "S4"},
-    FileLimits{"DATA6A.BSP", K::Bank, 3172, 5, 68, 93, false, 4, "S4"},
-    FileLimits{"DATA6A.SPR", K::Bank, 3172, 5, 68, 93, false, 4, "S4"},
-    FileLimits{"DATA6B.BSP", K::Bank, 3172, 5, 68, 93, false, 4, "S4"},
-    FileLimits{"DATA6B.SPR", K::Bank, 3172, 5, 68, 93, false, 4, "S4"},
-    FileLimits{"CIRCLE.SPR", K::Bank, 4132, 2, 83, 81, false, 2, "S4"},
-    FileLimits{"ANI3.SPR", K::Bank, 4612, 6, 100, 110, true, 6, "S4"},
-    FileLimits{"ANI4.SPR", K::Bank, 4612, 6, 100, 110, true, 6, "S4"},
-    FileLimits{"ANI5.SPR", K::Bank, 4612, 6, 100, 110, true, 6, "S4"},
-    FileLimits{"ANI6.SPR", K::Bank, 4612, 5, 100, 110, true, 5, "S4"},
-    FileLimits{"LVA.SPR", K::Bank, 2200, 5, 96, 61, true, 5, "S4"},
-    FileLimits{"LVB.SPR", K::Bank, 2200, 5, 96, 61, true, 5, "S4"},
-    FileLimits{"LVC.SPR", K::Bank, 2200, 5, 96, 61, true, 5, "S4"},
-    FileLimits{"LVD.SPR", K::Bank, 2200, 5, 96, 61, true, 5, "S4"},
-    FileLimits{"LVE.SPR", K::Bank, 2200, 5, 96, 61, true, 5, "S4"},
-    FileLimits{"QOLM.SPR", K::Picture, 0, 0, 205, 35, true, 0, "CREDITS", 425, 435},
-    FileLimits{"HANGUL.FNT", K::Font, 0, 0, 0, 0, false, 0, ""},
-    FileLimits{"ENGLISH.FNT", K::Font, 0, 0, 0, 0, false, 0, ""},
-};
+constexpr std::array<NamedPalette, 5> kPalettes = {{
+    {"S2", kScheme2},
+    {"S3", kScheme3},
+    {"S4", kScheme4},
+    {"BOARD", kBoardPalette},
+    {"CREDITS", kCreditsPalette},
+}};
+
+FileLimits Picture(const PictureSpec& p, std::string_view palette, int x, int y,
+                   FileKind kind = FileKind::Picture) {
+  FileLimits l;
+  l.name = p.name;
+  l.kind = kind;
+  l.width = p.width;
+  l.height = p.height;
+  l.atMost = p.atMost;
+  l.palette = palette;
+  l.drawX = x;
+  l.drawY = y;
+  return l;
+}
+
+FileLimits Bank(const BankSpec& b, std::string_view palette) {
+  FileLimits l;
+  l.name = b.name;
+  l.kind = FileKind::Bank;
+  l.n = b.n;
+  l.k = b.k;
+  l.width = b.width;
+  l.height = b.height;
+  l.atMost = b.atMost;
+  l.lastSlot = b.lastSlot;
+  l.palette = palette;
+  return l;
+}
+
+FileLimits Font(std::string_view name, std::size_t bytes) {
+  FileLimits l;
+  l.name = name;
+  l.kind = FileKind::Font;
+  l.fontBytes = bytes;
+  return l;
+}
+
+// Every data file as its scene declares it, with the palette it is shown in and where it is drawn.
+std::vector<FileLimits> MakeLimits() {
+  std::vector<FileLimits> t = {
+      Picture(kLogoPicture, "S2", 175, 200),
+      Picture(kTitlePicture, "BOARD", 114, 25),
+      Picture(kBackdropTile, "BOARD", 35, 100),
+      Bank(kTrayBank, "BOARD"),
+      Picture(kFaceShapePanel, "BOARD", 220, 160),
+      Picture(kFaceShapeArea, "BOARD", 225, 183),
+      Bank(kFaceShapeButtons, "BOARD"),
+      Picture(kOkPressed, "BOARD", 402, 279),
+      Picture(kFaceShapeClosing, "BOARD", 220, 160, FileKind::TextPicture),
+  };
+  for (const SelectionBoard& board : kSelectionBoards) t.push_back(Picture(board.panel, "BOARD", 168, 183));
+  for (const SelectionBoard& board : kSelectionBoards) t.push_back(Bank(board.side, "BOARD"));
+  for (const SelectionBoard& board : kSelectionBoards) t.push_back(Bank(board.centre, "BOARD"));
+  for (const SelectionBoard& board : kSelectionBoards)
+    if (board.switches) t.push_back(Bank(*board.switches, "BOARD"));
+  t.push_back(Bank(kArrowBank, "BOARD"));
+  t.push_back(Picture(kSelectionClosing, "BOARD", 168, 183, FileKind::TextPicture));
+  for (const BankSpec& bank : {kBandBank, kOpeningFirst, kOpeningSecond}) t.push_back(Bank(bank, "S4"));
+  for (const BankSpec& bank : kPartBanks) t.push_back(Bank(bank, "S4"));
+  t.push_back(Bank(kCircleBank, "S4"));
+  for (const BankSpec& bank : kLoopBanks) t.push_back(Bank(bank, "S4"));
+  for (const BankSpec& bank : kGradeBanks) t.push_back(Bank(bank, "S4"));
+  t.push_back(Picture(kEmblem, "CREDITS", 425, 435));
+  t.push_back(Font(kHangulFontFile, 2 * static_cast<std::size_t>(kHangulRows)));
+  t.push_back(Font(kLatinFontFile, static_cast<std::size_t>(kLatinBytes)));
+  return t;
+}
+
+const std::vector<FileLimits>& Limits() {
+  static const std::vector<FileLimits> table = MakeLimits();
+  return table;
+}
+
+bool IsLoopBank(std::string_view name) {
+  for (const BankSpec& bank : kLoopBanks)
+    if (SameName(bank.name, name)) return true;
+  return false;
+}
 
 std::string SizeText(int w, int h) {
   return std::to_string(w) + "x" + std::to_string(h);
@@ -109,27 +139,30 @@ void CheckBlockSize(const FileLimits& lim, const Block& b, const std::string& wh
 // The rules that go beyond size: where a picture's content meets what the game does with it.
 void CheckContent(const FileLimits& lim, const Block& b, const std::string& where,
                   std::vector<std::string>& out) {
-  const std::string name(lim.name);
-  if (name == "BOARD1.SPR" || name == "BOARD1a.SPR") {
-    // The face shape board measures its outline by scanning this screen rectangle for colour 14.
+  if (SameName(lim.name, kFaceShapePanel.name) || SameName(lim.name, kFaceShapeArea.name)) {
+    // The face shape board measures its outline by scanning this screen rectangle for the outline's colour.
+    const int left = kOutlineCentre, right = kOutlineScanRight, top = kOutlineTop, bottom = kOutlineTop + 60;
     for (int y = 0; y < b.height; ++y)
       for (int x = 0; x < b.width; ++x) {
         const int sx = lim.drawX + x, sy = lim.drawY + y;
-        if (sx >= 285 && sx <= 345 && sy >= 223 && sy <= 283 && b.At(x, y) == 14) {
-          out.push_back(where + " has colour 14 at screen (" + std::to_string(sx) + ", " +
-                        std::to_string(sy) + ") inside the outline scan x 285-345, y 223-283");
+        if (sx >= left && sx <= right && sy >= top && sy <= bottom && b.At(x, y) == kOutlineColour) {
+          out.push_back(where + " has colour " + std::to_string(kOutlineColour) + " at screen (" +
+                        std::to_string(sx) + ", " + std::to_string(sy) + ") inside the outline scan x " +
+                        std::to_string(left) + "-" + std::to_string(right) + ", y " + std::to_string(top) +
+                        "-" + std::to_string(bottom));
           return;
         }
       }
   }
-  if (name == "QOLM.SPR") {
+  if (SameName(lim.name, kEmblem.name)) {
     for (std::uint8_t c : b.colours)
-      if (c != 0 && c != 5) {
-        out.push_back(where + " uses colour " + std::to_string(c) + "; the emblem may use only 0 and 5");
+      if (c != 0 && c != kEmblemColour) {
+        out.push_back(where + " uses colour " + std::to_string(c) + "; the emblem may use only 0 and " +
+                      std::to_string(kEmblemColour));
         return;
       }
   }
-  if (name.starts_with("ANI") && name != "ANI1.SPR" && name != "ANI2.SPR") {
+  if (IsLoopBank(lim.name)) {
     // These frames move one pixel a frame and leave their edge columns behind.
     for (int y = 0; y < b.height; ++y)
       if (b.At(0, y) != 0 || b.At(b.width - 1, y) != 0) {
@@ -307,13 +340,23 @@ Block DecodeTextPicture(std::span<const std::uint8_t> file) {
 }
 
 const FileLimits* FindLimits(std::string_view name) {
-  for (const auto& l : kLimits)
+  for (const auto& l : Limits())
     if (SameName(l.name, name)) return &l;
   return nullptr;
 }
 
 std::span<const FileLimits> AllLimits() {
-  return kLimits;
+  return Limits();
+}
+
+std::span<const NamedPalette> AllPalettes() {
+  return kPalettes;
+}
+
+const Palette16* FindPalette(std::string_view name) {
+  for (const auto& p : kPalettes)
+    if (p.name == name) return &p.colours;
+  return nullptr;
 }
 
 std::vector<std::string> CheckDataFile(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -324,7 +367,7 @@ std::vector<std::string> CheckDataFile(std::string_view name, std::span<const st
   try {
     switch (lim->kind) {
       case FileKind::Font: {
-        const std::size_t need = SameName(name, "HANGUL.FNT") ? 11520 : 4096;
+        const std::size_t need = lim->fontBytes;
         if (bytes.size() < need)
           out.push_back(file + ": " + std::to_string(bytes.size()) + " bytes, a font needs " +
                         std::to_string(need));

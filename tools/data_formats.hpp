@@ -1,7 +1,8 @@
 #pragma once
 // The byte formats of the game's picture files, written by the data builder and read back by its checks and
 // the viewer: memory image files holding one planar block or a sprite bank, and text pictures. Also the table
-// of what every data file of the set must fit (kind, bank bounds, block size, palette, content rules).
+// of what every data file of the set must fit (kind, bank bounds, block size, palette, content rules), made
+// from the scenes' own declarations of their files and colours.
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/palette_schemes.hpp"
+
 namespace ri3::data {
+
+// Sixteen colours with six-bit components, index 0 first.
+using Palette16 = ColourSet;
 
 // Every fault of the builder and its checks: the message names the file or the manifest line.
 class BuildError : public std::runtime_error {
@@ -51,15 +57,26 @@ enum class FileKind { Picture, Bank, TextPicture, Font };
 
 // What one data file must fit.
 struct FileLimits {
-  std::string_view name;
-  FileKind kind;
+  std::string_view name;  // spelled as the scene that declares it opens it
+  FileKind kind = FileKind::Picture;
   int n = 0, k = 0;           // bank bounds
   int width = 0, height = 0;  // block size: exact, or at most when `atMost`
   bool atMost = false;
   int lastSlot = 0;            // slots 1..lastSlot must hold a block
-  std::string_view palettes;   // the palettes it may be made in, blank separated
+  std::string_view palette;    // the palette the game shows it in, the one its art is mapped into
   int drawX = -1, drawY = -1;  // where the game draws it (for the screen-area rules)
+  std::size_t fontBytes = 0;   // a font: the bytes of its glyphs
 };
+
+// The colour sets the game shows its pictures in, by the names the table uses: S2, S3, S4 (the schemes),
+// BOARD (the boards'), CREDITS (the credit screen's).
+struct NamedPalette {
+  std::string_view name;
+  Palette16 colours;
+};
+std::span<const NamedPalette> AllPalettes();
+// The named palette, or nullptr.
+const Palette16* FindPalette(std::string_view name);
 
 // The limits of the named file (letter case ignored), or nullptr for a name the game never opens.
 const FileLimits* FindLimits(std::string_view name);

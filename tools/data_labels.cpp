@@ -28,7 +28,7 @@ LabelPainter MakeFontPainter(const std::filesystem::path& fontDir) {
   fonts->game.display.EnterGraphicsMode();
   fonts->game.folders = {fontDir, fontDir};
   try {
-    LoadFonts(fonts->game, "HANGUL.FNT", "ENGLISH.FNT");
+    LoadFonts(fonts->game, kHangulFontFile, kLatinFontFile);
   } catch (const StartupStop&) {
     throw BuildError(fontDir.string() + ": HANGUL.FNT or ENGLISH.FNT is missing");
   }

@@ -132,21 +132,7 @@ Manifest ParseManifest(std::string_view text, std::string_view where) {
     if (words.empty() || words[0][0] == '#') continue;
     const std::string& verb = words[0];
 
-    if (verb == "palette") {
-      if (indented) p.Fail("a palette line is not indented");
-      if (words.size() != 18) p.Fail("a palette needs a name and 16 colours");
-      Palette16 pal{};
-      for (int i = 0; i < 16; ++i) {
-        const auto v = p.Ints(words[static_cast<std::size_t>(i) + 2], 3, "a colour");
-        for (int c : v)
-          if (c < 0 || c > 63) p.Fail("colour components are 0..63");
-        pal[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
-                                            static_cast<std::uint8_t>(v[2])};
-      }
-      m.palettes[words[1]] = pal;
-      lastArt = nullptr;
-      bank = nullptr;
-    } else if (verb == "picture" || verb == "bank" || verb == "textpicture") {
+    if (verb == "picture" || verb == "bank" || verb == "textpicture") {
       if (indented) p.Fail(verb + " lines are not indented");
       if (words.size() < 2) p.Fail("no file name");
       Entry e;
@@ -156,26 +142,11 @@ Manifest ParseManifest(std::string_view text, std::string_view where) {
       e.file = words[1];
       e.line = p.line;
       e.art.line = p.line;
-      bool haveN = false, haveK = false;
       for (std::size_t i = 2; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (w.starts_with("palette="))
-          e.palette = w.substr(8);
-        else if (e.kind == FileKind::Bank && w.starts_with("n="))
-          e.n = p.Int(w.substr(2), "n"), haveN = true;
-        else if (e.kind == FileKind::Bank && w.starts_with("k="))
-          e.k = p.Int(w.substr(2), "k"), haveK = true;
-        else if (e.kind == FileKind::Bank || !ArtOption(p, e.art, w))
-          p.Fail("unknown option " + w);
+        if (e.kind == FileKind::Bank || !ArtOption(p, e.art, w)) p.Fail("unknown option " + w);
       }
-      if (e.palette.empty()) p.Fail("no palette=");
-      if (!m.palettes.contains(e.palette)) p.Fail("unknown palette " + e.palette);
-      if (e.kind == FileKind::Bank) {
-        if (!haveN || !haveK) p.Fail("a bank needs n= and k=");
-        if (e.n < 1 || e.k < 0) p.Fail("bank bounds must be n >= 1, k >= 0");
-      } else {
-        FinishArt(p, e.art);
-      }
+      if (e.kind != FileKind::Bank) FinishArt(p, e.art);
       std::string upper;
       for (char c : e.file) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       if (!files.insert(upper).second) p.Fail(e.file + " is made twice");
@@ -186,8 +157,10 @@ Manifest ParseManifest(std::string_view text, std::string_view where) {
       if (!indented || !bank) p.Fail("a slot line is indented under a bank line");
       if (words.size() < 2) p.Fail("no slot number");
       const int k = p.Int(words[1], "slot");
-      if (k < 0 || k > bank->k)
-        p.Fail("slot " + std::to_string(k) + " is outside 0.." + std::to_string(bank->k));
+      // The game's bounds; a bank the game never opens is refused by the builder, naming it.
+      const FileLimits* lim = FindLimits(bank->file);
+      const int last = lim && lim->kind == FileKind::Bank ? lim->k : k;
+      if (k < 0 || k > last) p.Fail("slot " + std::to_string(k) + " is outside 0.." + std::to_string(last));
       if (bank->slots.contains(k)) p.Fail("slot " + std::to_string(k) + " is made twice");
       Art art;
       art.line = p.line;

@@ -1,6 +1,7 @@
 #pragma once
-// The data-set manifest (assets/manifest.txt): palettes, and for every data file its kind and the sources
-// and options that make each picture or slot. The syntax is described in the manifest's header comment.
+// The data-set manifest (assets/manifest.txt): for every data file its kind and the sources and options that
+// make each picture or slot. Everything the game decides (bank bounds, sizes, palettes) comes from the game's
+// table (data_formats.hpp). The syntax is described in the manifest's header comment.
 
 #include <array>
 #include <map>
@@ -13,8 +14,6 @@
 #include "tools/data_formats.hpp"
 
 namespace ri3::data {
-
-using Palette16 = std::array<Rgb6, 16>;
 
 struct Label {
   int x = 0, y = 0, colour = 15;
@@ -52,15 +51,12 @@ struct Art {
 struct Entry {
   FileKind kind = FileKind::Picture;
   std::string file;
-  std::string palette;
-  int n = 0, k = 0;
   Art art;                   // pictures and text pictures
   std::map<int, Art> slots;  // banks
   int line = 0;
 };
 
 struct Manifest {
-  std::map<std::string, Palette16> palettes;
   std::vector<Entry> entries;
 };
 

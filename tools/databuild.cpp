@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,8 +56,7 @@ int Check(const fs::path& dir) {
   return faults == 0 ? 0 : 1;
 }
 
-std::vector<std::uint8_t> BuildEntry(const Entry& e, const Manifest& m, const fs::path& assets,
-                                     const LabelPainter& painter) {
+std::vector<std::uint8_t> BuildEntry(const Entry& e, const fs::path& assets, const LabelPainter& painter) {
   const FileLimits* lim = FindLimits(e.file);
   if (!lim) throw BuildError("not a file the game opens");
   const auto kindName = [](FileKind k) {
@@ -68,14 +66,7 @@ std::vector<std::uint8_t> BuildEntry(const Entry& e, const Manifest& m, const fs
                                         : "font";
   };
   if (lim->kind != e.kind) throw BuildError(std::string("the game reads it as a ") + kindName(lim->kind));
-  if (e.kind == FileKind::Bank && (e.n != lim->n || e.k != lim->k))
-    throw BuildError("the game declares it with n=" + std::to_string(lim->n) +
-                     " k=" + std::to_string(lim->k));
-  std::istringstream allowed{std::string(lim->palettes)};
-  const std::vector<std::string> names{std::istream_iterator<std::string>(allowed), {}};
-  if (std::find(names.begin(), names.end(), e.palette) == names.end())
-    throw BuildError("the game shows it in palette " + std::string(lim->palettes) + ", not " + e.palette);
-  const Palette16& pal = m.palettes.at(e.palette);
+  const Palette16& pal = *FindPalette(lim->palette);
 
   std::vector<std::uint8_t> bytes;
   switch (e.kind) {
@@ -86,10 +77,10 @@ std::vector<std::uint8_t> BuildEntry(const Entry& e, const Manifest& m, const fs
       bytes = EncodeTextPicture(RenderArt(e.art, pal, assets, painter));
       break;
     case FileKind::Bank: {
-      std::vector<std::optional<Block>> slots(static_cast<std::size_t>(e.k) + 1);
+      std::vector<std::optional<Block>> slots(static_cast<std::size_t>(lim->k) + 1);
       for (const auto& [k, art] : e.slots)
         slots[static_cast<std::size_t>(k)] = RenderArt(art, pal, assets, painter);
-      bytes = EncodeMemoryImage(EncodeBank(e.n, e.k, slots));
+      bytes = EncodeMemoryImage(EncodeBank(lim->n, lim->k, slots));
       break;
     }
     case FileKind::Font:
@@ -149,7 +140,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const Entry& e : m.entries) {
       try {
-        WriteIfChanged(out / e.file, BuildEntry(e, m, assets, painter));
+        WriteIfChanged(out / e.file, BuildEntry(e, assets, painter));
       } catch (const BuildError& err) {
         std::cerr << "databuild: " << e.file << " (" << manifestPath.filename().string() << ":" << e.line
                   << "): " << err.what() << "\n";

@@ -1,9 +1,9 @@
 // Composes faces from the built data set the way the result scene does and writes them as PNG: one face, or a
 // grid of sample faces (every choice of every board, both variants, on the narrowest and the widest face).
 //
-//   facepreview --data DIR --manifest assets/manifest.txt --out FILE.png
+//   facepreview --data DIR --out FILE.png
 //               [--measures M1,M2,M3] [--choices C2,C3,C4,C5,C6] [--variants V2,V3,V6] [--scale N]
-//   facepreview --data DIR --manifest assets/manifest.txt --out FILE.png --grid [--board B] [--scale N]
+//   facepreview --data DIR --out FILE.png --grid [--board B] [--scale N]
 //
 // The grid has one row of five faces per board, variant and face width, in the order board 2 A narrow, A
 // wide, B narrow, B wide, board 3 likewise, board 4 narrow, wide, board 5 narrow, wide, board 6 A narrow ...
@@ -11,15 +11,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "gfx/palette_schemes.hpp"
 #include "host/headless_host.hpp"
 #include "host/png_writer.hpp"
+#include "host/screen_render.hpp"
 #include "tools/face_preview.hpp"
 
 namespace {
@@ -41,25 +42,11 @@ std::vector<int> Numbers(const std::string& text, std::size_t count) {
   return values;
 }
 
-std::array<std::uint32_t, 16> ReadPalette(const std::string& manifest, const std::string& name) {
-  std::ifstream in(manifest);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::stringstream words(line);
-    std::string keyword, paletteName;
-    words >> keyword >> paletteName;
-    if (keyword != "palette" || paletteName != name) continue;
-    std::array<std::uint32_t, 16> rgb{};
-    for (auto& entry : rgb) {
-      std::string triple;
-      words >> triple;
-      const std::vector<int> c = Numbers(triple, 3);
-      auto eight = [](int six) { return static_cast<std::uint32_t>((six * 255 + 31) / 63); };
-      entry = eight(c[0]) << 16 | eight(c[1]) << 8 | eight(c[2]);
-    }
-    return rgb;
-  }
-  throw std::runtime_error(manifest + ": no palette " + name);
+// The result scene's colours (scheme 4) as the monitor shows them.
+std::array<std::uint32_t, 16> ResultColours() {
+  std::array<std::uint32_t, 16> rgb{};
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = ri3::PackRgb(ri3::kScheme4[i]);
+  return rgb;
 }
 
 struct Sheet {
@@ -90,7 +77,7 @@ struct Sheet {
 
 int main(int argc, char** argv) {
   try {
-    std::string data, manifest, out;
+    std::string data, out;
     FaceMeasures measures{0, 21, 19, 14};
     FaceSelection selection{1, 1, 1, 1, 5, 0, 0, 0};
     bool grid = false;
@@ -103,8 +90,6 @@ int main(int argc, char** argv) {
       };
       if (arg == "--data")
         data = value();
-      else if (arg == "--manifest")
-        manifest = value();
       else if (arg == "--out")
         out = value();
       else if (arg == "--grid")
@@ -131,9 +116,9 @@ int main(int argc, char** argv) {
       } else
         throw std::runtime_error("unknown argument " + arg);
     }
-    if (data.empty() || manifest.empty() || out.empty() || scale < 1)
-      throw std::runtime_error("usage: facepreview --data DIR --manifest FILE --out FILE.png [options]");
-    const auto palette = ReadPalette(manifest, "S4");
+    if (data.empty() || out.empty() || scale < 1)
+      throw std::runtime_error("usage: facepreview --data DIR --out FILE.png [options]");
+    const auto palette = ResultColours();
     // The game's own composition reads the parts through its file services, which trace to a host.
     ri3::HeadlessHost host(ri3::HostConfig{});
     auto game = std::make_unique<ri3::Game>();

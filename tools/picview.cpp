@@ -1,10 +1,11 @@
 // The data-set viewer: renders picture files, banks (every slot, numbered), text pictures and font files to
 // PNG.
-//   picview FILE --out PNG [--manifest FILE] [--palette NAME] [--scale S] [--n N --k K]
+//   picview FILE --out PNG [--palette NAME] [--scale S] [--n N --k K]
 //   picview --shot PNG --out PNG [--crop X,Y,W,H] [--scale S]   a piece of a screen shot, enlarged
-//   picview --sheet DIR --manifest FILE --out PNG      a contact sheet of every file the manifest makes, and
-//                                                     the fonts, each in the palette the game shows it in
-// Banks take their bounds from the game's table of data files, or from --n and --k.
+//   picview --sheet DIR --out PNG      a contact sheet of every data file in DIR, each in the palette the
+//                                      game shows it in
+// Banks take their bounds and files their palette from the game's table of data files, or from --n and --k
+// and --palette (S2, S3, S4, BOARD or CREDITS).
 
 #include <algorithm>
 #include <array>
@@ -20,9 +21,9 @@
 #include "host/cp437_font.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
+#include "text/fonts.hpp"
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
-#include "tools/data_manifest.hpp"
 
 namespace fs = std::filesystem;
 using namespace ri3::data;
@@ -126,7 +127,7 @@ Canvas RenderFile(const fs::path& path, const Palette16& pal, int scale,
   const std::string name = path.filename().string();
   const auto bytes = ReadAll(path);
   const FileLimits* lim = FindLimits(name);
-  if (lim && lim->kind == FileKind::Font) return RenderFont(bytes, lim->name == "HANGUL.FNT", scale);
+  if (lim && lim->kind == FileKind::Font) return RenderFont(bytes, lim->name == ri3::kHangulFontFile, scale);
   if (bytes.size() > 20 && bytes[1] == 'P') return Render(DecodeTextPicture(bytes), pal, scale);
   const auto data = MemoryImageData(bytes);
   if (!bounds && lim && lim->kind == FileKind::Bank) bounds = std::pair{lim->n, lim->k};
@@ -134,32 +135,29 @@ Canvas RenderFile(const fs::path& path, const Palette16& pal, int scale,
   return Render(DecodeBlock(data), pal, scale);
 }
 
-Manifest LoadManifest(const fs::path& path) {
-  const auto text = ReadAll(path);
-  return ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                       path.filename().string());
-}
-
-// Every file of the manifest, then the fonts, in a flowing grid with their names and palettes.
-Canvas Sheet(const fs::path& dir, const Manifest& m) {
+// Every data file in the folder, in the order of the game's table, in a flowing grid with their names and
+// palettes.
+Canvas Sheet(const fs::path& dir) {
   constexpr int kWidth = 1400;
   struct Item {
     std::string title;
     Canvas picture;
   };
   std::vector<Item> items;
-  auto add = [&](const std::string& file, const std::string& palette) {
-    const fs::path p = dir / file;
-    if (!fs::exists(p)) return;
-    const Palette16 pal = m.palettes.contains(palette) ? m.palettes.at(palette) : Palette16{};
+  std::vector<std::pair<const FileLimits*, fs::path>> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (const FileLimits* lim = FindLimits(e.path().filename().string()); lim && e.is_regular_file())
+      files.emplace_back(lim, e.path());
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [lim, p] : files) {
+    const Palette16* found = FindPalette(lim->palette);
+    const Palette16 pal = found ? *found : Palette16{};
     Canvas one = RenderFile(p, pal, 1, std::nullopt, kWidth);
     // Small pictures are shown twice as large, so their pixels can be judged.
     if (one.width <= kWidth / 2 - 20 && one.height <= 300) one = RenderFile(p, pal, 2, std::nullopt, kWidth);
-    items.push_back({file + (palette.empty() ? "" : "  " + palette), std::move(one)});
-  };
-  for (const Entry& e : m.entries) add(e.file, e.palette);
-  add("HANGUL.FNT", "");
-  add("ENGLISH.FNT", "");
+    const std::string palette(lim->palette);
+    items.push_back({p.filename().string() + (palette.empty() ? "" : "  " + palette), std::move(one)});
+  }
   std::vector<std::pair<int, int>> at;
   int x = 10, y = 10, rowH = 0;
   for (const Item& it : items) {
@@ -180,7 +178,7 @@ Canvas Sheet(const fs::path& dir, const Manifest& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path file, out, manifestPath, sheetDir, shot;
+  fs::path file, out, sheetDir, shot;
   std::array<int, 4> crop{0, 0, 0, 0};
   std::string paletteName;
   int scale = 1;
@@ -196,8 +194,6 @@ int main(int argc, char** argv) {
     };
     if (a == "--out")
       out = next();
-    else if (a == "--manifest")
-      manifestPath = next();
     else if (a == "--palette")
       paletteName = next();
     else if (a == "--scale")
@@ -219,17 +215,14 @@ int main(int argc, char** argv) {
     else if (!a.starts_with("--") && file.empty())
       file = a;
     else {
-      std::cerr
-          << "usage: picview FILE --out PNG [--manifest FILE] [--palette NAME] [--scale S] [--n N --k K]\n"
-             "       picview --shot PNG --out PNG [--crop X,Y,W,H] [--scale S]\n"
-             "       picview --sheet DIR --manifest FILE --out PNG\n";
+      std::cerr << "usage: picview FILE --out PNG [--palette NAME] [--scale S] [--n N --k K]\n"
+                   "       picview --shot PNG --out PNG [--crop X,Y,W,H] [--scale S]\n"
+                   "       picview --sheet DIR --out PNG\n";
       return 2;
     }
   }
   try {
     if (out.empty()) throw BuildError("--out is needed");
-    Manifest m;
-    if (!manifestPath.empty()) m = LoadManifest(manifestPath);
     Canvas result(1, 1, 0);
     if (!shot.empty()) {
       const RgbaImage img = LoadSource(shot);
@@ -243,19 +236,16 @@ int main(int argc, char** argv) {
           result.Set(x, y, (std::uint32_t{p.r} << 16) | (std::uint32_t{p.g} << 8) | p.b);
         }
     } else if (!sheetDir.empty()) {
-      result = Sheet(sheetDir, m);
+      result = Sheet(sheetDir);
     } else {
       if (file.empty()) throw BuildError("no file to show");
       if (paletteName.empty())
-        for (const Entry& e : m.entries)
-          if (fs::path(e.file).filename() == file.filename()) paletteName = e.palette;
-      Palette16 pal{};
+        if (const FileLimits* lim = FindLimits(file.filename().string())) paletteName = lim->palette;
+      Palette16 pal = ri3::kDefaultRegisters;
       if (!paletteName.empty()) {
-        if (!m.palettes.contains(paletteName))
-          throw BuildError("unknown palette " + paletteName + " (--manifest?)");
-        pal = m.palettes.at(paletteName);
-      } else {
-        pal = ri3::kDefaultRegisters;
+        const Palette16* found = FindPalette(paletteName);
+        if (!found) throw BuildError("unknown palette " + paletteName + " (S2, S3, S4, BOARD or CREDITS)");
+        pal = *found;
       }
       std::optional<std::pair<int, int>> bounds;
       if (n && k) bounds = std::pair{*n, *k};

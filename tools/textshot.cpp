@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     host.AttachDisplay(game->display);
     game->display.EnterGraphicsMode();
     game->folders = {dataDir, dataDir};
-    LoadFonts(*game, "HANGUL.FNT", "ENGLISH.FNT");
+    LoadFonts(*game, kHangulFontFile, kLatinFontFile);
 
     constexpr int kMargin = 4, kLineStep = 20;
     int width = 0;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "scenes/first_selection_board.hpp"
 #include "tools/data_formats.hpp"
 
 namespace ri3::test {
@@ -57,14 +58,15 @@ void MakeFixtureDataSet(const std::filesystem::path& dir) {
       case data::FileKind::Picture:
         // The face shape board's editing area must cover the outline, so that each redraw wipes the one
         // before.
-        Write(path,
-              &file == data::FindLimits("BOARD1A.SPR") ? PictureFile(120, 120, 0) : PictureFile(5, 4, 2));
+        Write(path, file.name == kFaceShapeArea.name
+                        ? PictureFile(kFaceShapeArea.width, kFaceShapeArea.height, 0)
+                        : PictureFile(5, 4, 2));
         break;
       case data::FileKind::TextPicture:
         Write(path, TextPictureFile(6, 5, 3));
         break;
       case data::FileKind::Font:
-        Write(path, std::string(file.name == "HANGUL.FNT" ? 11520 : 4096, '\0'));  // blank glyphs
+        Write(path, std::string(file.fontBytes, '\0'));  // blank glyphs
         break;
     }
   }
