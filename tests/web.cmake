@@ -11,7 +11,8 @@ set(RI3_WEB_TESTS
   "web_whole_run_real_clicks|whole_run.mjs|${CMAKE_CURRENT_SOURCE_DIR}/runs/everything_changed.txt|300"
   "web_face_dat_storage|face_dat_storage.mjs|${CMAKE_CURRENT_SOURCE_DIR}/runs/untouched.txt|200"
   "web_start_up_stop|start_up_stop.mjs||150"
-  "web_load_failures|load_failures.mjs||120")
+  "web_load_failures|load_failures.mjs||120"
+  "web_touch_and_keys|touch_and_keys.mjs||150")
 foreach(entry ${RI3_WEB_TESTS})
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 name)

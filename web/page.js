@@ -152,7 +152,11 @@
   }
   canvas.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    canvas.setPointerCapture(event.pointerId);
+    try {
+      canvas.setPointerCapture(event.pointerId);  // the release still comes when it is let go outside
+    } catch (error) {
+      // a pointer already gone: nothing to follow
+    }
     pointer(event);
   });
   for (const type of ['pointermove', 'pointerup', 'pointercancel']) canvas.addEventListener(type, pointer);

@@ -94,8 +94,9 @@ export async function startBrowser(checks, site) {
 // uncaught exceptions, failed requests).
 // `before(page)` runs before the page is opened (routes, say).
 export async function openPage(browser, url,
-                               { viewport = { width: 1400, height: 1050 }, query = '', before = async () => {} } = {}) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor: 1 });
+                               { viewport = { width: 1400, height: 1050 }, query = '', before = async () => {},
+                                 hasTouch = false } = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor: 1, hasTouch });
   const page = await context.newPage();
   const session = { context, page, lines: [], errors: [] };
   page.on('console', (message) => {
