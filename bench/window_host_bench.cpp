@@ -145,7 +145,7 @@ class Child {
   ChildProcess process_;
 };
 
-// "t=15.080 begin ShadedFace" -> 15.080
+// "t=15.080100 begin ShadedFace" -> 15.0801
 double TraceSeconds(const std::string& line) {
   return line.rfind("t=", 0) == 0 ? std::stod(line.substr(2)) : -1;
 }

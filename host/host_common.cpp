@@ -58,8 +58,8 @@ std::int16_t HostBase::MouseReset(std::int16_t& buttons) {
 void HostBase::Trace(std::string_view event, std::string_view detail) {
   if (!config_.trace) return;
   const std::uint64_t t = Now();
-  std::fprintf(stderr, "t=%llu.%03llu %.*s %.*s\n", static_cast<unsigned long long>(t / 1'000'000),
-               static_cast<unsigned long long>(t / 1000 % 1000), static_cast<int>(event.size()), event.data(),
+  std::fprintf(stderr, "t=%llu.%06llu %.*s %.*s\n", static_cast<unsigned long long>(t / 1'000'000),
+               static_cast<unsigned long long>(t % 1'000'000), static_cast<int>(event.size()), event.data(),
                static_cast<int>(detail.size()), detail.data());
 }
 

@@ -14,9 +14,6 @@ namespace ri3 {
 
 namespace {
 
-constexpr std::string_view kSpacedTitle = "M I R A V E L L O   3   p l u s";
-constexpr std::string_view kSpacedCredit = "P r e s e n t   b y   Q O L M";
-
 // Three copies of a text: two in the frame colour a pixel either side of the one in the face colour.
 void DrawFramedText(Game& game, int x, int y, std::string_view text, int frame, int face) {
   DrawText(game, x - 1, y, text, frame, -1);

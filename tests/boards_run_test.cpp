@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/face_dat.hpp"
 #include "tests/support/fixture_data.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/scripted_game.hpp"
@@ -33,18 +34,13 @@ TEST(BoardsRun, TheBoardsRunInTurnAndTheFaceShapeReachesFaceDat) {
   const auto ended = test::TraceEvents(r.err, "end");
   EXPECT_NE(std::find(ended.begin(), ended.end(), "SelectionBoard6"), ended.end()) << r.err;
 
-  const std::string profile = test::ReadFile(data / "FACE.DAT");
-  ASSERT_EQ(std::count(profile.begin(), profile.end(), '\n'), 61);
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < profile.size();) {
-    const auto end = profile.find("\r\n", at);
-    lines.push_back(profile.substr(at, end - at));
-    at = end + 2;
-  }
-  EXPECT_EQ(lines[0], " 23 ");
-  EXPECT_EQ(lines[20], " 22 ");  // row 243: the widened first measure
-  EXPECT_EQ(lines[40], " 17 ");  // row 263: the second measure narrowed twice
-  EXPECT_EQ(lines[60], " 0 ");
+  const test::ProfileRead profile = test::ReadProfile(test::ReadFile(data / "FACE.DAT"));
+  EXPECT_EQ(profile.fault, "");
+  ASSERT_EQ(profile.values.size(), 61u);
+  EXPECT_EQ(profile.values[0], 23);
+  EXPECT_EQ(profile.values[20], 22);  // row 243: the widened first measure
+  EXPECT_EQ(profile.values[40], 17);  // row 263: the second measure narrowed twice
+  EXPECT_EQ(profile.values[60], 0);
 }
 
 }  // namespace

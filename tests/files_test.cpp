@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "core/errors.hpp"
+#include "tests/support/read_only_folder.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
 
@@ -103,12 +102,22 @@ TEST(FileServices, TextWriterReplacesTheFileInAnyLetterCaseAndReportsFailures) {
   fs::create_directory(dir / "OUT.DAT");
   TextWriter d(*g, dir, "OUT.DAT");
   EXPECT_THROW(d.Close(), GameError);
-  if (geteuid() != 0) {  // root writes anywhere
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    TextWriter ro(*g, dir, "NEW.DAT");
-    EXPECT_THROW(ro.Close(), GameError);
-    fs::permissions(dir, fs::perms::owner_all);
-  }
+
+  // A folder that refuses new files: the writer reports it.
+  const test::ChildResult readOnly = test::InReadOnlyFolder(dir, [&] {
+    try {
+      TextWriter ro(*g, dir, "NEW.DAT");
+      ro.Write("x");
+      ro.Close();
+      return 1;  // written after all
+    } catch (const GameError& e) {
+      return e.kind() == ErrorKind::WriteFailed ? 0 : 2;
+    } catch (...) {
+      return 3;
+    }
+  });
+  EXPECT_EQ(readOnly.status, 0) << "in a folder made read-only by " << readOnly.how;
+  EXPECT_FALSE(fs::exists(dir / "NEW.DAT"));
 }
 
 TEST(FileServices, TheFaceFolderIsWhereTheWriterWritesAndTheDataFolderIsLeftAlone) {

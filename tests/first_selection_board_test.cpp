@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/errors.hpp"
 #include "gfx/palette.hpp"
+#include "tests/support/face_dat.hpp"
 #include "tests/support/fixture_data.hpp"
+#include "tests/support/hot_spot_probes.hpp"
 #include "tests/support/scripted_game.hpp"
 
 namespace ri3 {
@@ -31,27 +35,6 @@ std::string Times(int n, const std::string& s) {
   return out;
 }
 
-// FACE.DAT's lines, each checked to be one blank, digits without leading zeros, one blank, CR LF.
-std::vector<int> ProfileValues(const std::string& bytes) {
-  std::vector<int> values;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "a line without CR LF at byte " << at;
-    if (end == std::string::npos) break;
-    const std::string line = bytes.substr(at, end - at);
-    EXPECT_GE(line.size(), 3u);
-    EXPECT_EQ(line.front(), ' ');
-    EXPECT_EQ(line.back(), ' ');
-    const std::string digits = line.substr(1, line.size() - 2);
-    EXPECT_TRUE(!digits.empty() && std::all_of(digits.begin(), digits.end(), ::isdigit)) << line;
-    EXPECT_TRUE(digits.size() == 1 || digits[0] != '0') << line;
-    values.push_back(std::stoi(digits));
-    at = end + 2;
-  }
-  return values;
-}
-
 struct BoardRun {
   test::ScriptedGame g;
   std::vector<int> profile;
@@ -63,7 +46,9 @@ struct BoardRun {
     } catch (const InputStarved&) {
       ADD_FAILURE() << "the board still waited for the mouse when the script had ended";
     }
-    profile = ProfileValues(test::ReadFile(g.dir() / "FACE.DAT"));
+    const test::ProfileRead read = test::ReadProfile(test::ReadFile(g.dir() / "FACE.DAT"));
+    EXPECT_EQ(read.fault, "");
+    profile = read.values;
   }
   const Display& screen() { return g.game->display; }
   std::vector<int> measures() {
@@ -239,7 +224,9 @@ TEST(FaceShapeBoard, FaceDatIsReplacedWholeAndAFailureToWriteItIsAnError) {
     const std::string bytes = test::ReadFile(g.dir() / "face.dat");
     EXPECT_EQ(bytes.substr(0, 6), " 23 \r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 5), " 0 \r\n");  // nothing after the last line
-    EXPECT_EQ(ProfileValues(bytes).size(), 61u);
+    const test::ProfileRead read = test::ReadProfile(bytes);
+    EXPECT_EQ(read.fault, "");
+    EXPECT_EQ(read.values.size(), 61u);
   }
   {
     test::ScriptedGame g;
@@ -269,6 +256,46 @@ TEST(FaceShapeBoard, TheClosingPictureHoldsAtMost168Rows) {
       EXPECT_FALSE(fits) << rows;
       EXPECT_EQ(e.kind(), ErrorKind::SubscriptOutOfRange) << rows;
     }
+  }
+}
+
+// Every hot spot on its edges and one pixel beyond, and the row bands within the columns: a press then OK.
+// What a press took shows in the measures and whether the OK after it was still needed.
+TEST(FaceShapeBoard, EveryHotSpotTakesOnItsEdgesAndNothingBeyond) {
+  using Outcome = std::tuple<bool, std::vector<int>>;  // the OK still needed, the measures
+  const Outcome nothing{true, {21, 19, 14}};
+  struct Case {
+    std::string what;
+    int x, y;
+    Outcome expected;
+  };
+  std::vector<Case> cases;
+  const auto edges = [&](const std::string& name, const test::HotSpotRect& rect, const Outcome& took) {
+    for (const test::Probe& p : test::EdgeProbes(rect))
+      cases.push_back({name + ", " + p.where, p.x, p.y, p.inside ? took : nothing});
+  };
+  edges("OK", {352, 309, 61, 12}, {false, {21, 19, 14}});
+  // The columns' first and last columns tried in row band 1; their first and last rows are in bands 1 and 3.
+  for (const auto& [name, x, step] : {std::tuple{"widen", 352, 1}, std::tuple{"narrow", 387, -1}}) {
+    const std::string column = std::string(name) + " column";
+    cases.push_back({column + ", first column", x, 200, {true, {21 + step, 19, 14}}});
+    cases.push_back({column + ", one column left of it", x - 1, 200, nothing});
+    cases.push_back({column + ", last column", x + 26, 200, {true, {21 + step, 19, 14}}});
+    cases.push_back({column + ", one column right of it", x + 27, 200, nothing});
+    // Rows 192..295, bands 192..215, 232..255, 272..295; between the bands a press changes nothing.
+    const int mid = x + 13;
+    for (const auto& [y, row] : {std::pair{191, 0}, std::pair{192, 1}, std::pair{215, 1}, std::pair{216, 0},
+                                 std::pair{231, 0}, std::pair{232, 2}, std::pair{255, 2}, std::pair{256, 0},
+                                 std::pair{271, 0}, std::pair{272, 3}, std::pair{295, 3}, std::pair{296, 0}}) {
+      std::vector<int> m = {21, 19, 14};
+      if (row != 0) m[static_cast<std::size_t>(row - 1)] += step;
+      cases.push_back({column + ", row " + std::to_string(y), mid, y, {true, m}});
+    }
+  }
+  for (const Case& c : cases) {
+    BoardRun run("click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\nwait 1\n" + kOk);
+    EXPECT_EQ((Outcome{run.g.host.ScriptFinished(), run.measures()}), c.expected)
+        << c.what << " (" << c.x << ", " << c.y << ")";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/system_converter.hpp"
 #include "text/fonts.hpp"
 #include "text/text_drawing.hpp"
 
@@ -60,6 +61,127 @@ TEST(Johab, EverySyllableSplitsBackIntoItsOwnJamo) {
     codes.insert(JohabOfSyllable(c));
   }
   EXPECT_EQ(codes.size(), 11172u);
+}
+
+TEST(JohabOracle, EverySyllableConvertsAsTheSystemConvertsIt) {
+  const test::SystemConverter toJohab("JOHAB", "UTF-8");
+  ASSERT_TRUE(toJohab.ok()) << "the C library has no JOHAB converter";
+  for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) {
+    const auto expected = toJohab(Utf8(c));
+    ASSERT_TRUE(expected.has_value()) << std::hex << static_cast<int>(c);
+    ASSERT_EQ(Utf8ToJohab(Utf8(c)), *expected) << std::hex << "U+" << static_cast<int>(c);
+  }
+}
+
+// Every two-byte code with its lead bit: the game takes it for a whole syllable (an initial, a medial, and a
+// final or the final fill) exactly when the system decodes it as one, and then finds that syllable's jamo.
+TEST(JohabOracle, TheJamoTableReadsEveryCodeAsTheSystemDoes) {
+  const test::SystemConverter fromJohab("UTF-8", "JOHAB");
+  ASSERT_TRUE(fromJohab.ok());
+  int syllables = 0;
+  for (unsigned code = 0x8000; code <= 0xFFFF; ++code) {
+    const auto b1 = static_cast<std::uint8_t>(code >> 8), b2 = static_cast<std::uint8_t>(code & 0xFF);
+    const JohabFields f = SplitJohab(b1, b2);
+    const int ci = JamoIndex[0][static_cast<std::size_t>(f.initial)];
+    const int mi = JamoIndex[1][static_cast<std::size_t>(f.medial)];
+    const int fi = JamoIndex[2][static_cast<std::size_t>(f.final)];
+    const bool gameSyllable = ci != 0 && mi != 0 && (fi != 0 || f.final == 1);
+    const auto utf8 = fromJohab(std::string{static_cast<char>(b1), static_cast<char>(b2)});
+    char32_t decoded = 0;
+    if (utf8 && utf8->size() == 3)
+      decoded = (char32_t{static_cast<unsigned char>((*utf8)[0])} & 0x0F) << 12 |
+                (char32_t{static_cast<unsigned char>((*utf8)[1])} & 0x3F) << 6 |
+                (char32_t{static_cast<unsigned char>((*utf8)[2])} & 0x3F);
+    const bool systemSyllable = decoded >= 0xAC00 && decoded <= 0xD7A3;
+    ASSERT_EQ(gameSyllable, systemSyllable) << std::hex << "code " << code;
+    if (!systemSyllable) continue;
+    ++syllables;
+    const int s = static_cast<int>(decoded - 0xAC00);
+    ASSERT_EQ(ci, s / 588 + 1) << std::hex << "code " << code;
+    ASSERT_EQ(mi, s / 28 % 21 + 1) << std::hex << "code " << code;
+    ASSERT_EQ(fi, s % 28) << std::hex << "code " << code;
+  }
+  EXPECT_EQ(syllables, 11172);
+}
+
+// The glyph sets as the font's layout describes them in words, for every syllable.
+TEST(JohabOracle, EverySyllableTakesTheGlyphSetsItsJamoCallFor) {
+  const std::u32string vowels = U"ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ";  // medial index - 1
+  const auto among = [&](int medial, std::u32string_view group) {
+    return group.find(vowels[static_cast<std::size_t>(medial - 1)]) != std::u32string_view::npos;
+  };
+  for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) {
+    const int s = static_cast<int>(c - 0xAC00);
+    const int ci = s / 588 + 1, mi = s / 28 % 21 + 1, fi = s % 28;
+    const bool final = fi != 0;
+    int initialSet = 0;
+    if (!final)
+      initialSet = among(mi, U"ㅏㅐㅑㅒㅓㅔㅕㅖㅣ") ? 0
+                   : among(mi, U"ㅗㅛㅡ")           ? 1
+                   : among(mi, U"ㅜㅠ")             ? 2
+                   : among(mi, U"ㅘㅙㅚㅢ")         ? 3
+                                                    : 4;  // ㅝㅞㅟ
+    else
+      initialSet = among(mi, U"ㅏㅐㅑㅒㅓㅔㅕㅖㅣ") ? 5 : among(mi, U"ㅗㅛㅜㅠㅡ") ? 6 : 7;  // ㅘㅙㅚㅝㅞㅟㅢ
+    // ㄱ and ㅋ reach down into the vowel's space: their own medial sets.
+    const bool giyeokOrKieuk = ci == 1 || ci == 16;
+    const int medialSet = (final ? 2 : 0) + (giyeokOrKieuk ? 0 : 1);
+    const int finalSet = among(mi, U"ㅏㅑㅘ")           ? 0
+                         : among(mi, U"ㅓㅕㅚㅝㅟㅢㅣ") ? 1
+                         : among(mi, U"ㅐㅒㅔㅖㅙㅞ")   ? 2
+                                                        : 3;  // ㅗㅛㅜㅠㅡ
+    const std::uint16_t code = JohabOfSyllable(c);
+    ASSERT_EQ(GlyphsOfSyllable(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF)),
+              (SyllableGlyphs{20 * initialSet + ci, 160 + 22 * medialSet + mi, 248 + 28 * finalSet + fi}))
+        << std::hex << "U+" << static_cast<int>(c);
+  }
+}
+
+TEST(JohabOracle, GlyphsOfSampleSyllablesWorkedByHand) {
+  struct Case {
+    const char* syllable;
+    SyllableGlyphs glyphs;
+  };
+  const Case cases[] = {
+      {"가", {1, 161, 248}},    // ㄱ ㅏ: sets 0, 0, 0
+      {"각", {101, 205, 249}},  // ㄱ ㅏ ㄱ: initial set 5, medial set 2, final set 0
+      {"한", {119, 227, 252}},  // ㅎ ㅏ ㄴ: 5 x 20 + 19, 160 + 3 x 22 + 1, 248 + 4
+      {"괜", {141, 215, 308}},  // ㄱ ㅙ ㄴ: 7 x 20 + 1, 160 + 2 x 22 + 11, 248 + 2 x 28 + 4
+      {"의", {72, 202, 276}},   // ㅇ ㅢ: 3 x 20 + 12, 160 + 22 + 20, 248 + 28
+      {"쿠", {56, 174, 332}},   // ㅋ ㅜ: 2 x 20 + 16, 160 + 14, 248 + 3 x 28
+      {"힣", {119, 247, 303}},  // ㅎ ㅣ ㅎ: 5 x 20 + 19, 160 + 3 x 22 + 21, 248 + 28 + 27
+  };
+  for (const Case& c : cases) {
+    const std::string johab = Utf8ToJohab(c.syllable);
+    ASSERT_EQ(johab.size(), 2u);
+    EXPECT_EQ(GlyphsOfSyllable(static_cast<std::uint8_t>(johab[0]), static_cast<std::uint8_t>(johab[1])),
+              c.glyphs)
+        << c.syllable;
+  }
+}
+
+// The three constant tables as the font's documentation lists them, every entry.
+TEST(JohabOracle, TheConstantTablesHoldTheirListedValues) {
+  const std::array<std::array<std::int16_t, 32>, 3> jamo = {{
+      {0,  0,  1,  2,  3,  4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+       15, 16, 17, 18, 19, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0},
+      {0, 0, 0,  1,  2,  3,  4,  5,  0, 0, 6,  7,  8,  9,  10, 11,
+       0, 0, 12, 13, 14, 15, 16, 17, 0, 0, 18, 19, 20, 21, 0,  0},
+      {0,  0,  1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+       15, 16, 0, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 0,  0},
+  }};
+  const std::array<std::array<std::int16_t, 20>, 2> byInitial = {{
+      {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
+      {0, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3},
+  }};
+  const std::array<std::array<std::int16_t, 22>, 3> byMedial = {{
+      {0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1},
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 1, 2, 4, 4, 4, 2, 1, 3, 0},
+      {0, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 6, 6, 7, 7, 7, 6, 6, 7, 5},
+  }};
+  EXPECT_EQ(JamoIndex, jamo);
+  EXPECT_EQ(SetsByInitial, byInitial);
+  EXPECT_EQ(SetsByMedial, byMedial);
 }
 
 TEST(Johab, OnlyAsciiAndSyllablesConvert) {

@@ -45,6 +45,11 @@ TEST(LogoScene, EndsBlackWithTheFlaredColoursRecorded) {
   EXPECT_EQ(game.display.GetPixel(175, 200), 2);  // the fixture's logo colour
 }
 
+TEST(IntroScene, ItsLinesAreTheSpacedTitleAndCredit) {
+  EXPECT_EQ(kSpacedTitle, "M I R A V E L L O   3   p l u s");
+  EXPECT_EQ(kSpacedCredit, "P r e s e n t   b y   Q O L M");
+}
+
 TEST(IntroScene, EndsWhiteWithSchemeThreeAsTarget) {
   // Scheme 3 as the intro shows it: sky blues, violets, an orange and greys.
   const int scheme3[16][3] = {{0, 0, 0},    {25, 57, 63}, {18, 50, 63}, {13, 45, 58},

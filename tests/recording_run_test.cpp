@@ -27,10 +27,10 @@ std::vector<std::pair<long, std::string>> TraceLines(const std::string& err) {
   std::vector<std::pair<long, std::string>> lines;
   std::istringstream in(err);
   for (std::string line; std::getline(in, line);) {
-    long s = 0, ms = 0;
+    long s = 0, us = 0;
     int used = 0;
-    if (std::sscanf(line.c_str(), "t=%ld.%3ld %n", &s, &ms, &used) == 2)
-      lines.push_back({s * 1000 + ms, line.substr(static_cast<std::size_t>(used))});
+    if (std::sscanf(line.c_str(), "t=%ld.%6ld %n", &s, &us, &used) == 2)
+      lines.push_back({s * 1000 + us / 1000, line.substr(static_cast<std::size_t>(used))});
   }
   return lines;
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "core/game.hpp"
 #include "tests/support/scene_data_dir.hpp"
+#include "tests/support/system_converter.hpp"
 #include "tests/support/test_host.hpp"
 
 namespace ri3 {
@@ -28,6 +30,34 @@ TEST(Credits, LinesKeepTheirLengthsAndSyllableAlignment) {
   }
   EXPECT_EQ(lines[0], "    <<< Qolmaven >>>");
   EXPECT_EQ(lines[11], "--- 2. LAST ---");
+}
+
+// Every line whole, byte for byte, as the system writes its text in Johab. The names in lines 4 to 8 and 13
+// and the club in line 8 are this version's own; the rest is the credit as it stands.
+TEST(Credits, EveryLineIsItsTextByteForByte) {
+  const std::string lines[16] = {
+      "    <<< Qolmaven >>>",
+      "",
+      "--- 1. STAFF ---",
+      "  Director ............ 문가람",
+      "  Graphics ............ 채이솔",
+      "  Programming ......... 서하늘",
+      "  Testing ............. 도윤재",
+      "  Special Thanks ...... 한별우, 은하수  동호회",
+      "                        그리고, 도움을  주신  모든  분들께",
+      "                        감사  드립니다.",
+      "",
+      "--- 2. LAST ---",
+      "  안녕하세요. 문가람입니다.",
+      "  비록  게임이라고  하긴  뭐한  게임이지만",
+      "  그래도, 재미있게  즐겨주세요.",
+      "  그럼. 감사합니다.",
+  };
+  const auto& credits = CreditLines();
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::string want = test::SystemJohab(lines[i]);
+    EXPECT_EQ(std::string(credits[i]), want) << "line " << i + 1 << ": " << lines[i];
+  }
 }
 
 TEST(Credits, AlignmentCheckCatchesASplitSyllable) {

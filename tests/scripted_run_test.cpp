@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
@@ -24,16 +28,42 @@ struct RunCase {
   std::array<int, 5> choices;   // boards 2..6
   std::array<int, 3> variants;  // boards 2, 3, 6
   char grade;                   // 'A'..'E': LVA.SPR .. LVE.SPR
+  // Pictures of chosen moments besides the scenes' ends: the script's own shot lines, and --shot-at ones.
+  std::vector<std::string> momentShots = {};
+  std::vector<std::string> shotAt = {};
+};
+
+// The untouched run's moments in program time (its scenes' times are pinned by ScriptedRunTiming below).
+const std::vector<std::string> kUntouchedShotAt = {
+    "2.5=m1-LogoAtFullBrightness.png",     // the logo's fade-in is over at 1.995 s; its wait lasts to 3 s
+    "10=m2-TitleWithItsSpacedLines.png",   // the intro's fade-in is over at 9.02 s; its wait lasts to 11 s
+    "20.18=m3-FaceWithItsGrade.png",       // the last grade frame, 20.1207 .. 20.1907 s
+    "20.193=m4-CirclePictureOnTheFace.png",  // the click at 20.1908 s: the circle picture, 7 steps of white
+    "20.2728=m5-WhiteOutClosingIn.png",    // step 40 of the white-out: circles of radius 168
+    "26.55=m6-CreditsHalfTyped.png",       // line 9 is typed from 26.4124 s to 26.7324 s
 };
 
 const RunCase kRuns[] = {
-    {"untouched", {21, 19, 14}, {1, 1, 1, 1, 1}, {0, 0, 0}, 'C'},
-    {"everything_changed", {23, 18, 17}, {3, 2, 5, 4, 3}, {1, 1, 1}, 'B'},
-    {"widest", {24, 21, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'D'},
-    {"narrowest", {20, 16, 9}, {1, 1, 1, 1, 1}, {0, 0, 0}, 'C'},
-    {"nothing_on_board6", {21, 19, 14}, {1, 1, 1, 1, 5}, {0, 0, 1}, 'C'},
-    {"perfect", {24, 16, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'E'},
-    {"worst", {21, 19, 12}, {4, 1, 3, 2, 3}, {0, 0, 0}, 'A'},
+    {"untouched",
+     {21, 19, 14},
+     {1, 1, 1, 1, 1},
+     {0, 0, 0},
+     'C',
+     {"m1-LogoAtFullBrightness.png", "m2-TitleWithItsSpacedLines.png", "m3-FaceWithItsGrade.png",
+      "m4-CirclePictureOnTheFace.png", "m5-WhiteOutClosingIn.png", "m6-CreditsHalfTyped.png"},
+     kUntouchedShotAt},
+    {"everything_changed",
+     {23, 18, 17},
+     {3, 2, 5, 4, 3},
+     {1, 1, 1},
+     'B',
+     {"m1-FaceShapeBoardShaped.png", "m2-Board2Turned.png", "m3-Board3Turned.png", "m4-Board4Turned.png",
+      "m5-Board5Turned.png", "m6-Board6Turned.png", "m7-FaceWithItsGrade.png", "m8-ResultAnimation.png"}},
+    {"widest", {24, 21, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'D', {"m1-FaceWithItsGrade.png"}},
+    {"narrowest", {20, 16, 9}, {1, 1, 1, 1, 1}, {0, 0, 0}, 'C', {"m1-FaceWithItsGrade.png"}},
+    {"nothing_on_board6", {21, 19, 14}, {1, 1, 1, 1, 5}, {0, 0, 1}, 'C', {"m1-FaceWithItsGrade.png"}},
+    {"perfect", {24, 16, 18}, {5, 5, 1, 5, 1}, {0, 0, 0}, 'E', {"m1-FaceWithItsGrade.png"}},
+    {"worst", {21, 19, 12}, {4, 1, 3, 2, 3}, {0, 0, 0}, 'A', {"m1-FaceWithItsGrade.png"}},
 };
 
 void PrintTo(const RunCase& r, std::ostream* os) { *os << r.script; }
@@ -126,7 +156,12 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
   CopyDataSet(data);
   fs::create_directories(shots);
   const std::string script = ReadFile(fs::path(RI3_SOURCE_DIR) / "tests/runs" / (std::string(r.script) + ".txt"));
-  const RunResult result = RunHeadless(data, script, {"--scene-shots", "--shots", shots.string()});
+  std::vector<std::string> args = {"--scene-shots", "--shots", shots.string()};
+  for (const std::string& at : r.shotAt) {
+    args.push_back("--shot-at");
+    args.push_back(at);
+  }
+  const RunResult result = RunHeadless(data, script, args);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   const std::vector<std::string> scenes = {
@@ -141,11 +176,14 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
                              "  Programed by ", 0), 0u) << result.out;
   EXPECT_NE(result.out.find("\n  Qolmaven\n"), std::string::npos);
 
-  // Every scene's picture, pixel for pixel.
+  // Every scene's picture at its end, and the run's chosen moments, pixel for pixel.
   const fs::path golden = fs::path(RI3_SOURCE_DIR) / "tests/golden" / r.script;
   const bool update = std::getenv("RI3_UPDATE_GOLDEN") != nullptr;
-  for (std::size_t i = 0; i < scenes.size(); ++i) {
-    const std::string name = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + "-" + scenes[i] + ".png";
+  std::vector<std::string> pictures;
+  for (std::size_t i = 0; i < scenes.size(); ++i)
+    pictures.push_back((i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + "-" + scenes[i] + ".png");
+  pictures.insert(pictures.end(), r.momentShots.begin(), r.momentShots.end());
+  for (const std::string& name : pictures) {
     ASSERT_TRUE(fs::exists(shots / name)) << name;
     if (update) {
       fs::create_directories(golden);
@@ -158,12 +196,120 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
     std::size_t differing = 0;
     for (std::size_t p = 0; p < want->pixels.size() && p < got->pixels.size(); ++p)
       differing += want->pixels[p] != got->pixels[p] ? 1 : 0;
+    EXPECT_EQ(want->pixels.size(), got->pixels.size()) << name;
     EXPECT_EQ(differing, 0u) << name << " differs from its golden picture";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRun, ::testing::ValuesIn(kRuns),
                          [](const auto& param) { return std::string(param.param.script); });
+
+// Program time in the headless host: every look at the mouse or the clock takes 100 us, a wait exactly its
+// length; a script's click holds its button 50 ms; the clock starts at --clock (12:00:00 by default).
+constexpr std::uint64_t kRead = 100, kClickHold = 50'000, kClockStart = 12 * 3600;
+
+// When WaitSeconds(count) started at program time t returns: it reads the clock again and again and counts
+// the reads whose seconds field differs from the one before, the one before the first being 0.
+std::uint64_t WaitSecondsEnd(std::uint64_t t, int count) {
+  int previous = 0, changes = 0;
+  for (int reads = 0; reads < 1'000'000; ++reads) {
+    t += kRead;
+    const int field = static_cast<int>((kClockStart + t / 1'000'000) % 60);
+    changes += field != previous ? 1 : 0;
+    previous = field;
+    if (changes == count) break;
+  }
+  return t;
+}
+
+struct SceneTime {
+  std::string scene;
+  std::uint64_t begin = 0, end = 0;  // program time, us
+};
+
+// "t=12.890100 begin Backdrop": each scene's begin and end, in order.
+std::vector<SceneTime> SceneTimes(const std::string& err) {
+  std::vector<SceneTime> times;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    unsigned long long seconds = 0, micros = 0;
+    char event[8] = {}, scene[40] = {};
+    if (std::sscanf(line.c_str(), "t=%llu.%6llu %7s %39s", &seconds, &micros, event, scene) != 4) continue;
+    const std::uint64_t t = seconds * 1'000'000 + micros;
+    if (std::string(event) == "begin") times.push_back({scene, t, t});
+    if (std::string(event) == "end" && !times.empty() && times.back().scene == scene) times.back().end = t;
+  }
+  return times;
+}
+
+// The untouched run, scene by scene: each scene lasts exactly the sum of its waits, its looks at the mouse
+// and the clock, and the clock seconds it waits for, worked out from the scenes' rules.
+TEST(ScriptedRunTiming, EverySceneLastsTheSumOfItsWaits) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  CopyDataSet(data);
+  const RunResult result = RunHeadless(data, ReadFile(fs::path(RI3_SOURCE_DIR) / "tests/runs/untouched.txt"),
+                                       {"--clock", "12:00:00"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  constexpr std::uint64_t kFade = 64, kStep = 63;  // a fade in or out has 64 levels, the other fades 63 steps
+  const std::uint64_t click =
+      kRead + kClickHold;  // the read that sees a click until the one that sees it let go
+  // The credit lines' lengths in bytes; a line types one piece per odd position up to L + 6, each 10 ms, then
+  // blinks its cursor three times (on 60 ms, off 60 ms).
+  const int creditLengths[16] = {20, 0, 16, 30, 30, 30, 30, 46, 58, 39, 0, 15, 27, 42, 31, 19};
+  std::uint64_t credits = 0;
+  for (const int length : creditLengths)
+    credits += static_cast<std::uint64_t>((length + 7) / 2) * 10'000 + 3 * (2 * 30'000 + 2 * 30'000);
+  std::uint64_t whiteOut = 0;
+  for (std::uint64_t p = 1; p <= 63; ++p) whiteOut += 100 * p;
+
+  // Durations up to the scene's clock-second wait, the wait's count, and what follows it.
+  struct Expected {
+    const char* scene;
+    std::uint64_t before;
+    int seconds;
+    std::uint64_t after;
+  };
+  const Expected expected[] = {
+      {"StartupChecks", 25 * 3000, 0, 0},
+      {"Fonts", 0, 0, 0},
+      {"Logo", kFade * 30'000, 3, kStep * 2 * 30'000 + kFade * 5000},  // fade in, flare, fade out
+      {"Intro", kFade * 30'000, 3, kStep * 30'000},                    // fade in, fade to white
+      {"Backdrop", 0, 0, 0},
+      {"FaceShapeBoard", kStep * 30'000 + click, 0, 0},  // fade to target, OK
+      {"SelectionBoard2", click, 0, 0},
+      {"SelectionBoard3", click, 0, 0},
+      {"SelectionBoard4", click, 0, 0},
+      {"SelectionBoard5", click, 0, 0},
+      {"SelectionBoard6", click, 0, 0},
+      {"ShadedFace", kFade * 30'000 + kRead + kFade * 30'000 + 8 * 40'000, 0, 0},  // out, seed, in, 8 frames
+      {"Result", 150 * 4000 + 5 * 70'000 + kRead + whiteOut + kStep * 30'000 + credits + kStep * 30'000, 5,
+       0},
+      {"Farewell", kFade * 10'000, 0, 0},
+  };
+  const std::vector<SceneTime> times = SceneTimes(result.err);
+  ASSERT_EQ(times.size(), std::size(expected)) << result.err;
+  std::uint64_t t = 0;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const Expected& e = expected[i];
+    EXPECT_EQ(times[i].scene, e.scene);
+    EXPECT_EQ(times[i].begin, t) << e.scene << " begins";
+    t += e.before;
+    if (e.seconds > 0) t = WaitSecondsEnd(t, e.seconds);
+    t += e.after;
+    EXPECT_EQ(times[i].end - times[i].begin, t - times[i].begin) << e.scene << " lasts";
+    t = times[i].end;  // one scene's error is not counted again in the next
+  }
+}
+
+TEST(ScriptedRunModel, WaitSecondsCountsTheFirstReadUnlessTheClockShowsSecondZero) {
+  // 12:00:01.995: the first read counts, then the changes to :02 and :03.
+  EXPECT_EQ(WaitSecondsEnd(1'995'000, 3), 3'000'000u);
+  // 12:00:00.5 shows second 0: no change until :01, then :02 and :03.
+  EXPECT_EQ(WaitSecondsEnd(500'000, 3), 3'000'000u);
+  EXPECT_EQ(WaitSecondsEnd(0, 1), 1'000'000u);
+}
 
 TEST(ScriptedRunModel, TheOutlineModelGivesTheKnownProfile) {
   // The untouched outline: 23 on its first eleven lines and 0 on the last.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/errors.hpp"
 #include "tests/support/fixture_data.hpp"
+#include "tests/support/hot_spot_probes.hpp"
 #include "tests/support/scripted_game.hpp"
 
 namespace ri3 {
@@ -223,6 +225,39 @@ TEST(SelectionBoards, TheClosingPictureHoldsAtMost117Rows) {
     } catch (const GameError& e) {
       EXPECT_FALSE(fits) << rows;
       EXPECT_EQ(e.kind(), ErrorKind::SubscriptOutOfRange) << rows;
+    }
+  }
+}
+
+// Every hot spot of every board, on its edges and one pixel beyond: a press then OK. What a press took shows
+// in the choice, the variant, and whether the OK after it was still needed.
+TEST(SelectionBoard, EveryHotSpotTakesOnItsEdgesAndNothingBeyond) {
+  using Outcome = std::tuple<bool, int, int>;  // the OK still needed, the choice, the variant
+  struct Spot {
+    const char* name;
+    test::HotSpotRect rect;
+    Outcome took;
+  };
+  const Outcome nothing{true, 1, 0};
+  const Spot spots[] = {
+      {"OK", {404, 281, 61, 12}, {false, 1, 0}},
+      {"previous arrow", {403, 234, 30, 27}, {true, 5, 0}},
+      {"next arrow", {438, 234, 30, 27}, {true, 2, 0}},
+      {"variant switch", {403, 206, 63, 13}, {true, 1, 1}},
+  };
+  for (int number = 2; number <= 6; ++number) {
+    const bool hasSwitch = number != 4 && number != 5;
+    for (const Spot& spot : spots) {
+      for (const test::Probe& p : test::EdgeProbes(spot.rect)) {
+        const std::string script = "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 1\n" + kOk;
+        BoardRun run(number, script);
+        const FaceSelection& f = run.g.game->faceSelection;
+        const Outcome got{run.g.host.ScriptFinished(), run.choice(),
+                          run.board.variantField ? f.*run.board.variantField : 0};
+        const bool takes = p.inside && (hasSwitch || std::string(spot.name) != "variant switch");
+        EXPECT_EQ(got, takes ? spot.took : nothing)
+            << "board " << number << ", " << spot.name << ", " << p.where << " (" << p.x << ", " << p.y << ")";
+      }
     }
   }
 }

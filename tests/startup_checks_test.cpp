@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/errors.hpp"
+#include "scenes/farewell.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
+#include "text/fonts.hpp"
 
 namespace ri3 {
 namespace {
@@ -103,6 +107,169 @@ TEST_F(StartupChecks, RowThreeIsWrittenOverWithoutClearing) {
   const std::string_view names[] = {"QOLM.SPR", "MV3.SPR"};
   EXPECT_TRUE(CheckRequiredFiles(*g_, names));
   EXPECT_EQ(Trimmed(Row(screen(), 3)), "  Found MV3.SPRR");  // the last letter of "Found QOLM.SPR" stays
+}
+
+// The data files in the order they are tested, as the checks print them.
+const std::vector<std::string> kListedFiles = {
+    "LOGO.SPR",    "QOLM.SPR",    "MV3.SPR",     "BACK.SPR",    "LINE.SPR",    "BOARD0.SPR",  "BOARD1.SPR",
+    "BOARD1a.SPR", "BOARD1b.SPR", "BOARD1c.SPR", "BOARD1x.SPR", "BOARD2.SPR",  "BOARD2a.SPR", "BOARD2b.SPR",
+    "BOARD2c.SPR", "BOARD2d.SPR", "BOARD2X.SPR", "BOARD3.SPR",  "BOARD3a.SPR", "BOARD3b.SPR", "BOARD3c.SPR",
+    "BOARD4.SPR",  "BOARD4a.SPR", "BOARD4b.SPR", "BOARD5.SPR",  "BOARD5a.SPR", "BOARD5b.SPR", "BOARD6.SPR",
+    "BOARD6a.SPR", "BOARD6b.SPR", "BOARD6c.SPR", "CIRCLE.SPR",  "ANI1.SPR",    "ANI2.SPR",    "ANI3.SPR",
+    "ANI4.SPR",    "ANI5.SPR",    "ANI6.SPR",    "DATA1.BSP",   "DATA1.SPR",   "DATA2.BSP",   "DATA2a.SPR",
+    "DATA2b.SPR",  "DATA3.BSP",   "DATA3a.SPR",  "DATA3b.SPR",  "DATA4.BSP",   "DATA4.SPR",   "DATA5.BSP",
+    "DATA5.SPR",   "DATA6A.BSP",  "DATA6B.BSP",  "DATA6A.SPR",  "DATA6B.SPR",  "LVA.SPR",     "LVB.SPR",
+    "LVC.SPR",     "LVD.SPR",     "LVE.SPR"};
+
+TEST(StartupFiles, TheListHoldsEveryNameInItsOrderAndSpelling) {
+  ASSERT_EQ(kRequiredFiles.size(), kListedFiles.size());
+  for (std::size_t i = 0; i < kListedFiles.size(); ++i)
+    EXPECT_EQ(kRequiredFiles[i], kListedFiles[i]) << i + 1;
+}
+
+// A whole text screen, 25 rows of 80 cells: what a test expects, written the way the program writes it.
+struct TextScreen {
+  std::array<TextCell, kTextColumns * kTextRows> cells{};
+  void Put(int row, int column, std::string_view text, std::uint8_t colour) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      cells[static_cast<std::size_t>((row - 1) * kTextColumns + column - 1) + i] =
+          TextCell{static_cast<std::uint8_t>(text[i]), colour};
+  }
+  static TextScreen Of(const Display& d) {
+    TextScreen s;
+    for (int row = 1; row <= kTextRows; ++row)
+      for (int column = 1; column <= kTextColumns; ++column)
+        s.cells[static_cast<std::size_t>((row - 1) * kTextColumns + column - 1)] = d.Cell(row, column);
+    return s;
+  }
+};
+
+// Every cell that differs, as "row,column: 'c'/colour instead of 'c'/colour", at most ten.
+std::string Differences(const TextScreen& got, const TextScreen& want) {
+  std::string out;
+  int shown = 0;
+  for (std::size_t i = 0; i < got.cells.size() && shown < 10; ++i) {
+    if (got.cells[i] == want.cells[i]) continue;
+    char line[96];
+    std::snprintf(line, sizeof line, "%zu,%zu: '%c'/%02X instead of '%c'/%02X\n", i / 80 + 1, i % 80 + 1,
+                  got.cells[i].character, got.cells[i].colour, want.cells[i].character, want.cells[i].colour);
+    out += line;
+    ++shown;
+  }
+  return out;
+}
+
+constexpr std::uint8_t kBar = 0x1F, kGrey = 0x07, kOld = 0x2E;
+const std::string kQuotedTitleBar = std::string(30, ' ') + "\"MIRAVELLO 3 plus\"" + std::string(32, ' ');
+
+// The screen a run starts from: rows 1..24 full of an old listing (79 letters in yellow on green), the cursor
+// at the top, so the 25 empty lines scroll the screen up by only one row and the old text stays behind
+// everything the checks print.
+void DrawOldListing(Display& d) {
+  d.SetTextColours(14, 2);
+  for (int row = 1; row <= 24; ++row) {
+    d.LocateCursor(row, 1);
+    d.PrintLine(std::string(79, static_cast<char>('a' + row % 26)));
+  }
+  d.SetTextColours(7, 0);
+  d.LocateCursor(1, 1);
+}
+
+// The old listing after one row of scrolling, under the title bar.
+TextScreen OldListingScrolledOnce() {
+  TextScreen s;
+  s.cells.fill(TextCell{' ', kGrey});
+  for (int row = 1; row <= 23; ++row)
+    s.Put(row, 1, std::string(79, static_cast<char>('a' + (row + 1) % 26)), kOld);
+  s.Put(1, 1, kQuotedTitleBar, kBar);
+  return s;
+}
+
+// Row 3 after "Found NAME" for each name before `missing` (all of them when it is past the end).
+void PutFoundLines(TextScreen& s, std::size_t missing) {
+  for (std::size_t i = 0; i < missing && i < kListedFiles.size(); ++i)
+    s.Put(3, 3, "Found " + kListedFiles[i], kGrey);
+}
+
+TEST_F(StartupChecks, EveryStopLeavesItsWholeScreen) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    std::string adapter;
+    bool mouse;
+    std::function<void(TextScreen&)> expect;  // on top of the scrolled listing
+  };
+  const std::size_t board2x = 16;  // BOARD2X.SPR, the 17th name
+  const Case cases[] = {
+      {"a data file missing", [](const fs::path& d) { fs::remove(d / "BOARD2X.SPR"); }, "VGA", true,
+       [&](TextScreen& s) {
+         PutFoundLines(s, board2x);
+         s.Put(3, 3, "Error." + std::string(20, ' '), kGrey);
+         s.Put(4, 3, "BOARD2X.SPR not found.", kGrey);
+       }},
+      {"an adapter that is neither VGA nor CGA",
+       {},
+       "EGA",
+       true,
+       [](TextScreen& s) {
+         PutFoundLines(s, kListedFiles.size());
+         s.Put(3, 3, "All files existed.", kGrey);
+         s.Put(4, 3, "Error." + std::string(10, ' '), kGrey);
+         s.Put(5, 3, "Only VGA or CGA.", kGrey);
+       }},
+      {"no mouse driver",
+       {},
+       "CGA",
+       false,
+       [](TextScreen& s) {
+         PutFoundLines(s, kListedFiles.size());
+         s.Put(3, 3, "All files existed.", kGrey);
+         s.Put(4, 3, "Graphic card is OK.", kGrey);
+         s.Put(5, 3, "Error.", kGrey);
+         s.Put(6, 3, "Mouse driver not installed.", kGrey);
+       }},
+  };
+  for (const Case& c : cases) {
+    test::TestGame g;
+    g.game->display.EnterTextMode();
+    DrawOldListing(g.game->display);
+    g.host.config().adapter = c.adapter;
+    g.host.config().mousePresent = c.mouse;
+    MakeDataFolder(g.game->folders.data, c.change);
+    EXPECT_THROW(RunStartupChecks(*g), StartupStop) << c.what;
+    TextScreen want = OldListingScrolledOnce();
+    c.expect(want);
+    const TextScreen got = TextScreen::Of(g.game->display);
+    EXPECT_EQ(got.cells, want.cells) << c.what << "\n" << Differences(got, want);
+  }
+}
+
+TEST(TextScreens, TheFontStopAndTheFarewellShowTheirWholeScreen) {
+  {
+    test::TestGame g;  // no font files in its folder
+    g.game->display.EnterTextMode();
+    DrawOldListing(g.game->display);
+    EXPECT_THROW(LoadFonts(*g, "HANGUL.FNT", "ENGLISH.FNT"), StartupStop);
+    TextScreen want;
+    want.cells.fill(TextCell{' ', kGrey});
+    want.Put(1, 1, std::string(32, ' ') + "MIRAVELLO 3 plus" + std::string(32, ' '), kBar);  // no quotes here
+    want.Put(3, 2, "Error.", kGrey);
+    want.Put(4, 2, "Font file not found.", kGrey);
+    const TextScreen got = TextScreen::Of(g.game->display);
+    EXPECT_EQ(got.cells, want.cells) << "font stop\n" << Differences(got, want);
+  }
+  {
+    test::TestGame g;
+    RunFarewellScene(*g);
+    TextScreen want;
+    want.cells.fill(TextCell{' ', kGrey});
+    want.Put(1, 1, kQuotedTitleBar, kBar);
+    want.Put(3, 3, "Thank you for using 'RI3+'.", kGrey);
+    want.Put(4, 3, "Programed by Seo Ha-neul.", kGrey);  // the programmer of this version
+    want.Put(5, 3, "Qolmaven", kGrey);
+    const TextScreen got = TextScreen::Of(g.game->display);
+    EXPECT_EQ(got.cells, want.cells) << "farewell\n" << Differences(got, want);
+  }
 }
 
 struct FailureCase {

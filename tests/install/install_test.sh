@@ -16,6 +16,9 @@ check() {  # check WHAT EXPECTED ACTUAL
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
+# The script's own pictures (shot lines) would land in the current folder, which must stay empty here.
+grep -v '^shot ' "$script" >"$work/script.txt"
+script=$work/script.txt
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 data=$prefix/share/games/ri3plus

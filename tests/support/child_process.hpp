@@ -46,6 +46,8 @@ class ChildProcess {
   // Waits for the child's end: its exit status, or 128 + the signal that ended it (-1 when it never
   // started). `usage`, when given, receives what the child used (its peak memory among it).
   int Wait(rusage* usage = nullptr);
+  // The same, but a child still running after `limit` is killed (SIGKILL): then -1.
+  int WaitAtMost(std::chrono::milliseconds limit);
 
   // Reads the piped stderr until a line ending in `text` comes; returns that line ("" on timeout or end).
   std::string AwaitErrLine(const std::string& text, std::chrono::milliseconds timeout);

@@ -43,9 +43,13 @@ RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) 
   ChildProcess child(launch);
   if (!child.started()) throw std::runtime_error("cannot start " + launch.argv[0]);
   RunResult r;
-  r.exitCode = child.Wait();
+  // A run that hangs is killed, so a fault that makes the program loop fails its test instead of stalling
+  // the suite.
+  r.exitCode = child.WaitAtMost(kRunTimeLimit);
+  const bool killed = r.exitCode == -1;
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
+  if (killed) r.err += "\n(killed: still running after " + std::to_string(kRunTimeLimit.count()) + " s)\n";
   return r;
 }
 

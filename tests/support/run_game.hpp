@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real ri3plus binary headless, with a script, in a temporary data folder, and collects what it did.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A headless run takes well under a second; one still running after this is killed (exit code -1).
+inline constexpr std::chrono::seconds kRunTimeLimit{60};
 
 // Runs ri3plus with the given arguments (the binary's path is added) from `workDir`.
 RunResult RunRi3(const std::vector<std::string>& args, const std::filesystem::path& workDir);
