@@ -316,7 +316,7 @@
     exitCode = null;
     againButton.hidden = true;
     showStatus('');
-    const run = { module: null, host: 0 };
+    const run = { module: null, host: 0, report: null };
     const web = {
       requestFrame() {
         if (!framePending) {
@@ -345,6 +345,8 @@
         state = 'ended';
         idle = false;
         againButton.hidden = false;
+        // An error report ends a run in the middle of a picture: say on the page what the console says.
+        if (code !== 0 && run.report) showStatus(`The run ended: ${run.report}`, true);
         const waiters = endedWaiters;
         endedWaiters = [];
         for (const resolve of waiters) resolve();
@@ -365,7 +367,14 @@
         if (inputScript !== null) module.FS.writeFile('/input.txt', inputScript);
       }],
       print: (line) => console.log(line),
-      printErr: (line) => (line.startsWith('t=') ? console.log(line) : console.error(line)),
+      printErr: (line) => {
+        if (line.startsWith('t=')) {
+          console.log(line);  // a trace line
+          return;
+        }
+        console.error(line);
+        if (line.startsWith('ri3plus: ')) run.report = line.slice(9);
+      },
       onAbort: (what) => fail(`The game stopped: ${what}`),
     }).then((module) => {
       run.module = module;

@@ -1,9 +1,10 @@
 // The player's own data folder with a file missing: the page stops the running game, starts one on that
 // folder (its names in other letter cases), and the start-up checks stop it with their message on the canvas,
 // the headless host's picture of the same stop pixel for pixel; the run ends with exit status 1. Then "play
-// again" on the same folder stops the same way. No console errors.
+// again" on the same folder stops the same way. A folder with a picture cut short ends its run with the
+// headless run's error report, on the page as well as on the console. No other console errors.
 //   node start_up_stop.mjs --site DIR --ri3plus BIN --data DIR
-import { cpSync, readdirSync, renameSync, rmSync } from 'node:fs';
+import { cpSync, readdirSync, renameSync, rmSync, truncateSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   Checks, awaitState, canvasPixels, differingPixels, openPage, parseArgs, readPng, runHeadless, startBrowser, tempDir,
@@ -47,4 +48,20 @@ await checks.run(async () => {
   await awaitState(page, 'ended', 30);
   checks.equal(differingPixels(await canvasPixels(page), want), 0, '"play again" stops the same way on the same folder');
   checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
+
+  const cut = (folder) => truncateSync(join(folder, 'LOGO.SPR'), 10);
+  const broken = runHeadless(checks, args, args.data, null, [], cut);
+  const report = broken.err.split('\n').find((l) => l.startsWith('ri3plus: '));
+  checks.ok(broken.code === 2 && report !== undefined, 'headless, a picture cut short is an error report', broken.err);
+  const brokenFolder = join(tempDir(checks), 'cut');
+  cpSync(args.data, brokenFolder, { recursive: true });
+  cut(brokenFolder);
+  await page.setInputFiles('#folder', brokenFolder);
+  await awaitState(page, 'running', 10);
+  await awaitState(page, 'ended', 30);
+  checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 2, 'that folder\'s run ends with exit status 2');
+  checks.equal(session.errors.join('\n'), report, 'the console has the headless run\'s error report, and nothing else');
+  const shown = await page.textContent('#status');
+  checks.ok(report !== undefined && shown.includes(report.slice(9)) && (await page.isVisible('#status')),
+            'the page shows the report too', shown);
 });
