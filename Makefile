@@ -1,7 +1,7 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build web serve play bench-web test test-asan bench sheet demo golden fuzz package clean
+.PHONY: deps configure build web serve play bench-web test test-asan bench sheet demo demo-gif golden fuzz package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -37,6 +37,7 @@ bench: build bench-web
 	bash scripts/with-xvfb.sh ./build/bench/ri3_bench
 	@rm -rf build/bench-data && cp -r build/data build/bench-data
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
+	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10 --gif build/bench-data/run.gif
 	@rm -rf build/bench-install && cmake --install build --prefix $(CURDIR)/build/bench-install >/dev/null
 	./build/bench/headless_run build/bench-install/games/ri3plus --installed tests/runs/untouched.txt 10
 
@@ -57,14 +58,22 @@ package: build
 demo: build
 	./build/ri3plus --data build/data --input assets/demo/demo.txt
 
+# The same run headless, as the animated GIF the README opens with.
+demo-gif: build
+	@rm -rf build/demo-data && cp -r build/data build/demo-data
+	./build/ri3plus --headless --data build/demo-data --input assets/demo/demo.txt --gif docs/demo.gif
+	@ls -l docs/demo.gif
+
 # Rewrite the golden scene pictures of tests/golden/ after a deliberate change of the art or the drawing.
 golden: build
 	RI3_UPDATE_GOLDEN=1 ctest --preset release -R ScriptedRun
 
-# Fuzz the file loaders for FUZZ_SECONDS per target (clang, libFuzzer).
+# Fuzz every reader of outside input for FUZZ_SECONDS per target (clang, libFuzzer); with FUZZ_RUNS=N, exactly N
+# executions per target instead, FUZZ_JOBS targets at once.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 fuzz: deps
-	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	@FUZZ_RUNS=$(FUZZ_RUNS) bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build

@@ -6,16 +6,14 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/data_location.hpp"
 #include "app/sequence.hpp"
 #include "core/errors.hpp"
+#include "core/files.hpp"
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
 #include "host/input_recorder.hpp"
@@ -70,17 +68,22 @@ int Run(int argc, char** argv) {
   if (config.recordFile) config.recordFile = fs::absolute(*config.recordFile);
   if (config.gifFile) config.gifFile = fs::absolute(*config.gifFile);
   if (options.inputFile) {
-    std::ifstream in(fs::absolute(*options.inputFile), std::ios::binary);
-    if (!in) throw RunEnd(kExitUsage, "cannot read the input script " + options.inputFile->string());
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Far more than any script needs; a larger file (or /dev/zero, or a FIFO) is refused without a wait.
+    constexpr std::size_t kMaxScriptBytes = 1 << 20;
+    const std::string shown = "the input script " + options.inputFile->string();
+    FileData file;
+    if (const auto failure = ReadOrdinaryFile(fs::absolute(*options.inputFile), kMaxScriptBytes, file))
+      throw RunEnd(kExitUsage, "cannot read " + shown + ": " + failure->reason);
+    if (!file.whole())
+      throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 1 MiB, more than a script can be");
+    const std::string text(file.bytes.begin(), file.bytes.end());
     // A recording replays at the time of day it was made, unless --clock says otherwise.
-    if (const auto clock = RecordedStartClock(text.str()); clock && !options.clockGiven) {
+    if (const auto clock = RecordedStartClock(text); clock && !options.clockGiven) {
       config.clockSeconds = static_cast<int>(*clock / 1'000'000);
       config.clockFractionMicros = static_cast<std::uint32_t>(*clock % 1'000'000);
     }
     try {
-      config.script = ParseScript(text.str());
+      config.script = ParseScript(text);
     } catch (const ScriptError& e) {
       throw RunEnd(e.exitCode(),
                    options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.what());

@@ -17,13 +17,13 @@ void PrintAt(Game& game, int row, std::string_view text) {
   game.display.PrintLine(text);
 }
 
-[[noreturn]] void Stop() {
-  throw StartupStop{};
+[[noreturn]] void Stop(const std::string& message) {
+  throw StartupStop(message);
 }
 
 }  // namespace
 
-bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names) {
+bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names, std::string* missing) {
   Display& screen = game.display;
   // Row 3 is never cleared: a shorter name leaves the tail of the longer one before it.
   for (const std::string_view name : names) {
@@ -32,6 +32,7 @@ bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names) {
     if (!found) {
       screen.PrintLine("Error." + std::string(20, ' '));
       PrintAt(game, 4, std::string(name) + " not found.");
+      if (missing) *missing = name;
       int row = 5;
       for (const std::string& line : LookedInLines(game.folders, kTextColumns - 2))
         PrintAt(game, row++, line);
@@ -60,21 +61,26 @@ void RunStartupChecks(Game& game) {
   screen.PrintLine(CentredTitleLine(kGameTitle));
   screen.SetTextColours(7, 0);
 
-  if (!CheckRequiredFiles(game, kRequiredFiles)) Stop();
+  if (std::string missing; !CheckRequiredFiles(game, kRequiredFiles, &missing)) {
+    std::string message = missing + " not found.";
+    if (const auto kind = NonOrdinaryEntry(game.folders.data, missing))
+      message += " (It is " + *kind + ", not an ordinary file.)";
+    Stop(message);
+  }
   PrintAt(game, 3, "All files existed.");
 
   const std::string adapter = DetectAdapter(game);
   if (adapter != "VGA" && adapter != "CGA") {
     PrintAt(game, 4, "Error." + std::string(10, ' '));
     PrintAt(game, 5, "Only VGA or CGA.");
-    Stop();
+    Stop("Only VGA or CGA.");
   }
   PrintAt(game, 4, "Graphic card is OK.");
 
   if (MouseReset(game).status == 0) {
     PrintAt(game, 5, "Error.");
     PrintAt(game, 6, "Mouse driver not installed.");
-    Stop();
+    Stop("Mouse driver not installed.");
   }
   PrintAt(game, 5, "Mouse driver installed.");
 

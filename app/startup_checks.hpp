@@ -27,8 +27,9 @@ inline constexpr std::array<std::string_view, 59> kRequiredFiles = {
 std::string DetectAdapter(Game& game);
 
 // Tests each name in turn, reporting "Found NAME" over the last report on row 3. At the first name missing,
-// prints the error on rows 3 and 4 and returns false; later names are not tested.
-bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names);
+// prints the error on rows 3 and 4, gives the name in `missing` and returns false; later names are not
+// tested.
+bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names, std::string* missing = nullptr);
 
 // Clears the text screen, shows the title bar and runs the checks, each reporting as it goes. The first
 // failure leaves its message on the text screen and throws StartupStop; when all pass the display is in

@@ -1,9 +1,11 @@
 // A whole headless run of the default script, timed end to end as a player's machine would run it:
 // wall time (median of N runs) and the peak resident memory of the game process.
-//   headless_run BINARY DATA_DIR SCRIPT [RUNS]
-//   headless_run BINARY --installed SCRIPT [RUNS]: no --data, from an empty folder with a fresh home folder,
-//                as the installed game runs (it finds its data beside itself, FACE.DAT goes to the home
-//                folder)
+//   headless_run BINARY DATA_DIR SCRIPT [RUNS [OPTION...]]
+//   headless_run BINARY --installed SCRIPT [RUNS [OPTION...]]: no --data, from an empty folder with a fresh
+//                home folder, as the installed game runs (it finds its data beside itself, FACE.DAT goes to
+//                the home folder)
+// Options after RUNS are passed on to every run; with --gif FILE the size of the animation is told too (make
+// bench runs the default script without and with it).
 
 #include <stdlib.h>
 
@@ -37,7 +39,7 @@ struct Scratch {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: headless_run BINARY DATA_DIR|--installed SCRIPT [RUNS]\n");
+    std::fprintf(stderr, "usage: headless_run BINARY DATA_DIR|--installed SCRIPT [RUNS [OPTION...]]\n");
     return 64;
   }
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
@@ -57,6 +59,14 @@ int main(int argc, char** argv) {
     unsetenv("XDG_DATA_HOME");
   } else {
     launch.argv.insert(launch.argv.begin() + 2, {"--data", argv[2]});
+  }
+  std::string extra, gif;
+  for (int i = 5; i < argc; ++i) {
+    std::string option = argv[i];
+    extra += " " + option;
+    // The installed run starts in a folder of its own: the file named here, from here.
+    if (std::string(argv[i - 1]) == "--gif") option = gif = std::filesystem::absolute(option).string();
+    launch.argv.push_back(option);
   }
   std::vector<double> millis;
   long peakKiB = 0;
@@ -79,8 +89,15 @@ int main(int argc, char** argv) {
   }
   std::sort(millis.begin(), millis.end());
   const double median = runs % 2 ? millis[runs / 2] : (millis[runs / 2 - 1] + millis[runs / 2]) / 2;
-  std::printf("headless whole run%s: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n",
-              installed ? " of the installed tree" : "", median, runs, millis.front(), millis.back(),
-              static_cast<double>(peakKiB) / 1024.0);
+  std::printf(
+      "headless whole run%s%s: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n",
+      installed ? " of the installed tree" : "", extra.c_str(), median, runs, millis.front(), millis.back(),
+      static_cast<double>(peakKiB) / 1024.0);
+  if (!gif.empty()) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(gif, ec);
+    std::printf("  the animation: %.2f MB (%ju bytes)\n", static_cast<double>(bytes) / 1e6,
+                static_cast<std::uintmax_t>(ec ? 0 : bytes));
+  }
   return 0;
 }

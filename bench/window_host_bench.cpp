@@ -44,9 +44,12 @@ struct Window {
   WindowHost* window() { return dynamic_cast<WindowHost*>(host.get()); }
 };
 
-std::optional<Window> OpenWindow(bool textMode) {
+std::optional<Window> OpenWindow(bool textMode, bool recording = false) {
   Window w;
-  w.host = ri3::MakeWindowHost(ri3::HostConfig{}, ri3::WindowSettings{1, false, fs::temp_directory_path()});
+  ri3::HostConfig config;
+  // The animation is made as in a real run; the benchmark ends without writing it.
+  if (recording) config.gifFile = fs::temp_directory_path() / "ri3bench-unwritten.gif";
+  w.host = ri3::MakeWindowHost(std::move(config), ri3::WindowSettings{1, false, fs::temp_directory_path()});
   if (!w.host) return std::nullopt;
   w.game->host = w.host.get();
   w.host->AttachDisplay(w.game->display);
@@ -63,9 +66,9 @@ std::optional<Window> OpenWindow(bool textMode) {
   return w;
 }
 
-void FrameBenchmark(benchmark::State& state, bool textMode, bool present) {
+void FrameBenchmark(benchmark::State& state, bool textMode, bool present, bool recording = false) {
   if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/with-xvfb.sh)");
-  auto w = OpenWindow(textMode);
+  auto w = OpenWindow(textMode, recording);
   if (!w) return state.SkipWithError("no window");
   int i = 0;
   double copy = 0, upload = 0;
@@ -73,6 +76,8 @@ void FrameBenchmark(benchmark::State& state, bool textMode, bool present) {
     // Something changes every frame, as in a fade.
     if (textMode)
       w->game->display.LocateCursor(1 + i % 25, 1);
+    else if (recording)  // a fade's step: every pixel of one colour changes, so the animation has work
+      w->game->display.WriteRegister(i & 15, i & 63, (i * 3) & 63, (i * 7) & 63);
     else
       w->game->display.SetPixel(i % 640, 300, i & 15);
     ++i;
@@ -101,8 +106,18 @@ void BM_WindowTextFrameToTexture(benchmark::State& state) {
 void BM_WindowFrameToScreen(benchmark::State& state) {
   FrameBenchmark(state, false, true);
 }
+// The same while a GIF of the window is being made (--gif, F9): the window thread hands each picture on.
+void BM_WindowFrameToTextureRecording(benchmark::State& state) {
+  FrameBenchmark(state, false, false, true);
+}
 BENCHMARK(BM_WindowFrameToTexture)
     ->Name("window frame to texture, scale 1")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowFrameToTextureRecording)
+    ->Name("window frame to texture, recording a GIF, scale 1")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(5)
@@ -231,7 +246,7 @@ double SceneSeconds(Child& run) {
   return begin.empty() || end.empty() ? -1 : TraceSeconds(end) - TraceSeconds(begin);
 }
 
-void BM_WindowShadedFaceDuration(benchmark::State& state) {
+void ShadedFaceDuration(benchmark::State& state, bool recording) {
   if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/with-xvfb.sh)");
   RunFolder folder;
   constexpr double kNominal = 4.160;
@@ -240,9 +255,13 @@ void BM_WindowShadedFaceDuration(benchmark::State& state) {
                     folder.script.string()},
                    folder.dir);
     const double headlessSeconds = SceneSeconds(headless);
-    Child window({RI3_BINARY, "--trace", "--scale", "2", "--data", folder.data.string(), "--input",
-                  folder.script.string()},
-                 folder.dir);
+    std::vector<std::string> args{RI3_BINARY, "--trace",
+                                  "--scale",  "2",
+                                  "--data",   folder.data.string(),
+                                  "--input",  folder.script.string()};
+    if (recording)
+      for (const char* a : {"--record", "rec.txt", "--gif", "run.gif"}) args.push_back(a);
+    Child window(args, folder.dir);
     const double windowSeconds = SceneSeconds(window);
     if (windowSeconds < 0 || headlessSeconds < 0)
       return state.SkipWithError("the run did not reach ShadedFace");
@@ -253,8 +272,21 @@ void BM_WindowShadedFaceDuration(benchmark::State& state) {
   }
   state.SetLabel(folder.which);
 }
+void BM_WindowShadedFaceDuration(benchmark::State& state) {
+  ShadedFaceDuration(state, false);
+}
+// The same while the run's input and a GIF of it are recorded.
+void BM_WindowShadedFaceDurationRecording(benchmark::State& state) {
+  ShadedFaceDuration(state, true);
+}
 BENCHMARK(BM_WindowShadedFaceDuration)
     ->Name("window ShadedFace scene, against 4.160 s, scale 2")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+BENCHMARK(BM_WindowShadedFaceDurationRecording)
+    ->Name("window ShadedFace scene recording --record and --gif, against 4.160 s, scale 2")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -58,9 +58,10 @@ class GameError : public RunEnd {
   std::string detail_;
 };
 
-// The start-up or font checks stopped the run; their message stands on the text screen.
+// The start-up or font checks stopped the run; their message stands on the text screen and is reported.
 struct StartupStop : RunEnd {
-  StartupStop() : RunEnd(kExitStartupStop, "") {}
+  // The message as one line, for stderr (a log or a launcher sees no text screen).
+  explicit StartupStop(const std::string& message) : RunEnd(kExitStartupStop, message) {}
 };
 
 // The player closed the window.

@@ -1,12 +1,15 @@
 #include "core/files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <span>
 #include <system_error>
 
 #include "core/careful_write.hpp"
@@ -26,6 +29,15 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
 }
 
 bool IsBareName(std::string_view name) {
@@ -75,6 +87,14 @@ bool FileExists(const fs::path& folder, std::string_view name) {
   return FindFile(folder, name).has_value();
 }
 
+std::optional<std::string> NonOrdinaryEntry(const fs::path& folder, std::string_view name) {
+  if (FindFile(folder, name)) return std::nullopt;
+  const auto entry = FindEntry(folder, name, false);
+  struct stat st {};
+  if (!entry || ::stat(entry->c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+  return KindOf(st.st_mode);
+}
+
 std::vector<std::string> LookedInLines(const DataFolders& folders, std::size_t width) {
   std::vector<std::string> lines;
   for (const fs::path& folder : folders.searched) {
@@ -91,20 +111,73 @@ FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes) {
   return ReadFileIn(game, game.folders.data, name, maxBytes);
 }
 
+namespace {
+
+// Reads into `into` until it is full or the file ends; the count read, or -1 with errno set.
+long ReadUpTo(int file, std::span<std::uint8_t> into) {
+  std::size_t got = 0;
+  while (got < into.size()) {
+    const ssize_t n = ::read(file, into.data() + got, into.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(got);
+}
+
+}  // namespace
+
+std::optional<ReadFailure> ReadOrdinaryFile(const fs::path& path, std::size_t maxBytes, FileData& data) {
+  auto failed = [](int errorNumber) {
+    return ReadFailure{errorNumber == ENOENT || errorNumber == ENOTDIR, SystemReason(errorNumber)};
+  };
+  auto refused = [](mode_t mode) {
+    return ReadFailure{false, "not an ordinary file (" + KindOf(mode) + ")"};
+  };
+  // Looked at before it is opened: opening a device can do things of its own.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failed(errno);
+  if (!S_ISREG(st.st_mode)) return refused(st.st_mode);
+  // Non-blocking: should a FIFO take the file's place after that look, opening it does not wait for a writer.
+  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) return failed(errno);
+  struct Closer {
+    int file;
+    ~Closer() { ::close(file); }
+  } closer{file};
+  if (::fstat(file, &st) != 0) return failed(errno);
+  if (!S_ISREG(st.st_mode)) return refused(st.st_mode);
+  const auto stated = static_cast<std::uintmax_t>(st.st_size);
+  const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(stated, maxBytes));
+  data.bytes.assign(wanted, 0);
+  const long got = ReadUpTo(file, data.bytes);
+  if (got < 0) return failed(errno);
+  data.bytes.resize(static_cast<std::size_t>(got));
+  // A file cut short while it is read is as long as what it held.
+  data.length = static_cast<std::size_t>(got) < wanted ? static_cast<std::uintmax_t>(got) : stated;
+  if (static_cast<std::uintmax_t>(got) == stated && stated < maxBytes) {
+    // A file that holds more than its size says (the files of /proc, say) is not what it claims to be.
+    std::uint8_t more = 0;
+    const long extra = ReadUpTo(file, std::span<std::uint8_t>(&more, 1));
+    if (extra < 0) return failed(errno);
+    if (extra > 0) return ReadFailure{false, "not an ordinary file (it holds more than its stated size)"};
+  }
+  return std::nullopt;
+}
+
 FileData ReadFileIn(Game& game, const fs::path& folder, std::string_view name, std::size_t maxBytes) {
   game.host->Trace("open", name);
-  const auto path = FindFile(folder, name);
+  // An ordinary file of that name first; failing that, whatever has the name, so that the report says why it
+  // cannot be read.
+  auto path = FindFile(folder, name);
+  if (!path) path = FindEntry(folder, name, false);
   if (!path) throw GameError(ErrorKind::FileNotFound, std::string(name));
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) throw GameError(ErrorKind::FileNotFound, std::string(name));
   FileData data;
-  in.seekg(0, std::ios::end);
-  data.length = static_cast<std::uintmax_t>(in.tellg());
-  in.seekg(0);
-  const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(data.length, maxBytes));
-  data.bytes.resize(wanted);
-  in.read(reinterpret_cast<char*>(data.bytes.data()), static_cast<std::streamsize>(wanted));
-  data.bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (const auto failure = ReadOrdinaryFile(*path, maxBytes, data)) {
+    if (failure->missing) throw GameError(ErrorKind::FileNotFound, std::string(name));
+    throw GameError(ErrorKind::ReadFailed, std::string(name) + ": " + failure->reason);
+  }
   return data;
 }
 
@@ -141,7 +214,13 @@ long RoundedValue(std::string_view text) {
 TextReader::TextReader(std::string name, std::vector<std::uint8_t> bytes)
     : name_(std::move(name)), bytes_(std::move(bytes)) {}
 
+TextReader::TextReader(std::string name, FileData file)
+    : name_(std::move(name)), bytes_(std::move(file.bytes)), cutShort_(file.length > bytes_.size()) {}
+
 void TextReader::PastEnd() const {
+  if (cutShort_)
+    throw GameError(ErrorKind::BadDataFile, name_ + ": larger than such a file can be (" +
+                                                std::to_string(bytes_.size()) + " bytes read, no more)");
   throw GameError(ErrorKind::InputPastEnd, name_);
 }
 

@@ -36,17 +36,37 @@ std::optional<std::filesystem::path> FindFile(const std::filesystem::path& folde
 // Whether the named ordinary file is in `folder`. Directories never count.
 bool FileExists(const std::filesystem::path& folder, std::string_view name);
 
+// What has the name in `folder` when it is not an ordinary file ("a folder", "a FIFO", ...); nothing when
+// the name is an ordinary file or not there at all.
+std::optional<std::string> NonOrdinaryEntry(const std::filesystem::path& folder, std::string_view name);
+
 struct FileData {
   std::vector<std::uint8_t> bytes;  // at most the bytes asked for
   std::uintmax_t length = 0;        // the whole file's length
+  bool whole() const { return length <= bytes.size(); }
 };
 
-// Opens a file of `folder` for reading (traced as "open NAME"), reads up to maxBytes from its start and
-// closes it. A missing file is "File not found".
+// Why a file could not be read: `missing` when there is nothing of that name, otherwise `reason` says why
+// ("permission denied", "not an ordinary file (a FIFO)", "I/O error", ...).
+struct ReadFailure {
+  bool missing = false;
+  std::string reason;
+};
+
+// Reads up to maxBytes from the start of the ordinary file at `path` (a symbolic link to one is followed).
+// Anything else in its place (a folder, a FIFO, a device, a file whose contents exceed its stated size, as
+// under /proc) is refused without being read, and nothing waits for a writer. Reads no more than maxBytes,
+// whatever the file's size. Returns the failure, if any.
+std::optional<ReadFailure> ReadOrdinaryFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                            FileData& data);
+
+// Opens a file of `folder` for reading (traced as "open NAME"), reads up to maxBytes from its start (the
+// most its kind of file can use) and closes it. A missing file is "File not found"; one that is there but
+// cannot be read, "Cannot read file" with the reason.
 FileData ReadFileIn(Game& game, const std::filesystem::path& folder, std::string_view name,
-                    std::size_t maxBytes = SIZE_MAX);
+                    std::size_t maxBytes);
 // The same for a file of the data folder.
-FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes = SIZE_MAX);
+FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes);
 
 // The numeric value of a text the way the game reads numbers: leading blanks skipped, then an optional sign,
 // digits and decimal point; anything else ends the number (no number at all gives 0).
@@ -58,6 +78,9 @@ long RoundedValue(std::string_view text);
 class TextReader {
  public:
   TextReader(std::string name, std::vector<std::uint8_t> bytes);
+  // The bytes read of a file. When the file goes on beyond them (it is larger than its kind can be), reading
+  // past them is "Bad data file" rather than "Input past end of file".
+  TextReader(std::string name, FileData file);
 
   // One line: up to the next CR (its LF consumed), NUL bytes dropped, blanks before the first other character
   // skipped; a comma ends the text early. At the end of the file: "Input past end of file".
@@ -70,6 +93,7 @@ class TextReader {
   [[noreturn]] void PastEnd() const;
   std::string name_;
   std::vector<std::uint8_t> bytes_;
+  bool cutShort_ = false;
   std::size_t pos_ = 0;
 };
 

@@ -26,7 +26,7 @@ std::string Named(std::string_view name) {
 }  // namespace
 
 void ReadTextPicture(Game& game, std::string_view fileName, std::vector<std::string>& lines) {
-  TextReader reader(std::string(fileName), ReadDataFile(game, fileName).bytes);
+  TextReader reader(std::string(fileName), ReadDataFile(game, fileName, kTextPictureMaxBytes));
   if (reader.ReadLine() != kTextPictureHeader) return;
   const auto last = static_cast<long long>(lines.size()) - 1;
   if (last < 1)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <sstream>
 
 namespace ri3 {
@@ -140,6 +141,16 @@ MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const
       break;
   }
   return state_;
+}
+
+std::uint64_t ScriptedMouse::NextDue() const {
+  if (releasePending_) return releaseDue_;
+  std::uint64_t due = due_;
+  for (std::size_t i = next_; i < lines_.size(); ++i) {
+    if (lines_[i].kind != ScriptLine::Kind::Wait) return due;
+    due += lines_[i].microseconds;
+  }
+  return std::numeric_limits<std::uint64_t>::max();
 }
 
 std::vector<std::string> ScriptedMouse::PendingShots() const {

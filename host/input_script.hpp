@@ -42,6 +42,9 @@ class ScriptedMouse {
   // True once every line has taken effect; finishedAt() tells when (0 for an empty script).
   bool Finished() const { return next_ >= lines_.size() && !releasePending_; }
   std::uint64_t finishedAt() const { return lastEffect_; }
+  // The program time the next line is due at (the largest value when none is left), for a host that rests
+  // between reads.
+  std::uint64_t NextDue() const;
   // The shot lines that never took effect, for writing when the run ends.
   std::vector<std::string> PendingShots() const;
 

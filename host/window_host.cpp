@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -18,9 +19,9 @@
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
+#include "core/game.hpp"
 #include "host/arrow_cursor.hpp"
 #include "host/gif_animation.hpp"
-#include "core/game.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_picture.hpp"
 #include "host/screen_render.hpp"
@@ -60,6 +61,24 @@ std::int16_t ButtonBit(Uint8 button) {
       return 0;
   }
 }
+
+bool UserChoseVideoDriver() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's report of a lost connection; the exit handler says what happens instead.
+int QuietIOError(::Display*) {
+  return 0;
+}
+#endif
 
 // A key that only changes what another key means: pressed alone it does not answer "press a key".
 bool IsModifierKey(SDL_Keycode key) {
@@ -149,11 +168,18 @@ class WindowHost::GifRecorder {
   // Whether pictures are wanted.
   bool active() const { return running_.load() > 0; }
   bool running(Which which) const { return (runningMask_.load() & (1 << which)) != 0; }
-  // The game's thread, before it writes into a screen copy it handed over before: whether this thread may
-  // still be reading it.
-  bool InUse(const std::shared_ptr<Display>& frame) {
+  // The game's thread, before it writes into a screen copy it handed over before: the copy itself when this
+  // thread is done with it, else one it is done with (or a new one), keeping the busy one aside meanwhile.
+  std::shared_ptr<Display> Writable(std::shared_ptr<Display> frame) {
     std::lock_guard lock(mutex_);
-    return frame.use_count() > 1;
+    if (frame.use_count() == 1) return frame;
+    for (auto& spare : spares_)
+      if (spare.use_count() == 1) {
+        std::swap(spare, frame);
+        return frame;
+      }
+    if (spares_.size() < kQueueLimit) spares_.push_back(std::move(frame));
+    return std::make_shared<Display>();
   }
 
   // The window thread: `frame` is shown from `micros` on, with the arrow at (x, y) when `arrow`.
@@ -278,6 +304,7 @@ class WindowHost::GifRecorder {
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Item> queue_;
+  std::vector<std::shared_ptr<Display>> spares_;  // screen copies pictures may still hold
   bool busy_ = false, stop_ = false;
   std::exception_ptr failure_;
   // This thread's own:
@@ -302,6 +329,10 @@ class WindowHost::Window {
   void Close();
   // Any thread: ends the window thread's rest.
   void Wake() const;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Xlib's exit handler for a lost connection: ends the run as a closed window does.
+  static void ConnectionLost(::Display* display, void* host);
+#endif
 
  private:
   void Handle(const SDL_Event& event);
@@ -319,7 +350,9 @@ class WindowHost::Window {
   // ri3plus-YYYYMMDD-HHMMSS<extension> in the starting folder, not yet taken.
   std::filesystem::path StampedPath(const char* extension) const;
   ScreenPoint ToScreen(int wx, int wy) const;
-  ScreenPoint ArrowAt() const { return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_; }
+  ScreenPoint ArrowAt() const {
+    return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_;
+  }
 
   WindowHost& host_;
   SDL_Window* window_ = nullptr;
@@ -345,7 +378,16 @@ class WindowHost::Window {
 };
 
 int WindowHost::Window::Open(const WindowSettings& settings) {
+  // Only a display the player can see: SDL's own drawing in memory ("offscreen", "dummy") would run the game
+  // unseen, waiting for a mouse that never comes, unless the user asked for it by name.
+  if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      !UserChoseVideoDriver() && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_Quit();
+    return 0;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
@@ -391,6 +433,12 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
   if (x11) {
     xFd_ = ConnectionNumber(wm.info.x11.display);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // The window destroyed from outside (xkill) takes the connection with it: the run ends as if the window
+    // had been closed, not with Xlib's fatal error.
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(QuietIOError);
+    XSetIOErrorExitHandler(wm.info.x11.display, &Window::ConnectionLost, &host_);
+#endif
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
@@ -714,8 +762,36 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
 WindowHost::~WindowHost() {
   stop_ = true;
   window_->Wake();
-  if (thread_.joinable()) thread_.join();
+  if (!connectionLost_) {
+    if (thread_.joinable()) thread_.join();
+    return;
+  }
+  // The window thread lost its display and is parked, holding Xlib's lock on the connection: it never comes
+  // back, and the libraries' own clean-up at exit (libGLX's, say) would wait for that lock for ever. The
+  // process ends at once instead, with its status, once the program's output is flushed.
+  thread_.detach();
+  on_exit(
+      [](int status, void*) {
+        std::fflush(nullptr);
+        _exit(status);
+      },
+      nullptr);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+void WindowHost::Window::ConnectionLost(::Display*, void* host) {
+  auto& self = *static_cast<WindowHost*>(host);
+  {
+    std::lock_guard lock(self.mutex_);
+    self.connectionLost_ = true;
+    self.quit_ = true;
+  }
+  self.gameWake_.notify_all();
+  self.windowDone_.notify_all();
+  // Back in Xlib or SDL every call would meet the dead connection; this thread has nothing left to do.
+  for (;;) pause();
+}
+#endif
 
 void WindowHost::Finish() {
   std::exception_ptr failure;
@@ -772,6 +848,11 @@ MouseState WindowHost::ReadMouse() {
   if (!waitedSincePoll_ && generation == lastMouseGeneration_ && PointerIdle(now)) {
     // A busy poll that would see nothing new: rest until something happens, so the loop does not spin a core.
     auto until = now + (scripted() ? kIdleScriptRest : kIdlePointerRest);
+    if (scripted()) {
+      // Not past the script's next line: a replay keeps to the times it was recorded at.
+      const std::uint64_t due = script_.NextDue();
+      if (due < Now() + 1'000'000) until = std::min(until, start_ + std::chrono::microseconds(due));
+    }
     if (!scripted()) {
       std::lock_guard lock(mutex_);
       if (!buttonChanges_.empty()) until = std::min(until, lastButtonChange_ + kMinimumHold);
@@ -889,7 +970,7 @@ void WindowHost::Publish(Clock::time_point now) {
   const Shown s = WhatToShow(now);
   const auto begin = Clock::now();
   // A copy an animation is still composing is left to it.
-  if (recorder_->InUse(back_)) back_ = std::make_shared<Display>();
+  back_ = recorder_->Writable(std::move(back_));
   *back_ = *display_;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   {
@@ -933,7 +1014,9 @@ void WindowHost::ShowNow(bool present) {
   lock.unlock();
   window_->Wake();
   lock.lock();
-  windowDone_.wait(lock, [&] { return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_; });
+  windowDone_.wait(lock, [&] {
+    return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_ || connectionLost_;
+  });
 }
 
 WindowHost::FrameCosts WindowHost::LastFrameCosts() {

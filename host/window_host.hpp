@@ -139,6 +139,7 @@ class WindowHost final : public HostBase {
   std::uint64_t dismissals_ = 0;  // presses of a button or a key: what ends a stop message
   std::atomic<bool> quit_{false};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> connectionLost_{false};  // the display server went away; the window thread is parked
 
   std::unique_ptr<GifRecorder> recorder_;
   std::unique_ptr<Window> window_;

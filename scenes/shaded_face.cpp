@@ -40,9 +40,8 @@ void DrawProfileRow(Display& display, int row, int width) {
 
 namespace {
 
-constexpr int kProfileRows = 60;  // the 61st line of FACE.DAT is never read
-// More than enough for 60 values; a larger file is read no further.
-constexpr std::size_t kFaceFileBytes = 1 << 20;
+// FACE.DAT holds 61 lines of a few characters each; this allows each 256 and is read no further.
+constexpr std::size_t kFaceFileBytes = 61 * (256 + 2);
 
 void DrawDecorativeBands(Game& game) {
   SpriteBank band(kBandBank);
@@ -86,10 +85,18 @@ void RunShadedFaceScene(Game& game) {
   FadeIn(game, 30000);
   PlayOpeningAnimation(game);
 
-  FileData file = ReadFileIn(game, game.folders.face, kFaceFileName, kFaceFileBytes);
-  TextReader reader(std::string(kFaceFileName), std::move(file.bytes));
+  const FaceProfile profile = ReadFaceProfile(game);
   for (int row = 1; row <= kProfileRows; ++row)
-    DrawProfileRow(game.display, row, ReadProfileValue(reader, row));
+    DrawProfileRow(game.display, row, profile[static_cast<std::size_t>(row - 1)]);
+}
+
+FaceProfile ReadFaceProfile(Game& game) {
+  TextReader reader(std::string(kFaceFileName),
+                    ReadFileIn(game, game.folders.face, kFaceFileName, kFaceFileBytes));
+  FaceProfile profile{};
+  for (int row = 1; row <= kProfileRows; ++row)
+    profile[static_cast<std::size_t>(row - 1)] = ReadProfileValue(reader, row);
+  return profile;
 }
 
 }  // namespace ri3

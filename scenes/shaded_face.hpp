@@ -2,6 +2,7 @@
 // The shaded face: a decorative band top and bottom, a short animation, then the face shape rendered from
 // the outline profile in FACE.DAT.
 
+#include <array>
 #include <cstdint>
 
 #include "gfx/image_files.hpp"
@@ -28,6 +29,13 @@ int ProfileOffset(int width, int angle);
 int AngleColour(int angle);
 // One profile row (1..60): the points of angles -90..90 on screen row 200 + row, later angles on top.
 void DrawProfileRow(Display& display, int row, int width);
+
+// The half-widths of the 60 profile rows FACE.DAT holds (the 61st line is never read).
+inline constexpr int kProfileRows = 60;
+using FaceProfile = std::array<int, kProfileRows>;
+// Reads them from FACE.DAT in the face folder; a value beyond 16 bits is "Bad data file", fewer than 60
+// values "Input past end of file".
+FaceProfile ReadFaceProfile(Game& game);
 
 void RunShadedFaceScene(Game& game);
 

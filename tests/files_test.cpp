@@ -38,7 +38,7 @@ TEST(FileServices, ReadingAMissingFileIsFileNotFoundAndIsTraced) {
   ASSERT_FALSE(g.host.trace.empty());
   EXPECT_EQ(g.host.trace.back(), "open LOGO.SPR");
   try {
-    ReadDataFile(*g, "NONE.SPR");
+    ReadDataFile(*g, "NONE.SPR", 16);
     FAIL();
   } catch (const GameError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::FileNotFound);
@@ -130,7 +130,7 @@ TEST(FileServices, TheFaceFolderIsWhereTheWriterWritesAndTheDataFolderIsLeftAlon
   w.Close();
   EXPECT_EQ(test::ReadFile(face / "FACE.DAT"), "x");
   EXPECT_FALSE(fs::exists(g.At("FACE.DAT")));
-  EXPECT_EQ(ReadFileIn(*g, face, "face.dat").bytes, std::vector<std::uint8_t>{'x'});
+  EXPECT_EQ(ReadFileIn(*g, face, "face.dat", 16).bytes, std::vector<std::uint8_t>{'x'});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ri3 {
 namespace {
 
@@ -87,6 +89,20 @@ TEST(ScriptedMouse, PendingShotsAreTheOnesNeverReached) {
   m.Read(0, [&](const std::string& n) { taken.push_back(n); });
   EXPECT_EQ(taken, std::vector<std::string>{"a.png"});
   EXPECT_EQ(m.PendingShots(), std::vector<std::string>{"b.png"});
+}
+
+TEST(ScriptedMouse, NextDueTellsWhenTheNextLineTakesEffect) {
+  ScriptedMouse m(ParseScript("wait 100\nmove 1 2\nwait 50\nclick 3 4\nwait 5\n"));
+  auto noShot = [](const std::string&) {};
+  EXPECT_EQ(m.NextDue(), 100'000u);
+  m.Read(99'999, noShot);
+  EXPECT_EQ(m.NextDue(), 100'000u);  // not yet
+  m.Read(100'300, noShot);           // the move, a little late: the next wait counts from here
+  EXPECT_EQ(m.NextDue(), 150'300u);
+  m.Read(150'300, noShot);  // the click's press; its release is due 50 ms later
+  EXPECT_EQ(m.NextDue(), 200'300u);
+  m.Read(200'300, noShot);
+  EXPECT_EQ(m.NextDue(), std::numeric_limits<std::uint64_t>::max());  // only a wait is left
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ constexpr std::size_t kLatinFileBytes = kLatinBytes + 1;
     display.LocateCursor(row++, 2);
     display.PrintLine(line);
   }
-  throw StartupStop{};
+  throw StartupStop("Font file not found.");
 }
 
 }  // namespace

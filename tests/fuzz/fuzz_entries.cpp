@@ -12,6 +12,11 @@
 #include "core/host.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/text_picture.hpp"
+#include "host/input_script.hpp"
+#include "host/options.hpp"
+#include "scenes/shaded_face.hpp"
+#include "text/fonts.hpp"
+#include "text/text_drawing.hpp"
 
 namespace ri3::fuzz {
 
@@ -141,6 +146,104 @@ void TextPictureFile(const std::uint8_t* data, std::size_t size) {
     for (auto place : {std::pair{0, 0}, {600, 450}, {-20, -7}})
       Expecting([&] { DissolveTextPicture(game, place.first, place.second, lines, 0, "BOARD2X.SPR"); });
   }
+}
+
+namespace {
+
+// Text in every shape the drawing knows: Latin letters, syllables of one, two and three jamo, fill codes,
+// bytes that are not Johab at all, and the input's own last bytes.
+void DrawSampleTexts(Game& game, const std::uint8_t* data, std::size_t size) {
+  const std::string samples[] = {"MIRAVELLO 3 plus", "\x88\x61\x8B\x61\xB4\x41\xD0\x65",
+                                 "\xFF\xFF\x80\x00\x84\x41", std::string("\x00\x7F\x80\xA0", 4)};
+  const std::size_t tail = size < 48 ? size : 48;
+  const std::string own(reinterpret_cast<const char*>(data + size - tail), tail);
+  // Each at a place of its own, at the edges too: drawing is what costs, the glyph bits change no path.
+  const std::pair<int, int> places[] = {{0, 0}, {600, 470}, {-12, -9}, {300, 200}};
+  for (std::size_t i = 0; i < std::size(samples); ++i)
+    DrawText(game, places[i].first, places[i].second, samples[i], 15, 1);
+  DrawText(game, 8, 200, own, 9, -1);
+}
+
+}  // namespace
+
+void HangulFontFile(const std::uint8_t* data, std::size_t size) {
+  WriteScratchFile("HANGUL.FNT", data, size);
+  Game& game = FreshGame();
+  Expecting([&] {
+    LoadHangulFont(game, "hangul.fnt");
+    DrawSampleTexts(game, data, size);
+  });
+}
+
+void LatinFontFile(const std::uint8_t* data, std::size_t size) {
+  WriteScratchFile("ENGLISH.FNT", data, size);
+  Game& game = FreshGame();
+  Expecting([&] {
+    LoadLatinFont(game, "english.fnt");
+    DrawSampleTexts(game, data, size);
+  });
+}
+
+void FaceFile(const std::uint8_t* data, std::size_t size) {
+  WriteScratchFile("FACE.DAT", data, size);
+  Game& game = FreshGame();
+  Expecting([&] {
+    const FaceProfile profile = ReadFaceProfile(game);
+    for (int row = 1; row <= kProfileRows; ++row)
+      DrawProfileRow(game.display, row, profile[static_cast<std::size_t>(row - 1)]);
+  });
+}
+
+void InputScript(const std::uint8_t* data, std::size_t size) {
+  std::vector<ScriptLine> lines;
+  try {
+    lines = ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const ScriptError& e) {
+    if (*e.what() == '\0' || e.lineNumber < 1) std::abort();
+    return;
+  }
+  ScriptedMouse mouse(std::move(lines));
+  // Reads a millisecond apart at first, then a second apart, so that long waits end too.
+  std::uint64_t now = 0;
+  for (int read = 0; read < 20000 && !mouse.Finished(); ++read) {
+    now += read < 10000 ? 1000 : 1'000'000;
+    const MouseState state = mouse.Read(now, [](const std::string& name) {
+      if (name.empty()) std::abort();
+    });
+    if (state.buttons < 0 || state.buttons > 7) std::abort();
+  }
+  (void)mouse.PendingShots();
+}
+
+void CommandLine(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> args;
+  std::string arg;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      args.push_back(std::move(arg));
+      arg.clear();
+    } else {
+      arg += static_cast<char>(data[i]);
+    }
+  }
+  if (!arg.empty()) args.push_back(std::move(arg));
+  try {
+    const Options options = ParseOptions(args);
+    if (options.host.clockSeconds < 0 || options.host.clockSeconds >= 86'400) std::abort();
+  } catch (const UsageError& e) {
+    if (*e.what() == '\0') std::abort();
+  }
+}
+
+Target TargetNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, Target> kTargets[] = {
+      {"picture", PictureFile},        {"bank", SpriteBankFile},      {"text", TextPictureFile},
+      {"hangul_font", HangulFontFile}, {"latin_font", LatinFontFile}, {"face", FaceFile},
+      {"script", InputScript},         {"command_line", CommandLine},
+  };
+  for (const auto& [targetName, target] : kTargets)
+    if (targetName == name) return target;
+  return nullptr;
 }
 
 }  // namespace ri3::fuzz

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace ri3::fuzz {
 
@@ -20,5 +21,21 @@ void PictureFile(const std::uint8_t* data, std::size_t size);
 void SpriteBankFile(const std::uint8_t* data, std::size_t size);
 // The file as a text picture, read into arrays of the boards' sizes and dissolved on and off the screen.
 void TextPictureFile(const std::uint8_t* data, std::size_t size);
+// The file as HANGUL.FNT, then text drawn with it: every kind of syllable, and the file's own last bytes
+// taken as Johab text.
+void HangulFontFile(const std::uint8_t* data, std::size_t size);
+// The file as ENGLISH.FNT, then text drawn with it the same way.
+void LatinFontFile(const std::uint8_t* data, std::size_t size);
+// The file as FACE.DAT, read back by the shaded face and its 60 rows drawn.
+void FaceFile(const std::uint8_t* data, std::size_t size);
+// The bytes as an input script, parsed and played against mouse reads until it ends.
+void InputScript(const std::uint8_t* data, std::size_t size);
+// The bytes as a command line, one argument per NUL-separated part.
+void CommandLine(const std::uint8_t* data, std::size_t size);
+
+// The targets by name ("picture", "bank", "text", "hangul_font", "latin_font", "face", "script",
+// "command_line"), for the replay; null for an unknown name.
+using Target = void (*)(const std::uint8_t*, std::size_t);
+Target TargetNamed(std::string_view name);
 
 }  // namespace ri3::fuzz

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the small valid seed files of the fuzz corpora (tests/fuzz/corpus/{picture,bank,text}).
+"""Writes the small valid seed files of the fuzz corpora (tests/fuzz/corpus/TARGET).
+
+   make_seeds.py [DATA-FOLDER]    (the built data set, for the font seeds; build/data by default)
 
 The fuzz targets read two header words the loader ignores as drawing place (pictures) or bank bounds (banks),
 so the seeds set them to useful values.
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -71,3 +74,38 @@ write('text', 'picture_12x9', text_picture([row(12, lambda c, r=r: (c * r) % 16)
 write('text', 'short_row', text_picture([row(7, lambda c: 2), row(2, lambda c: 2), row(7, lambda c: 2)], width=7))
 write('text', 'wrong_header', text_picture([row(3, lambda c: 1)], header=b'Picture for TARVO+. \x1b'))
 write('text', 'off_scale', text_picture([b'tsd\x7f', b'cdds'], width=4))
+
+# Fonts: the data set's own, cut short, and one glyph row of every bit pattern.
+data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', '..', 'build', 'data')
+for kind, name in (('hangul_font', 'HANGUL.FNT'), ('latin_font', 'ENGLISH.FNT')):
+    with open(os.path.join(data, name), 'rb') as f:
+        font = f.read()
+    write(kind, 'data_set', font)
+    write(kind, 'cut_short', font[:len(font) // 3])
+    write(kind, 'one_byte_more', font + b'\xff')
+    write(kind, 'patterns', bytes(range(256)) * 2)
+
+# FACE.DAT: what the face shape board writes, and what a hand-edited one may hold.
+def face(values, end=b' \r\n'):
+    return b''.join(b' %d' % v + end for v in values)
+write('face', 'narrowest', face([min(20 + r // 3, 61) for r in range(61)]))
+write('face', 'widest', face([61] * 61))
+write('face', 'short', face(range(30)))
+write('face', 'unix_lines', face(range(61), end=b'\n'))
+write('face', 'odd_numbers', b' 1e9 \r\n -32769 \r\n 2.5,3.5 \r\n\0\0 +7 \r\n' + face(range(57)))
+
+# Input scripts: the whole-run scripts, and every command once.
+runs = os.path.join(HERE, '..', 'runs')
+for name in sorted(os.listdir(runs)):
+    with open(os.path.join(runs, name), 'rb') as f:
+        write('script', name.replace('.txt', ''), f.read())
+write('script', 'every_command', b'# comment\nmove 10 20\npress left\nrelease\nclick 380 315 right\n'
+                                 b'wait 1.5\nshot a.png\nclick 1 1\n')
+
+# Command lines: arguments separated by NUL.
+args = lambda *a: b'\0'.join(a)
+write('command_line', 'headless_run', args(b'--headless', b'--data', b'd', b'--input', b'x.txt', b'--trace'))
+write('command_line', 'timed', args(b'--clock', b'23:59:59', b'--shot-at', b'1.5=a.png', b'--scale', b'3'))
+write('command_line', 'window', args(b'--fullscreen', b'--adapter', b'EGA', b'--no-mouse', b'--scene-shots'))
+write('command_line', 'help', args(b'--help'))
+write('command_line', 'bad', args(b'--scale', b'99', b'--bogus'))

@@ -1,5 +1,5 @@
 // Feeds every file of the given corpus folders to one fuzz target's work, as a regression test:
-//   ri3_fuzz_replay picture|bank|text DIR...
+//   ri3_fuzz_replay TARGET DIR...     (TARGET as named in fuzz_entries.hpp)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,14 +12,11 @@
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s picture|bank|text DIR...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TARGET DIR...\n", argv[0]);
     return 64;
   }
   const std::string target = argv[1];
-  void (*run)(const std::uint8_t*, std::size_t) = target == "picture" ? ri3::fuzz::PictureFile
-                                                  : target == "bank"  ? ri3::fuzz::SpriteBankFile
-                                                  : target == "text"  ? ri3::fuzz::TextPictureFile
-                                                                      : nullptr;
+  const ri3::fuzz::Target run = ri3::fuzz::TargetNamed(target);
   if (!run) {
     std::fprintf(stderr, "unknown target %s\n", target.c_str());
     return 64;

@@ -41,14 +41,16 @@ await() {  # await PATTERN SECONDS: until the window run's trace has a line matc
   return 1
 }
 
+game_window() {  # the game's window, once it shows (empty after 10 s)
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --pid "$game" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1 | grep . && return
+    sleep 0.05
+  done
+}
+
 (cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data --record rec.txt >out.txt 2>err.txt) &
 game=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$game" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
+window=$(game_window)
 [ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
 
 # Each click of the script, at twice its coordinates; after an OK the next board must have begun.
@@ -126,12 +128,7 @@ cp -r "$data" "$work/closed/data"
 trace=$work/closed/err.txt
 (cd "$work/closed" && exec "$ri3plus" --trace --data data --record rec.txt >out.txt 2>err.txt) &
 game=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$game" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
+window=$(game_window)
 if [ -n "$window" ] && await 'begin FaceShapeBoard' 60; then
   sleep 2.5
   xdotool mousemove --window "$window" 365 205 mousedown 1

@@ -17,12 +17,22 @@ work=$(mktemp -d)
 data=$work/data  # small data files of every name the game opens
 "$fixture" "$data"
 
-# Without a display the game says how to run it instead, and stops.
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$ri3plus" --data "$data" 2>&1)
-code=$?
-check "no display: exit status" 1 "$code"
-case $out in *--headless*) echo "ok: no display: the message names --headless" ;;
-  *) fail "no display: the message does not name --headless: $out" ;; esac
+# Without a display the game says how to run it instead, and stops: at once, and without falling back on
+# SDL's drawing in memory, unless the user chose that driver.
+for driver in x11 ""; do
+  start=$(date +%s%N)
+  choice=(-u SDL_VIDEODRIVER)
+  [ -n "$driver" ] && choice=(SDL_VIDEODRIVER=$driver)
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "${choice[@]}" timeout 10 "$ri3plus" --data "$data" 2>&1)
+  code=$?
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  check "no display, driver '${driver}': exit status" 1 "$code"
+  case $out in *"no display"*--headless*) echo "ok: no display: the message says so and names --headless" ;;
+    *) fail "no display: the message does not say so and name --headless: $out" ;; esac
+  [ "$took" -lt 5000 ] && echo "ok: no display: stopped in $took ms" || fail "no display: took $took ms"
+done
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 3 "$ri3plus" --data "$data" >/dev/null 2>&1
+check "no display, offscreen chosen by the user: the game runs (until timeout ends it)" 124 "$?"
 
 for tool in xdotool xwininfo; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
@@ -191,6 +201,25 @@ fi
 finish $p3
 check "the game's window closed: exit status" 0 "$?"
 grep -q ' exit 0$' "$work/run3/err.txt" && echo "ok: the game traced its exit" || fail "no 'exit 0' in the game's trace"
+
+# --- the game's window destroyed from outside (xkill): the run ends as a closed window does ---
+mkdir "$work/run5"
+cp -r "$data" "$work/run5/data"
+(cd "$work/run5" && exec "$ri3plus" --scale 1 --trace --data data >out.txt 2>err.txt) &
+p6=$!
+pids+=($p6)
+w6=$(window_of $p6)
+if [ -n "$w6" ] && await "$work/run5/err.txt" 'begin ' 30; then
+  "$xclose" --kill "$w6"
+  finish $p6
+  check "the game's window killed from outside: exit status" 0 "$?"
+  grep -q ' exit 0$' "$work/run5/err.txt" && echo "ok: killed window: the game traced its exit" ||
+    fail "killed window: no 'exit 0' in the trace: $(tail -3 "$work/run5/err.txt")"
+  grep -qi 'XIO\|fatal' "$work/run5/err.txt" && fail "killed window: Xlib's fatal error: $(grep -i 'XIO\|fatal' "$work/run5/err.txt")" ||
+    echo "ok: killed window: no fatal error"
+else
+  fail "the game shows no window to kill"
+fi
 
 # --- a start-up stop stays in the window until a key, a click or closing it, then exit status 1 ---
 mkdir "$work/stop"

@@ -1,14 +1,17 @@
-// Asks an X window to close the way a window manager does: a WM_DELETE_WINDOW message.
-//   xclose WINDOW-ID
+// Asks an X window to close the way a window manager does: a WM_DELETE_WINDOW message. With --kill, destroys
+// it from outside the way xkill does: its client's connection is closed by the server.
+//   xclose [--kill] WINDOW-ID
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: xclose WINDOW-ID\n", stderr);
+  const bool kill = argc == 3 && std::string_view(argv[1]) == "--kill";
+  if (argc != 2 && !kill) {
+    std::fputs("usage: xclose [--kill] WINDOW-ID\n", stderr);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -16,7 +19,13 @@ int main(int argc, char** argv) {
     std::fputs("xclose: cannot open the display\n", stderr);
     return 1;
   }
-  const Window window = std::strtoul(argv[1], nullptr, 0);
+  const Window window = std::strtoul(argv[argc - 1], nullptr, 0);
+  if (kill) {
+    XKillClient(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+  }
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
