@@ -316,7 +316,7 @@
     exitCode = null;
     againButton.hidden = true;
     showStatus('');
-    const run = { module: null, host: 0, report: null };
+    const run = { module: null, host: 0, said: [] };
     const web = {
       requestFrame() {
         if (!framePending) {
@@ -345,8 +345,12 @@
         state = 'ended';
         idle = false;
         againButton.hidden = false;
-        // An error report ends a run in the middle of a picture: say on the page what the console says.
-        if (code !== 0 && run.report) showStatus(`The run ended: ${run.report}`, true);
+        // A start-up stop's message stands on the canvas; an error report ends a run in the middle of a
+        // picture, so the page says it too.
+        const say = code === 0 ? console.log : code === 1 ? console.warn : console.error;
+        for (const line of run.said) say(line);
+        const report = run.said.filter((l) => l.startsWith('ri3plus: ')).pop();
+        if (code > 1 && report) showStatus(`The run ended: ${report.slice(9)}`, true);
         const waiters = endedWaiters;
         endedWaiters = [];
         for (const resolve of waiters) resolve();
@@ -372,8 +376,7 @@
           console.log(line);  // a trace line
           return;
         }
-        console.error(line);
-        if (line.startsWith('ri3plus: ')) run.report = line.slice(9);
+        run.said.push(line);  // the run's last words: how loud they are depends on how it ends
       },
       onAbort: (what) => fail(`The game stopped: ${what}`),
     }).then((module) => {

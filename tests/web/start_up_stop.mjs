@@ -41,6 +41,8 @@ await checks.run(async () => {
   await awaitState(page, 'ended', 30);
   checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 1, 'the run on that folder ends with exit status 1');
   checks.ok(session.lines.some((l) => l.includes(MISSING)), 'the text screen names the missing file');
+  const stopLine = headless.err.split('\n').find((l) => l.startsWith('ri3plus: '));
+  if (stopLine) checks.ok(session.lines.includes(stopLine), 'the console has the stop\'s line as headless', stopLine);
   checks.equal(differingPixels(await canvasPixels(page), want), 0, 'the canvas shows the headless picture of the stop');
 
   await page.click('#again');
