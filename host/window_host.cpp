@@ -8,14 +8,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
@@ -488,19 +493,16 @@ void WindowHost::Window::Rest(int timeoutMs) {
 
 void WindowHost::Window::Run() {
   SDL_Event event;
-  while (!host_.stop_) {
+  WindowHandOver& handOver = host_.handOver_;
+  while (!handOver.stopping()) {
     while (SDL_PollEvent(&event)) Handle(event);
     TakeHandOver();
     if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
     if (needsUpload_) Upload();
-    bool presentNow = false;
-    {
-      std::lock_guard lock(host_.mutex_);
-      presentNow = std::exchange(host_.presentNow_, false);
-    }
+    const bool presentNow = handOver.TakePresentNow();
     if (presentNow || (needsPresent_ && Clock::now() >= lastPresent_ + refresh_)) Present();
     while (SDL_PollEvent(&event)) Handle(event);  // what the present read in from the display server
-    if (host_.stop_) break;
+    if (handOver.stopping()) break;
     int timeoutMs = 500;
     if (needsPresent_ || needsUpload_) {
       const auto now = Clock::now(), allowed = lastPresent_ + refresh_;  // at most one frame per refresh
@@ -513,19 +515,16 @@ void WindowHost::Window::Run() {
 }
 
 void WindowHost::Window::TakeHandOver() {
-  std::lock_guard lock(host_.mutex_);
-  if (host_.frameWaiting_) {
-    frame_.swap(host_.handedOver_);
-    textCursor_ = host_.textCursorShown_;
-    host_.frameWaiting_ = false;
-    frameSerial_ = host_.frameSerial_;
+  WindowHandOver::Latest latest;
+  if (host_.handOver_.Take(frame_, latest)) needsUpload_ = true;
+  const WindowHandOver::Overlay& overlay = latest.overlay;
+  if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY)
     needsUpload_ = true;
-  }
-  if (arrow_ != host_.arrowShown_ || scriptX_ != host_.scriptX_ || scriptY_ != host_.scriptY_)
-    needsUpload_ = true;
-  arrow_ = host_.arrowShown_;
-  scriptX_ = host_.scriptX_;
-  scriptY_ = host_.scriptY_;
+  frameSerial_ = latest.serial;
+  textCursor_ = overlay.textCursor;
+  arrow_ = overlay.arrow;
+  scriptX_ = overlay.scriptX;
+  scriptY_ = overlay.scriptY;
 }
 
 void WindowHost::Window::Upload() {
@@ -551,12 +550,7 @@ void WindowHost::Window::Upload() {
   needsUpload_ = false;
   needsPresent_ = true;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
-  {
-    std::lock_guard lock(host_.mutex_);
-    host_.uploadedSerial_ = frameSerial_;
-    host_.costs_.uploadMicros = micros;
-  }
-  host_.windowDone_.notify_all();
+  host_.handOver_.Uploaded(frameSerial_, micros);
 }
 
 void WindowHost::Window::Compose(std::vector<std::uint32_t>& out) const {
@@ -576,43 +570,16 @@ void WindowHost::Window::Present() {
     presentedOnce_ = true;
     host_.Trace("shown", "first-frame");  // for measuring the launch
   }
-  {
-    std::lock_guard lock(host_.mutex_);
-    host_.presentedSerial_ = frameSerial_;
-  }
-  host_.windowDone_.notify_all();
+  host_.handOver_.Presented(frameSerial_);
 }
 
 void WindowHost::Window::Handle(const SDL_Event& event) {
-  const auto quit = [this] {
-    {
-      std::lock_guard lock(host_.mutex_);
-      host_.quit_ = true;
-    }
-    host_.gameWake_.notify_all();
-  };
-  const auto dismiss = [this] {
-    {
-      std::lock_guard lock(host_.mutex_);
-      ++host_.dismissals_;
-    }
-    host_.gameWake_.notify_all();
-  };
-  const auto pointerEvent = [this](ScreenPoint at, std::int16_t bit, bool down, bool button) {
-    {
-      std::lock_guard lock(host_.mutex_);
-      if (button && down) ++host_.dismissals_;
-      host_.pointer_ = at;
-      if (button) {
-        auto& changes = host_.buttonChanges_;
-        const std::int16_t before = changes.empty() ? host_.buttons_ : changes.back().buttons;
-        const auto after = static_cast<std::int16_t>(down ? before | bit : before & ~bit);
-        if (after != before && changes.size() < 64) changes.push_back({after, Clock::now()});
-      }
-      ++host_.inputSerial_;
-    }
+  WindowHandOver& handOver = host_.handOver_;
+  const auto quit = [&] { handOver.Quit(); };
+  const auto dismiss = [&] { handOver.Dismiss(); };
+  const auto pointerEvent = [&](ScreenPoint at, std::int16_t bit, bool down, bool button) {
+    handOver.PointerEvent(at, bit, down, button, Clock::now());
     pointer_ = at;
-    host_.gameWake_.notify_all();
   };
   switch (event.type) {
     case SDL_QUIT:
@@ -739,7 +706,6 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
       start_(Clock::now()),
       startClock_(LocalClockMicros()),
       back_(std::make_shared<Display>()),
-      handedOver_(std::make_shared<Display>()),
       recorder_(std::make_unique<GifRecorder>(config_.gifScale)),
       window_(std::make_unique<Window>(*this)) {
   if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
@@ -760,9 +726,9 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
 }
 
 WindowHost::~WindowHost() {
-  stop_ = true;
+  handOver_.Stop();
   window_->Wake();
-  if (!connectionLost_) {
+  if (!handOver_.connectionLost()) {
     if (thread_.joinable()) thread_.join();
     return;
   }
@@ -780,14 +746,7 @@ WindowHost::~WindowHost() {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 void WindowHost::Window::ConnectionLost(::Display*, void* host) {
-  auto& self = *static_cast<WindowHost*>(host);
-  {
-    std::lock_guard lock(self.mutex_);
-    self.connectionLost_ = true;
-    self.quit_ = true;
-  }
-  self.gameWake_.notify_all();
-  self.windowDone_.notify_all();
+  static_cast<WindowHost*>(host)->handOver_.ConnectionLost();
   // Back in Xlib or SDL every call would meet the dead connection; this thread has nothing left to do.
   for (;;) pause();
 }
@@ -819,7 +778,7 @@ std::uint64_t WindowHost::Now() const {
 }
 
 void WindowHost::CheckQuit() const {
-  if (quit_) throw QuitRequested{};
+  if (handOver_.quit()) throw QuitRequested{};
 }
 
 void WindowHost::Wait(std::uint32_t microseconds) {
@@ -853,16 +812,14 @@ MouseState WindowHost::ReadMouse() {
       const std::uint64_t due = script_.NextDue();
       if (due < Now() + 1'000'000) until = std::min(until, start_ + std::chrono::microseconds(due));
     }
-    if (!scripted()) {
-      std::lock_guard lock(mutex_);
-      if (!buttonChanges_.empty()) until = std::min(until, lastButtonChange_ + kMinimumHold);
-    }
-    SleepUntil(std::min(until, NextFrameAt(now)), !scripted());
+    if (!scripted()) until = handOver_.RestUntil(until);
+    handOver_.SleepUntil(std::min(until, NextFrameAt(now)), !scripted());
     CheckQuit();
     now = Clock::now();
     PublishIfDue(now);
   }
-  const MouseState state = scripted() ? ReadScript() : RealPointer(now);
+  // At most one button change per read, and a press stays down for a while: every click is seen.
+  const MouseState state = scripted() ? ReadScript() : handOver_.ReadPointer(now);
   NoteMouseRead(state);
   lastMouse_ = state;
   lastMouseGeneration_ = display_ ? display_->generation() : 0;
@@ -878,8 +835,8 @@ std::int32_t WindowHost::ReadTimeOfDay() {
   if (!waitedSincePoll_ && clock.secondsSinceMidnight == lastSecond_ && generation == lastClockGeneration_) {
     // Polling for the next second: rest until it comes.
     const auto now = Clock::now();
-    SleepUntil(std::min({now + clock.untilNextSecond + 100us, now + kIdleClockRest, NextFrameAt(now)}),
-               false);
+    handOver_.SleepUntil(
+        std::min({now + clock.untilNextSecond + 100us, now + kIdleClockRest, NextFrameAt(now)}), false);
     CheckQuit();
     PublishIfDue(Clock::now());
     clock = ReadLocalClock();
@@ -890,48 +847,15 @@ std::int32_t WindowHost::ReadTimeOfDay() {
   return clock.secondsSinceMidnight;
 }
 
-void WindowHost::SleepUntil(Clock::time_point until, bool wakeOnInput) {
-  std::unique_lock lock(mutex_);
-  const std::uint64_t serial = inputSerial_;
-  gameWake_.wait_until(lock, until, [&] { return quit_.load() || (wakeOnInput && inputSerial_ != serial); });
-}
-
 void WindowHost::WaitUntil(Clock::time_point deadline) {
-  {
-    std::unique_lock lock(mutex_);
-    if (gameWake_.wait_until(lock, deadline - kSpinStretch, [&] { return quit_.load(); })) return;
-  }
+  if (handOver_.SleepUntilQuit(deadline - kSpinStretch)) return;
   while (Clock::now() < deadline) {
   }
 }
 
-MouseState WindowHost::RealPointer(Clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  while (!buttonChanges_.empty() && now - buttonChanges_.front().at > kStaleChange) {
-    buttons_ = buttonChanges_.front().buttons;
-    buttonChanges_.pop_front();
-  }
-  // At most one button change per read, and a press stays down for kMinimumHold: every click is seen.
-  if (!buttonChanges_.empty()) {
-    const std::int16_t next = buttonChanges_.front().buttons;
-    const bool releases = (buttons_ & ~next) != 0;
-    if (!releases || now >= lastButtonChange_ + kMinimumHold) {
-      buttons_ = next;
-      buttonChanges_.pop_front();
-      lastButtonChange_ = now;
-    }
-  }
-  return {buttons_, pointer_.x, pointer_.y};
-}
-
 bool WindowHost::PointerIdle(Clock::time_point now) {
   if (scripted()) return true;  // the script moves by time; a short rest is all that is safe
-  std::lock_guard lock(mutex_);
-  if (!buttonChanges_.empty()) {
-    const bool releases = (buttons_ & ~buttonChanges_.front().buttons) != 0;
-    return releases && now < lastButtonChange_ + kMinimumHold;
-  }
-  return lastMouse_.buttons == buttons_ && lastMouse_.x == pointer_.x && lastMouse_.y == pointer_.y;
+  return handOver_.PointerUnchanged(now, lastMouse_);
 }
 
 WindowHost::Shown WindowHost::WhatToShow(Clock::time_point now) const {
@@ -973,17 +897,7 @@ void WindowHost::Publish(Clock::time_point now) {
   back_ = recorder_->Writable(std::move(back_));
   *back_ = *display_;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
-  {
-    std::lock_guard lock(mutex_);
-    costs_.copyMicros = micros;
-    handedOver_.swap(back_);
-    textCursorShown_ = s.textCursor;
-    frameWaiting_ = true;
-    ++frameSerial_;
-    arrowShown_ = s.arrow;
-    scriptX_ = s.scriptX;
-    scriptY_ = s.scriptY;
-  }
+  handOver_.HandOver(back_, {s.textCursor, s.arrow, s.scriptX, s.scriptY}, micros);
   window_->Wake();
   published_ = s;
   lastPublish_ = now;
@@ -992,36 +906,21 @@ void WindowHost::Publish(Clock::time_point now) {
 
 void WindowHost::HoldStopMessage() {
   const auto until = Clock::now() + kStopMessageTime;
-  std::unique_lock lock(mutex_);
-  const std::uint64_t seen = dismissals_;
+  const std::uint64_t seen = handOver_.dismissals();
   for (;;) {
-    if (quit_ || dismissals_ != seen) return;
+    if (handOver_.quit() || handOver_.dismissals() != seen) return;
     const auto now = Clock::now();
     if (now >= until) return;
-    lock.unlock();
     PublishIfDue(now);  // the message, with its blinking cursor
-    const auto wake = std::min(until, NextFrameAt(Clock::now()));
-    lock.lock();
-    gameWake_.wait_until(lock, wake, [&] { return quit_.load() || dismissals_ != seen; });
+    handOver_.SleepUntilDismissed(std::min(until, NextFrameAt(Clock::now())), seen);
   }
 }
 
 void WindowHost::ShowNow(bool present) {
   Publish(Clock::now());
-  std::unique_lock lock(mutex_);
-  const std::uint64_t serial = frameSerial_;
-  presentNow_ = present;
-  lock.unlock();
+  const std::uint64_t serial = handOver_.AskForNow(present);
   window_->Wake();
-  lock.lock();
-  windowDone_.wait(lock, [&] {
-    return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_ || connectionLost_;
-  });
-}
-
-WindowHost::FrameCosts WindowHost::LastFrameCosts() {
-  std::lock_guard lock(mutex_);
-  return costs_;
+  handOver_.AwaitShown(serial, present);
 }
 
 }  // namespace ri3

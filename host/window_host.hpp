@@ -5,21 +5,18 @@
 // The window lives on a thread of its own: it pumps the window's events, keeps the pointer, turns the screen
 // into a picture through the registers, draws the arrow where the pointer is and presents frames, so a slow
 // display server never holds up the game's waits. The game's thread hands it copies of the screen at its
-// waits and reads, at most one per display refresh. window_host.cpp is the one place that includes SDL.
+// waits and reads, at most one per display refresh. All the two threads share is a WindowHandOver
+// (host/window_hand_over.hpp); the buttons pass through its ButtonQueue (host/button_queue.hpp), so no click
+// is lost between two polls. window_host.cpp is the one place that includes SDL.
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 #include "host/host_common.hpp"
-#include "host/window_layout.hpp"
+#include "host/window_hand_over.hpp"
 
 namespace ri3 {
 
@@ -35,12 +32,6 @@ std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings
 class WindowHost final : public HostBase {
  public:
   using Clock = std::chrono::steady_clock;
-
-  // A press released sooner is still reported as held this long, so a poll loop cannot miss it.
-  static constexpr Clock::duration kMinimumHold = std::chrono::milliseconds(40);
-  // A button change no read has seen for this long is history: like the mouse driver, which only tells what
-  // is held now, the game does not get a click made while it was busy elsewhere (in a fade, say).
-  static constexpr Clock::duration kStaleChange = std::chrono::milliseconds(100);
 
   // Opens the window on its own thread; opened() tells whether that worked.
   WindowHost(HostConfig config, const WindowSettings& settings);
@@ -68,10 +59,8 @@ class WindowHost final : public HostBase {
   // The work of the last frame, each part timed on the thread that does it: the screen copied for the window
   // (the game's thread), and that copy through the registers into the window's texture with the arrow on it
   // (the window's thread).
-  struct FrameCosts {
-    double copyMicros = 0, uploadMicros = 0;  // the upload includes handing the picture to a recording
-  };
-  FrameCosts LastFrameCosts();
+  using FrameCosts = WindowHandOver::FrameCosts;
+  FrameCosts LastFrameCosts() { return handOver_.costs(); }
 
  private:
   class Window;       // the window thread's side: SDL
@@ -93,11 +82,8 @@ class WindowHost final : public HostBase {
   Clock::time_point NextFrameAt(Clock::time_point now) const;
   void Publish(Clock::time_point now);
   void PublishIfDue(Clock::time_point now);
-  // A rest of a busy poll: sleeps until `until` at most, waking early on a quit, and on input when asked.
-  void SleepUntil(Clock::time_point until, bool wakeOnInput);
   // The game's wait: returns at the deadline to the microsecond (or at once on a quit).
   void WaitUntil(Clock::time_point deadline);
-  MouseState RealPointer(Clock::time_point now);
   bool PointerIdle(Clock::time_point now);
 
   WindowSettings settings_;
@@ -114,33 +100,8 @@ class WindowHost final : public HostBase {
   std::int32_t lastSecond_ = -1;
   std::uint64_t lastClockGeneration_ = 0;
   bool waitedSincePoll_ = true;
-  std::int16_t buttons_ = 0;  // what reads report
-  Clock::time_point lastButtonChange_{};
 
-  // --- shared between the two threads, under mutex_ ---
-  std::mutex mutex_;
-  std::condition_variable gameWake_;     // the window thread wakes the game's: input, quit
-  std::condition_variable windowDone_;   // the window thread tells ShowNow it is done
-  std::shared_ptr<Display> handedOver_;  // the screen as the window is to show it next
-  bool textCursorShown_ = false;
-  bool frameWaiting_ = false;
-  bool arrowShown_ = false;
-  std::int16_t scriptX_ = -1, scriptY_ = -1;
-  std::uint64_t frameSerial_ = 0, uploadedSerial_ = 0, presentedSerial_ = 0;
-  FrameCosts costs_;
-  bool presentNow_ = false;
-  ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
-  struct ButtonChange {
-    std::int16_t buttons;  // all the buttons held after the change
-    Clock::time_point at;
-  };
-  std::deque<ButtonChange> buttonChanges_;
-  std::uint64_t inputSerial_ = 0;
-  std::uint64_t dismissals_ = 0;  // presses of a button or a key: what ends a stop message
-  std::atomic<bool> quit_{false};
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> connectionLost_{false};  // the display server went away; the window thread is parked
-
+  WindowHandOver handOver_;  // all the two threads share
   std::unique_ptr<GifRecorder> recorder_;
   std::unique_ptr<Window> window_;
   std::thread thread_;

@@ -15,6 +15,7 @@
 #include "core/game.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
+#include "text/fonts.hpp"
 
 namespace ri3 {
 namespace {
@@ -28,6 +29,18 @@ void MakeDataFolder(const fs::path& dir, std::size_t skip = 0) {
   names.push_back("HANGUL.FNT");
   names.push_back("ENGLISH.FNT");
   for (std::size_t i = skip; i < names.size(); ++i) test::WriteFile(dir / names[i], "");
+}
+
+// Rows first..last of the text screen, trailing blanks dropped.
+std::vector<std::string> TextRows(const Display& d, int first, int last) {
+  std::vector<std::string> rows;
+  for (int row = first; row <= last; ++row) {
+    std::string text;
+    for (int column = 1; column <= kTextColumns; ++column)
+      text += static_cast<char>(d.Cell(row, column).character);
+    rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
+  return rows;
 }
 
 // An install tree of the default layout: PREFIX/<bindir>/ri3plus and PREFIX/<datadir>, as configured.
@@ -235,16 +248,20 @@ TEST(DataLocation, AStartUpStopSaysWhereTheRunLooked) {
   MakeDataFolder(g.folder.path(), 1);  // LOGO.SPR missing
   g.game->folders.searched = {"/usr/share/games/ri3plus", g.folder.path()};
   EXPECT_THROW(RunStartupChecks(*g), StartupStop);
-  std::vector<std::string> rows;
-  for (int row = 3; row <= 7; ++row) {
-    std::string text;
-    for (int column = 1; column <= kTextColumns; ++column)
-      text += static_cast<char>(g.game->display.Cell(row, column).character);
-    rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
-  }
+  const std::vector<std::string> rows = TextRows(g.game->display, 3, 7);
   EXPECT_EQ(rows, (std::vector<std::string>{"  Error.", "  LOGO.SPR not found.",
                                             "  Looked in /usr/share/games/ri3plus",
                                             "  and in " + g.folder.path().string(), ""}));
+}
+
+TEST(DataLocation, AFontStopSaysWhereTheRunLookedToo) {
+  test::TestGame g;
+  g.game->folders.searched = {"/usr/share/games/ri3plus", g.folder.path()};
+  EXPECT_THROW(LoadFonts(*g, kHangulFontFile, kLatinFontFile), StartupStop);
+  const std::vector<std::string> rows = TextRows(g.game->display, 3, 7);
+  EXPECT_EQ(rows, (std::vector<std::string>{" Error.", " Font file not found.",
+                                            " Looked in /usr/share/games/ri3plus",
+                                            " and in " + g.folder.path().string(), ""}));
 }
 
 // The real program, with no --data, from an empty folder: it names both places it looked.

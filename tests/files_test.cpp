@@ -65,6 +65,25 @@ TEST(TextReader, LinesFollowTheOldReaderRules) {
   EXPECT_EQ(l.ReadLine().size(), longLine.size());
 }
 
+TEST(TextReader, ReadingPastWhatWasReadOfALargerFileIsABadDataFileNotPastTheEnd) {
+  struct Case {
+    std::uintmax_t length;
+    ErrorKind kind;
+  };
+  for (const Case c : {Case{4, ErrorKind::InputPastEnd}, Case{5, ErrorKind::BadDataFile},
+                       Case{68'719'476'736, ErrorKind::BadDataFile}}) {
+    TextReader r("T", FileData{{'a', '\r', '\n', 'b'}, c.length});
+    EXPECT_EQ(r.ReadLine(), "a");
+    EXPECT_EQ(r.ReadLine(), "b");
+    try {
+      r.ReadLine();
+      FAIL();
+    } catch (const GameError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.length;
+    }
+  }
+}
+
 TEST(TextReader, NumbersAreSeparatedByBlanksAndLineEnds) {
   const std::string bytes = " 23 \r\n 0 \r\n\r\n 7";
   TextReader r("FACE.DAT", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));

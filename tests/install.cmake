@@ -8,8 +8,11 @@ add_test(NAME install_tree
                  ${CMAKE_CURRENT_SOURCE_DIR}/runs/everything_changed.txt)
 set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
 
-add_test(NAME package_lintian
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/package_test.sh ${CMAKE_BINARY_DIR}
-                 ${CMAKE_CURRENT_SOURCE_DIR}/runs/untouched.txt ${PROJECT_VERSION})
-# 77: lintian is not installed here; the script says so.
-set_tests_properties(package_lintian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The package is made from the build with Debian's hardening flags (not the sanitizer or fuzzing builds).
+if(RI3_HARDENED)
+  add_test(NAME package_lintian
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/package_test.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/runs/untouched.txt ${PROJECT_VERSION})
+  # 77: lintian is not installed here; the script says so.
+  set_tests_properties(package_lintian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()

@@ -1,4 +1,11 @@
-# The window host: layout unit tests, and the real host under Xvfb driven by real X pointer and key events.
+# The window host: the logic of its window and of its two threads, tested without SDL or a display; and the
+# real host under Xvfb driven by real X pointer and key events.
+add_executable(ri3_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/window/window_layout_test.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/window/button_queue_test.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/window/window_hand_over_test.cpp)
+target_link_libraries(ri3_window_tests PRIVATE ri3host GTest::gtest GTest::gtest_main)
+gtest_discover_tests(ri3_window_tests DISCOVERY_TIMEOUT 60)
+
 if(TARGET ri3window)
   add_executable(window_probe ${CMAKE_CURRENT_SOURCE_DIR}/window/window_probe.cpp)
   target_link_libraries(window_probe PRIVATE ri3window ri3gfx)
@@ -12,9 +19,6 @@ if(TARGET ri3window)
   target_include_directories(gif_info PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(gif_info PRIVATE PkgConfig::GIF)
 
-  add_executable(ri3_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/window/window_layout_test.cpp)
-  target_link_libraries(ri3_window_tests PRIVATE ri3window GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(ri3_window_tests DISCOVERY_TIMEOUT 60)
 
   pkg_check_modules(X11 IMPORTED_TARGET x11)
   if(X11_FOUND)

@@ -6,13 +6,8 @@
 set -u
 build=$(realpath "$1") ri3plus=$(realpath "$2") script=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
-. "$here/readonly.sh"
+. "$here/helpers.sh"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -140,4 +135,4 @@ done
 grep -q 'XDG_DATA_HOME/ri3plus/FACE.DAT' "$work/man.txt" && echo "ok: man page: where FACE.DAT goes" ||
   fail "man page: FACE.DAT's place is not told"
 
-[ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
+finish_checks

@@ -6,13 +6,8 @@
 set -u
 build=$(realpath "$1") script=$(realpath "$2") version=$3
 here=$(dirname "$(realpath "$0")")
-. "$here/readonly.sh"
+. "$here/helpers.sh"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
 command -v lintian >/dev/null || { echo "SKIP: lintian is not installed (make deps installs it)"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,4 +44,4 @@ else echo "NOTE: no read-only bind mount here; the unpacked tree stays writable 
 check "a whole run from the unpacked package: exit status" 0 "$?"
 check "FACE.DAT in the user's folder" 61 "$(tr -cd '\r' <"$work/home/.local/share/ri3plus/FACE.DAT" 2>/dev/null | wc -c)"
 
-[ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
+finish_checks

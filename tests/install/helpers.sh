@@ -1,4 +1,17 @@
-# Shared by the install tests: runs a command with a folder made read-only for it alone.
+# Shared by the install tests.
+
+# Checks: `check WHAT EXPECTED ACTUAL` says ok or FAIL; `fail WHY` counts a failure; `finish_checks` ends
+# the script with PASS or the count.
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() {
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+finish_checks() {
+  [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
+}
+
+# Runs a command with a folder made read-only for it alone.
 #   readonly_run DIR COMMAND [ARGS...]
 # A read-only bind mount in a private mount namespace: the superuser's writes are refused there too, which
 # permission bits would not do. As an ordinary user the namespace comes with a user namespace of its own.

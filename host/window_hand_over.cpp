@@ -1,0 +1,148 @@
+#include "host/window_hand_over.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace ri3 {
+
+void WindowHandOver::HandOver(std::shared_ptr<Display>& frame, const Overlay& overlay, double copyMicros) {
+  std::lock_guard lock(mutex_);
+  costs_.copyMicros = copyMicros;
+  handedOver_.swap(frame);
+  frameWaiting_ = true;
+  ++latest_.serial;
+  latest_.overlay = overlay;
+}
+
+std::uint64_t WindowHandOver::AskForNow(bool present) {
+  std::lock_guard lock(mutex_);
+  presentNow_ = present;
+  return latest_.serial;
+}
+
+void WindowHandOver::AwaitShown(std::uint64_t serial, bool present) {
+  std::unique_lock lock(mutex_);
+  windowDone_.wait(lock, [&] {
+    return (present ? presentedSerial_ : uploadedSerial_) >= serial || stop_ || connectionLost_;
+  });
+}
+
+WindowHandOver::FrameCosts WindowHandOver::costs() {
+  std::lock_guard lock(mutex_);
+  return costs_;
+}
+
+void WindowHandOver::SleepUntil(Clock::time_point until, bool wakeOnInput) {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t serial = inputSerial_;
+  gameWake_.wait_until(lock, until, [&] { return quit_.load() || (wakeOnInput && inputSerial_ != serial); });
+}
+
+bool WindowHandOver::SleepUntilQuit(Clock::time_point until) {
+  std::unique_lock lock(mutex_);
+  return gameWake_.wait_until(lock, until, [&] { return quit_.load(); });
+}
+
+bool WindowHandOver::SleepUntilDismissed(Clock::time_point until, std::uint64_t seen) {
+  std::unique_lock lock(mutex_);
+  return gameWake_.wait_until(lock, until, [&] { return quit_.load() || dismissals_ != seen; });
+}
+
+std::uint64_t WindowHandOver::dismissals() {
+  std::lock_guard lock(mutex_);
+  return dismissals_;
+}
+
+MouseState WindowHandOver::ReadPointer(Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  return {buttons_.Read(now), pointer_.x, pointer_.y};
+}
+
+bool WindowHandOver::PointerUnchanged(Clock::time_point now, const MouseState& last) {
+  std::lock_guard lock(mutex_);
+  if (buttons_.pending()) return buttons_.HeldBack(now);
+  return last.buttons == buttons_.buttons() && last.x == pointer_.x && last.y == pointer_.y;
+}
+
+WindowHandOver::Clock::time_point WindowHandOver::RestUntil(Clock::time_point until) {
+  std::lock_guard lock(mutex_);
+  return buttons_.pending() ? std::min(until, buttons_.ReleaseDue()) : until;
+}
+
+void WindowHandOver::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  windowDone_.notify_all();
+}
+
+void WindowHandOver::Quit() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  gameWake_.notify_all();
+}
+
+void WindowHandOver::ConnectionLost() {
+  {
+    std::lock_guard lock(mutex_);
+    connectionLost_ = true;
+    quit_ = true;
+  }
+  gameWake_.notify_all();
+  windowDone_.notify_all();
+}
+
+void WindowHandOver::Dismiss() {
+  {
+    std::lock_guard lock(mutex_);
+    ++dismissals_;
+  }
+  gameWake_.notify_all();
+}
+
+void WindowHandOver::PointerEvent(ScreenPoint at, std::int16_t bit, bool down, bool button,
+                                  Clock::time_point now) {
+  {
+    std::lock_guard lock(mutex_);
+    if (button && down) ++dismissals_;
+    pointer_ = at;
+    if (button) buttons_.Change(bit, down, now);
+    ++inputSerial_;
+  }
+  gameWake_.notify_all();
+}
+
+bool WindowHandOver::Take(std::shared_ptr<Display>& frame, Latest& latest) {
+  std::lock_guard lock(mutex_);
+  const bool taken = std::exchange(frameWaiting_, false);
+  if (taken) frame.swap(handedOver_);
+  latest = latest_;
+  return taken;
+}
+
+bool WindowHandOver::TakePresentNow() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(presentNow_, false);
+}
+
+void WindowHandOver::Uploaded(std::uint64_t serial, double micros) {
+  {
+    std::lock_guard lock(mutex_);
+    uploadedSerial_ = serial;
+    costs_.uploadMicros = micros;
+  }
+  windowDone_.notify_all();
+}
+
+void WindowHandOver::Presented(std::uint64_t serial) {
+  {
+    std::lock_guard lock(mutex_);
+    presentedSerial_ = serial;
+  }
+  windowDone_.notify_all();
+}
+
+}  // namespace ri3

@@ -1,0 +1,175 @@
+#include "host/window_hand_over.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace ri3 {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = WindowHandOver::Clock;
+
+// Runs `what` on a thread of its own after `delay`, as the window's thread would; joined at the end of scope.
+class Later {
+ public:
+  template <typename F>
+  Later(Clock::duration delay, F what)
+      : thread_([delay, what] {
+          std::this_thread::sleep_for(delay);
+          what();
+        }) {}
+  ~Later() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+TEST(WindowHandOver, APictureHandedOverIsTakenOnceWithItsOverlay) {
+  WindowHandOver handOver;
+  auto back = std::make_shared<Display>();
+  back->EnterGraphicsMode();
+  back->SetPixel(3, 4, 9);
+  const Display* made = back.get();
+  handOver.HandOver(back, {false, true, 100, 200}, 5.0);
+  EXPECT_NE(back.get(), made) << "the game's thread keeps no hold on what it handed over";
+
+  auto frame = std::make_shared<Display>();
+  WindowHandOver::Latest latest;
+  ASSERT_TRUE(handOver.Take(frame, latest));
+  EXPECT_EQ(frame.get(), made);
+  EXPECT_EQ(frame->GetPixel(3, 4), 9);
+  EXPECT_EQ(latest.serial, 1u);
+  EXPECT_TRUE(latest.overlay.arrow);
+  EXPECT_EQ(latest.overlay.scriptX, 100);
+  EXPECT_EQ(latest.overlay.scriptY, 200);
+  EXPECT_EQ(handOver.costs().copyMicros, 5.0);
+
+  EXPECT_FALSE(handOver.Take(frame, latest)) << "nothing new";
+  EXPECT_EQ(frame.get(), made);
+  EXPECT_EQ(latest.serial, 1u);
+}
+
+TEST(WindowHandOver, TheGameNeverGetsBackThePictureTheWindowShows) {
+  WindowHandOver handOver;
+  auto back = std::make_shared<Display>();
+  auto frame = std::make_shared<Display>();
+  WindowHandOver::Latest latest;
+  for (int round = 0; round < 5; ++round) {
+    handOver.HandOver(back, {}, 0);
+    if (round % 2 == 0) handOver.Take(frame, latest);  // the window skips some pictures
+    EXPECT_NE(back.get(), frame.get()) << "round " << round;
+  }
+  handOver.HandOver(back, {}, 0);
+  handOver.HandOver(back, {}, 0);  // two before the window looks: it shows the newest
+  ASSERT_TRUE(handOver.Take(frame, latest));
+  EXPECT_EQ(latest.serial, 7u);
+  EXPECT_NE(back.get(), frame.get());
+}
+
+TEST(WindowHandOver, PointerEventsReachTheReadsAndCountAsDismissals) {
+  WindowHandOver handOver;
+  const auto t = Clock::now();
+  EXPECT_EQ(handOver.dismissals(), 0u);
+  handOver.PointerEvent({10, 20}, 0, false, false, t);
+  EXPECT_FALSE(handOver.PointerUnchanged(t, {0, 320, 240}));
+  const MouseState moved = handOver.ReadPointer(t);
+  EXPECT_EQ(moved.buttons, 0);
+  EXPECT_EQ(moved.x, 10);
+  EXPECT_EQ(moved.y, 20);
+  EXPECT_TRUE(handOver.PointerUnchanged(t, moved));
+  EXPECT_EQ(handOver.dismissals(), 0u) << "a move dismisses nothing";
+
+  handOver.PointerEvent({11, 21}, 1, true, true, t);
+  EXPECT_EQ(handOver.dismissals(), 1u) << "a press does";
+  handOver.PointerEvent({11, 21}, 1, false, true, t + 1ms);
+  EXPECT_EQ(handOver.dismissals(), 1u) << "a release does not";
+  handOver.Dismiss();
+  EXPECT_EQ(handOver.dismissals(), 2u);
+
+  // The quick click through the button queue: held until 40 ms after the read that saw the press.
+  const MouseState pressed = handOver.ReadPointer(t + 2ms);
+  EXPECT_EQ(pressed.buttons, 1);
+  EXPECT_EQ(pressed.x, 11);
+  EXPECT_TRUE(handOver.PointerUnchanged(t + 3ms, pressed)) << "the release is held back";
+  EXPECT_EQ(handOver.RestUntil(t + 1s), t + 42ms);
+  EXPECT_FALSE(handOver.PointerUnchanged(t + 42ms, pressed));
+  EXPECT_EQ(handOver.ReadPointer(t + 42ms).buttons, 0);
+  EXPECT_EQ(handOver.RestUntil(t + 1s), t + 1s) << "nothing waits";
+}
+
+TEST(WindowHandOver, InputEndsARestOnlyWhenAskedAndAQuitEndsEveryRest) {
+  {
+    WindowHandOver handOver;
+    const Later move(20ms, [&] { handOver.PointerEvent({1, 1}, 0, false, false, Clock::now()); });
+    const auto begin = Clock::now();
+    handOver.SleepUntil(begin + 30s, true);
+    EXPECT_LT(Clock::now() - begin, 20s);
+  }
+  {
+    WindowHandOver handOver;
+    const Later move(5ms, [&] { handOver.PointerEvent({1, 1}, 1, true, true, Clock::now()); });
+    const auto begin = Clock::now();
+    handOver.SleepUntil(begin + 200ms, false);
+    EXPECT_GE(Clock::now() - begin, 200ms) << "a clock poll's rest is not cut short by the pointer";
+    EXPECT_FALSE(handOver.SleepUntilQuit(Clock::now() + 1ms));
+  }
+  {
+    WindowHandOver handOver;
+    const Later quit(20ms, [&] { handOver.Quit(); });
+    const auto begin = Clock::now();
+    EXPECT_TRUE(handOver.SleepUntilQuit(begin + 30s));
+    EXPECT_LT(Clock::now() - begin, 20s);
+    EXPECT_TRUE(handOver.quit());
+    handOver.SleepUntil(begin + 30s, false);  // returns at once
+    EXPECT_TRUE(handOver.SleepUntilDismissed(begin + 30s, handOver.dismissals()));
+    EXPECT_LT(Clock::now() - begin, 20s);
+  }
+  {
+    WindowHandOver handOver;
+    const std::uint64_t seen = handOver.dismissals();
+    const Later key(20ms, [&] { handOver.Dismiss(); });
+    const auto begin = Clock::now();
+    EXPECT_TRUE(handOver.SleepUntilDismissed(begin + 30s, seen));
+    EXPECT_LT(Clock::now() - begin, 20s);
+    EXPECT_FALSE(handOver.SleepUntilDismissed(Clock::now() + 1ms, handOver.dismissals()));
+  }
+}
+
+TEST(WindowHandOver, ShowingNowWaitsForTheWindowToUploadOrPresentThatPicture) {
+  WindowHandOver handOver;
+  auto back = std::make_shared<Display>();
+  handOver.HandOver(back, {}, 0);
+  const std::uint64_t serial = handOver.AskForNow(true);
+  EXPECT_EQ(serial, 1u);
+  EXPECT_TRUE(handOver.TakePresentNow());
+  EXPECT_FALSE(handOver.TakePresentNow()) << "asked once, presented once";
+  {
+    const Later window(20ms, [&] {
+      handOver.Uploaded(serial, 7.0);
+      handOver.Presented(serial);
+    });
+    handOver.AwaitShown(serial, true);
+  }
+  EXPECT_EQ(handOver.costs().uploadMicros, 7.0);
+  handOver.AwaitShown(serial, false);  // already in: returns at once
+  {
+    const Later closing(20ms, [&] { handOver.Stop(); });
+    handOver.AwaitShown(serial + 1, true);  // never shown: the host closing ends the wait
+  }
+  EXPECT_TRUE(handOver.stopping());
+}
+
+TEST(WindowHandOver, ALostDisplayIsAQuitAndEndsAWaitForAPicture) {
+  WindowHandOver handOver;
+  {
+    const Later lost(20ms, [&] { handOver.ConnectionLost(); });
+    handOver.AwaitShown(1, true);  // the window will never show it
+  }
+  EXPECT_TRUE(handOver.connectionLost());
+  EXPECT_TRUE(handOver.quit());
+  EXPECT_FALSE(handOver.stopping()) << "the game's thread still ends the run itself";
+}
+
+}  // namespace
+}  // namespace ri3
