@@ -7,7 +7,7 @@
 import { cpSync, readdirSync, renameSync, rmSync, truncateSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Checks, awaitState, canvasPixels, differingPixels, openPage, parseArgs, readPng, runHeadless, startBrowser, tempDir,
+  Checks, awaitLine, awaitState, canvasPixels, differingPixels, openPage, parseArgs, readPng, runHeadless, startBrowser, tempDir,
 } from './harness.mjs';
 
 const args = parseArgs();
@@ -33,21 +33,25 @@ await checks.run(async () => {
   prepare(folder);
 
   const { browser, url } = await startBrowser(checks, args.site);
-  const session = await openPage(browser, url);
+  const session = await openPage(browser, url, { query: '?trace=1' });
   const { page } = session;
   await awaitState(page, 'running', 30);
   await page.waitForTimeout(500);
+  // Each run's end is a new "exit" trace line: a run may be over before its state was ever seen "running".
+  let from = session.lines.length;
   await page.setInputFiles('#folder', folder);
-  await awaitState(page, 'ended', 30);
+  await awaitLine(session, / exit 1$/, 30, from);
+  await awaitState(page, 'ended', 10);
   checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 1, 'the run on that folder ends with exit status 1');
   checks.ok(session.lines.some((l) => l.includes(MISSING)), 'the text screen names the missing file');
   const stopLine = headless.err.split('\n').find((l) => l.startsWith('ri3plus: '));
   if (stopLine) checks.ok(session.lines.includes(stopLine), 'the console has the stop\'s line as headless', stopLine);
   checks.equal(differingPixels(await canvasPixels(page), want), 0, 'the canvas shows the headless picture of the stop');
 
+  from = session.lines.length;
   await page.click('#again');
-  await awaitState(page, 'running', 10);
-  await awaitState(page, 'ended', 30);
+  await awaitLine(session, / exit 1$/, 30, from);
+  await awaitState(page, 'ended', 10);
   checks.equal(differingPixels(await canvasPixels(page), want), 0, '"play again" stops the same way on the same folder');
   checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
 
@@ -58,9 +62,10 @@ await checks.run(async () => {
   const brokenFolder = join(tempDir(checks), 'cut');
   cpSync(args.data, brokenFolder, { recursive: true });
   cut(brokenFolder);
+  from = session.lines.length;
   await page.setInputFiles('#folder', brokenFolder);
-  await awaitState(page, 'running', 10);
-  await awaitState(page, 'ended', 30);
+  await awaitLine(session, / exit 2$/, 30, from);
+  await awaitState(page, 'ended', 10);
   checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 2, 'that folder\'s run ends with exit status 2');
   checks.equal(session.errors.join('\n'), report, 'the console has the headless run\'s error report, and nothing else');
   const shown = await page.textContent('#status');
