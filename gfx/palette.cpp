@@ -55,6 +55,8 @@ void WaitMicroseconds(Game& game, int count) {
 }
 
 void WaitSeconds(Game& game, int count) {
+  // Traced, since where such a wait starts decides how long it lasts.
+  game.host->Trace("wait", std::to_string(count) + " s");
   int previous = 0, changes = 0;
   for (;;) {
     const int second = game.host->ReadTimeOfDay() % 60;

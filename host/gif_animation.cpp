@@ -83,23 +83,25 @@ struct GifAnimation::Frame {
     // runs cost next to nothing. The transparent index is one the frame does not use.
     constexpr std::uint8_t kKept = 0xFF;
     const SameColour same = SameColours(palette, beforePalette);
+    std::array<std::uint8_t, 32 * 32> shownAs{};  // (index now, index before) -> what the frame holds
+    for (std::size_t a = 0; a < 32; ++a)
+      for (std::size_t b = 0; b < 32; ++b)
+        shownAs[a * 32 + b] = !first && same[a * 32 + b] ? kKept : static_cast<std::uint8_t>(a);
     std::vector<std::uint8_t> indices(now.size());
-    std::uint32_t used = 0;
-    std::size_t kept = 0;
+    std::array<bool, 256> seen{};
     for (std::size_t i = 0; i < now.size(); ++i) {
-      const std::uint8_t index = now[i];
-      if (!first && same[index * 32u + before[i]]) {
-        indices[i] = kKept;
-        ++kept;
-      } else {
-        indices[i] = index;
-        used |= 1u << index;
-      }
+      const std::uint8_t v = shownAs[now[i] * 32u + before[i]];
+      indices[i] = v;
+      seen[v] = true;
     }
+    std::uint32_t used = 0;
+    for (std::size_t i = 0; i < kColours; ++i)
+      if (seen[i]) used |= 1u << i;
+    const bool kept = seen[kKept];
     const bool arrow = (used >> 16) != 0;
     const std::uint32_t free16 = ~used & 0xFFFFu;
     int mapSize = arrow ? 32 : 16;
-    if (kept > 0) {
+    if (kept) {
       if (!arrow && free16 != 0) {
         transparent = 0;
         while (!(free16 & (1u << transparent))) ++transparent;
@@ -123,13 +125,16 @@ struct GifAnimation::Frame {
     const int put = EGifPutImageDesc(encoder.get(), x * scale, y * scale, w * scale, h * scale, false, map);
     GifFreeMapObject(map);
     Check(encoder.get(), put);
-    std::vector<GifPixelType> row(static_cast<std::size_t>(w) * scale);
+    std::vector<GifPixelType> row(scale > 1 ? static_cast<std::size_t>(w) * scale : 0);
     for (int r = 0; r < h; ++r) {
-      const std::uint8_t* px = &indices[static_cast<std::size_t>(r) * w];
-      auto out = row.begin();
-      for (int c = 0; c < w; ++c) out = std::fill_n(out, scale, px[c]);
+      std::uint8_t* px = &indices[static_cast<std::size_t>(r) * w];
+      if (scale > 1) {
+        auto out = row.begin();
+        for (int c = 0; c < w; ++c) out = std::fill_n(out, scale, px[c]);
+        px = row.data();
+      }
       for (int repeat = 0; repeat < scale; ++repeat)
-        Check(encoder.get(), EGifPutLine(encoder.get(), row.data(), w * scale));
+        Check(encoder.get(), EGifPutLine(encoder.get(), px, w * scale));
     }
     image.assign(bytes.begin() + static_cast<std::ptrdiff_t>(begin), bytes.end());
     now.clear();

@@ -5,7 +5,8 @@
 // Delays are program time in hundredths of a second counted from the first picture, the remainder carried:
 // each frame starts on the hundredth nearest its picture's time, so the animation lasts as long as the
 // recording to within half a hundredth, and a picture shown for less than half a hundredth gives way to the
-// next. No platform code: every host records through this. The frames are compressed on a few threads of
+// next (but for the one the recording ends on, which takes the last hundredth from the latest frame that has
+// two). No platform code: every host records through this. The frames are compressed on a few threads of
 // their own; the file is the same whatever their number.
 
 #include <array>

@@ -114,6 +114,7 @@ TEST(GifAnimation, DelaysAreHundredthsWithTheRemainderCarried) {
        {1, 1}},  // 0.33 -> 0 (dropped), 0.66 -> 1, 0.99 -> 1 (dropped), 1.32 -> 1 (kept), end 1.65 -> 2
       {"a picture shown under half a hundredth gives way", {0, 20'000, 24'000}, 50'000, {2, 3}},
       {"the clock starts at the first picture", {5'000'000, 5'030'000}, 5'100'000, {3, 7}},
+      {"a picture the recording ends on before its hundredth is not shown", {0, 50'000}, 52'000, {5}},
   };
   for (const auto& c : cases) {
     Display d = Board();

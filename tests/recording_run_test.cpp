@@ -140,6 +140,7 @@ TEST(Recording, TheGifOfAHeadlessRunShowsWhatTheShotsShowAndLastsAsLongAsTheRun)
     }
   }
   ASSERT_GE(moments.size(), 15u);
+  moments.push_back({(static_cast<double>(begins["StartupChecks"]) + 40) / 1000, "text-screen.png"});
   std::vector<std::string> extra{"--gif", "run.gif", "--shots", (tmp.path() / "shots").string()};
   fs::create_directories(tmp.path() / "shots");
   for (const auto& m : moments) {

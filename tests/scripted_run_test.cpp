@@ -225,6 +225,7 @@ std::uint64_t WaitSecondsEnd(std::uint64_t t, int count) {
 struct SceneTime {
   std::string scene;
   std::uint64_t begin = 0, end = 0;  // program time, us
+  std::uint64_t clockWait = 0;       // where its wait for clock seconds began, if it has one
 };
 
 // "t=12.890100 begin Backdrop": each scene's begin and end, in order.
@@ -238,6 +239,7 @@ std::vector<SceneTime> SceneTimes(const std::string& err) {
     const std::uint64_t t = seconds * 1'000'000 + micros;
     if (std::string(event) == "begin") times.push_back({scene, t, t});
     if (std::string(event) == "end" && !times.empty() && times.back().scene == scene) times.back().end = t;
+    if (std::string(event) == "wait" && !times.empty()) times.back().clockWait = t;
   }
   return times;
 }
@@ -296,7 +298,10 @@ TEST(ScriptedRunTiming, EverySceneLastsTheSumOfItsWaits) {
     EXPECT_EQ(times[i].scene, e.scene);
     EXPECT_EQ(times[i].begin, t) << e.scene << " begins";
     t += e.before;
-    if (e.seconds > 0) t = WaitSecondsEnd(t, e.seconds);
+    if (e.seconds > 0) {
+      EXPECT_EQ(times[i].clockWait - times[i].begin, t - times[i].begin) << e.scene << "'s clock wait begins";
+      t = WaitSecondsEnd(t, e.seconds);
+    }
     t += e.after;
     EXPECT_EQ(times[i].end - times[i].begin, t - times[i].begin) << e.scene << " lasts";
     t = times[i].end;  // one scene's error is not counted again in the next

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string_view>
+
 #include "gfx/palette.hpp"
+#include "tests/support/fixture_data.hpp"
 #include "tests/support/test_host.hpp"
 
 namespace ri3 {
@@ -20,6 +24,29 @@ TEST(Sequence, BlankColourRegistersWritesBlackAndLeavesThePalettes) {
   EXPECT_EQ(g.game->display.registerWrites(), writes + 16);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(g.game->display.ReadRegister(i), (Rgb6{0, 0, 0}));
   EXPECT_EQ(g.game->currentPalette.red[4], 1);
+}
+
+// The whole sequence up to the logo, on the small data set: when the logo begins, after the start-up checks
+// set graphics mode with its default colours and the fonts loaded, every register is black.
+TEST(Sequence, TheLogoBeginsOnBlackRegisters) {
+  struct LogoBegins {};
+  struct Host : test::TestHost {
+    std::array<Rgb6, 16> atLogo{};
+    void Trace(std::string_view event, std::string_view detail) override {
+      test::TestHost::Trace(event, detail);
+      if (event != "begin" || detail != "Logo") return;
+      atLogo = display_->registers();
+      throw LogoBegins{};
+    }
+  } host;
+  TestGame g;
+  g.game->host = &host;
+  host.AttachDisplay(g.game->display);
+  g.game->display.EnterTextMode();
+  test::MakeFixtureDataSet(g.game->folders.data);
+  EXPECT_THROW(RunGame(*g), LogoBegins);
+  EXPECT_EQ(host.trace.front(), "begin StartupChecks");
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(host.atLogo[static_cast<std::size_t>(i)], (Rgb6{0, 0, 0})) << i;
 }
 
 }  // namespace
