@@ -43,11 +43,12 @@ int SystemUnlinkAt(int folder, const char* name, int flags) {
   return ::unlinkat(folder, name, flags);
 }
 
-// The permission bits a newly created file gets: all of read and write that the umask leaves.
+// The permission bits a newly created file gets: all of read and write that the umask leaves, and always the
+// owner's own (the program reads FACE.DAT back; some systems' umask says 0777).
 unsigned NewFileMode() {
   const mode_t mask = ::umask(022);
   ::umask(mask);
-  return 0666u & ~static_cast<unsigned>(mask);
+  return (0666u & ~static_cast<unsigned>(mask)) | 0600u;
 }
 
 // A name no other writer picks by chance; creation is exclusive all the same, so a clash only costs a retry.

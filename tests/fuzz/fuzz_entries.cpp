@@ -164,24 +164,25 @@ void DrawSampleTexts(Game& game, const std::uint8_t* data, std::size_t size) {
   DrawText(game, 8, 200, own, 9, -1);
 }
 
-}  // namespace
-
-void HangulFontFile(const std::uint8_t* data, std::size_t size) {
-  WriteScratchFile("HANGUL.FNT", data, size);
+// The file written as `written`, loaded as `opened` (names match in any letter case), then text drawn.
+void FontFile(const char* written, const char* opened, void (*load)(Game&, std::string_view),
+              const std::uint8_t* data, std::size_t size) {
+  WriteScratchFile(written, data, size);
   Game& game = FreshGame();
   Expecting([&] {
-    LoadHangulFont(game, "hangul.fnt");
+    load(game, opened);
     DrawSampleTexts(game, data, size);
   });
 }
 
+}  // namespace
+
+void HangulFontFile(const std::uint8_t* data, std::size_t size) {
+  FontFile("HANGUL.FNT", "hangul.fnt", LoadHangulFont, data, size);
+}
+
 void LatinFontFile(const std::uint8_t* data, std::size_t size) {
-  WriteScratchFile("ENGLISH.FNT", data, size);
-  Game& game = FreshGame();
-  Expecting([&] {
-    LoadLatinFont(game, "english.fnt");
-    DrawSampleTexts(game, data, size);
-  });
+  FontFile("ENGLISH.FNT", "english.fnt", LoadLatinFont, data, size);
 }
 
 void FaceFile(const std::uint8_t* data, std::size_t size) {
