@@ -27,7 +27,7 @@ EM_JS(void, ri3_draw_now, (), { Module.web.drawNow(); });
 // Resolves at `until` (performance.now() time; Infinity: never), or on the next input when asked.
 EM_ASYNC_JS(void, ri3_rest, (double until, int wakeOnInput),
             { await Module.web.rest(until, wakeOnInput != 0); });
-EM_JS(void, ri3_started, (void* host), { Module.web.started(host); });
+EM_JS(void, ri3_started, (void* host), { Module.web.started(host, Module); });
 EM_JS(void, ri3_ended, (int code), { Module.web.ended(code); });
 EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8ToString(path)); });
 EM_JS(void, ri3_offer_picture, (const char* name, const std::uint8_t* rgba, int width, int height), {

@@ -316,7 +316,7 @@
     exitCode = null;
     againButton.hidden = true;
     showStatus('');
-    const run = { module: null, host: 0, said: [] };
+    const run = { module: null, host: 0, said: [], quit: false };
     const web = {
       requestFrame() {
         if (!framePending) {
@@ -336,8 +336,10 @@
         picture.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
         picture.toBlob((blob) => blob && download(blob, name), 'image/png');
       },
-      started(host) {
+      started(host, module) {
+        run.module = module;  // before the factory's promise resolves: main is already running
         run.host = host;
+        if (run.quit) run.module._ri3_web_quit(host);  // stopped while it was still starting
       },
       ended(code) {
         run.host = 0;
@@ -386,10 +388,11 @@
 
   // Ends the running game, if any, and resolves once it has.
   function stopGame() {
-    if (state !== 'running' || !game || !game.host) return Promise.resolve();
+    if (state !== 'running' || !game) return Promise.resolve();
     return new Promise((resolve) => {
       endedWaiters.push(resolve);
-      game.module._ri3_web_quit(game.host);
+      game.quit = true;
+      if (game.host) game.module._ri3_web_quit(game.host);
       if (wake) wake();
     });
   }
