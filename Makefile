@@ -1,7 +1,7 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test test-asan bench sheet demo demo-gif golden fuzz package clean
+.PHONY: deps configure build web serve play bench-web test test-asan bench sheet demo demo-gif golden fuzz package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -12,10 +12,20 @@ configure: deps
 build: configure
 	@cmake --build --preset release -j $(JOBS)
 
+# The page in build-web/site/: the game compiled to WebAssembly by Debian's emscripten, with the data set.
+web: build
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# Serves the page on 127.0.0.1 (PORT=0 picks a free port).
+PORT ?= 8640
+serve: web
+	node web/serve.mjs build-web/site --port $(PORT)
+
 play: build
 	./build/ri3plus --data build/data
 
-test: build
+test: build web
 	@ctest --preset release -j $(JOBS)
 
 test-asan: deps
@@ -23,13 +33,17 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-bench: build
+bench: build bench-web
 	bash scripts/with-xvfb.sh ./build/bench/ri3_bench
 	@rm -rf build/bench-data && cp -r build/data build/bench-data
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10 --gif build/bench-data/run.gif
 	@rm -rf build/bench-install && cmake --install build --prefix $(CURDIR)/build/bench-install >/dev/null
 	./build/bench/headless_run build/bench-install/games/ri3plus --installed tests/runs/untouched.txt 10
+
+# The page's figures in headless chromium: the shaded face's timing, idle CPU, load to first frame, transfer size.
+bench-web: web
+	node bench/web_bench.mjs
 
 # The Debian package of the build: build/ri3plus_<version>_<arch>.deb, then lintian on it (when installed).
 package: build
@@ -68,4 +82,4 @@ sheet: build
 	./build/tools/facepreview --grid --data build/data --out docs/face-grid.png
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-web

@@ -30,9 +30,13 @@ unsigned Word(std::span<const std::uint8_t> bytes, std::size_t at) {
 constexpr std::array<std::uint64_t, 256> MakeSpreadTable() {
   std::array<std::uint64_t, 256> table{};
   for (unsigned b = 0; b < 256; ++b) {
-    std::array<std::uint8_t, 8> pixels{};
-    for (unsigned i = 0; i < 8; ++i) pixels[i] = static_cast<std::uint8_t>((b >> (7 - i)) & 1);
-    table[b] = std::bit_cast<std::uint64_t>(pixels);
+    // Pixel i is the i-th byte in memory, so its place in the word depends on the byte order.
+    std::uint64_t word = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      const unsigned shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+      word |= std::uint64_t{(b >> (7 - i)) & 1u} << shift;
+    }
+    table[b] = word;
   }
   return table;
 }
@@ -72,11 +76,10 @@ void DrawRows(Game& game, int x, int y, const ImageBlock& block) {
       const std::size_t j = fullBytes;
       const std::uint64_t s =
           kSpread[p0[j]] | (kSpread[p1[j]] << 1) | (kSpread[p2[j]] << 2) | (kSpread[p3[j]] << 3);
-      std::array<std::uint8_t, 8> d{};
-      std::memcpy(d.data(), out, tail);
-      const auto result =
-          std::bit_cast<std::array<std::uint8_t, 8>>(Combine<Mode>(std::bit_cast<std::uint64_t>(d), s));
-      std::memcpy(out, result.data(), tail);  // the bits beyond the width are never drawn
+      std::uint64_t d = 0;
+      std::memcpy(&d, out, tail);
+      const std::uint64_t result = Combine<Mode>(d, s);
+      std::memcpy(out, &result, tail);  // the bits beyond the width are never drawn
     }
   }
 }

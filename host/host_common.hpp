@@ -51,6 +51,8 @@ class HostBase : public Host {
   // keeps it shown until the player has had a chance to read it.
   virtual void HoldStopMessage() {}
 
+  // Writes a finished animation to `path` (the window's recorder writes its own through this too).
+  static void WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // Writes the screen as shown to shotsDir/name.
   void WriteShot(const std::string& name);
 
@@ -67,9 +69,6 @@ class HostBase : public Host {
   // A host that shows the screen at its own calls (not on a thread of its own) tells what is shown from
   // program time `now` on, for the animation of --gif.
   void NoteShown(std::uint64_t now);
-  // Writes a finished animation to `path`.
-  static void WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-
   HostConfig config_;
   ScriptedMouse script_;
   int sceneNumber_ = 0;

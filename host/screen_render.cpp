@@ -4,6 +4,10 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "host/cp437_font.hpp"
 
 namespace ri3 {
@@ -11,6 +15,17 @@ namespace ri3 {
 const std::array<Rgb6, 16> kTextColours = kDefaultRegisters;
 
 namespace {
+
+// For each glyph row byte, 0xFF in the byte of every pixel whose bit is set: the leftmost pixel (bit 7) is
+// the lowest address, that is the lowest byte of a little-endian word.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::array<std::uint64_t, 256> kGlyphByteMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits)
+    for (unsigned pixel = 0; pixel < 8; ++pixel)
+      if (bits & (0x80u >> pixel)) masks[bits] |= std::uint64_t{0xFF} << (8 * pixel);
+  return masks;
+}();
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Sixteen pixels at a time: each colour component is a 16-entry byte table, looked up with one shuffle.
@@ -45,42 +60,54 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const std::uint8_t* pixels, s
 }  // namespace
 
 void RenderScreen(const Display& display, std::span<std::uint32_t> out, bool showCursor) {
-  if (display.mode() == DisplayMode::Graphics) {
-    std::array<std::uint32_t, 16> lut{};
-    for (int i = 0; i < 16; ++i) lut[static_cast<std::size_t>(i)] = PackRgb(display.ReadRegister(i));
-    const auto& px = display.pixels();
+  const bool graphics = display.mode() == DisplayMode::Graphics;
+  const std::array<Rgb6, 16>& colours = graphics ? display.registers() : kTextColours;
+  std::array<std::uint32_t, 16> lut{};
+  for (std::size_t i = 0; i < 16; ++i) lut[i] = PackRgb(colours[i]);
+  auto convert = [&](const std::uint8_t* indices, std::uint32_t* to, std::size_t count) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (__builtin_cpu_supports("ssse3")) {
-      ConvertSsse3(px.data(), out.data(), px.size(), display.registers());
+      ConvertSsse3(indices, to, count, colours);
       return;
     }
 #endif
-    for (std::size_t i = 0; i < px.size(); ++i) out[i] = lut[px[i]];
+    for (std::size_t i = 0; i < count; ++i) to[i] = lut[indices[i]];
+  };
+  if (graphics) {
+    convert(display.pixels().data(), out.data(), display.pixels().size());
     return;
   }
-  std::array<std::uint32_t, 16> lut{};
-  for (std::size_t i = 0; i < 16; ++i) lut[i] = PackRgb(kTextColours[i]);
   std::array<std::uint8_t, kScreenWidth> indices{};
+  int previousLine = -1;
   for (int y = 0; y < kScreenHeight; ++y) {
-    RenderTextRow(display, y, indices, showCursor);
     std::uint32_t* line = &out[static_cast<std::size_t>(y * kScreenWidth)];
-    for (int x = 0; x < kScreenWidth; ++x) line[x] = lut[indices[static_cast<std::size_t>(x)]];
+    // Stretching 400 lines over 480 shows every fifth line twice: copy it rather than draw it again.
+    if (const int textLine = y * 400 / kScreenHeight; textLine == previousLine) {
+      std::copy(line - kScreenWidth, line, line);
+      continue;
+    } else {
+      previousLine = textLine;
+    }
+    RenderTextRow(display, y, indices, showCursor);
+    convert(indices.data(), line, indices.size());
   }
 }
 
 void RenderTextRow(const Display& display, int y, std::span<std::uint8_t> out, bool showCursor) {
   const int sy = y * 400 / kScreenHeight;  // 400 text-mode lines stretched over 480
   const int row = sy / 16 + 1, glyphRow = sy % 16;
-  std::uint8_t* pixel = out.data();
   for (int column = 1; column <= kTextColumns; ++column) {
     const TextCell& cell = display.Cell(row, column);
     std::uint8_t bits =
         kCp437Font[static_cast<std::size_t>(cell.character) * 16 + static_cast<std::size_t>(glyphRow)];
     if (showCursor && row == display.cursorRow() && column == display.cursorColumn() && glyphRow >= 14)
       bits = 0xFF;
-    const auto fg = static_cast<std::uint8_t>(cell.colour & 15),
-               bg = static_cast<std::uint8_t>((cell.colour >> 4) & 15);
-    for (int b = 0; b < 8; ++b) *pixel++ = (bits & (0x80 >> b)) ? fg : bg;
+    // Eight pixels at once: the glyph row's bits spread to whole bytes choose the foreground or background.
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+    const std::uint64_t mask = kGlyphByteMasks[bits];
+    const std::uint64_t pixels =
+        (mask & (kEveryByte * (cell.colour & 15u))) | (~mask & (kEveryByte * ((cell.colour >> 4) & 15u)));
+    std::memcpy(&out[static_cast<std::size_t>(column - 1) * 8], &pixels, sizeof pixels);
   }
 }
 

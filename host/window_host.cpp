@@ -8,16 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <exception>
 #include <future>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +22,7 @@
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "host/arrow_cursor.hpp"
-#include "host/gif_animation.hpp"
+#include "host/gif_recorder.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_picture.hpp"
 #include "host/screen_render.hpp"
@@ -149,176 +145,6 @@ bool ServerRendersOnGraphicsCard(::Display* display) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------------------------
-// The animations: the window thread tells of every picture it shows; this thread composes them and feeds the
-// animations running (--gif from the first picture to the end of the run, F9 from one press to the next).
-
-class WindowHost::GifRecorder {
- public:
-  enum Which { kWholeRun = 0, kF9 = 1 };
-
-  explicit GifRecorder(int scale) : scale_(scale), thread_([this] { Run(); }) {}
-  ~GifRecorder() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-  GifRecorder(const GifRecorder&) = delete;
-  GifRecorder& operator=(const GifRecorder&) = delete;
-
-  // Whether pictures are wanted.
-  bool active() const { return running_.load() > 0; }
-  bool running(Which which) const { return (runningMask_.load() & (1 << which)) != 0; }
-  // The game's thread, before it writes into a screen copy it handed over before: the copy itself when this
-  // thread is done with it, else one it is done with (or a new one), keeping the busy one aside meanwhile.
-  std::shared_ptr<Display> Writable(std::shared_ptr<Display> frame) {
-    std::lock_guard lock(mutex_);
-    if (frame.use_count() == 1) return frame;
-    for (auto& spare : spares_)
-      if (spare.use_count() == 1) {
-        std::swap(spare, frame);
-        return frame;
-      }
-    if (spares_.size() < kQueueLimit) spares_.push_back(std::move(frame));
-    return std::make_shared<Display>();
-  }
-
-  // The window thread: `frame` is shown from `micros` on, with the arrow at (x, y) when `arrow`.
-  void Shown(std::shared_ptr<Display> frame, bool arrow, int x, int y, std::uint64_t micros) {
-    Item item;
-    item.frame = std::move(frame);
-    item.arrow = arrow;
-    item.x = x;
-    item.y = y;
-    item.micros = micros;
-    Push(std::move(item), true);
-  }
-  void Start(Which which, std::filesystem::path path, std::uint64_t micros) {
-    running_ += 1;
-    runningMask_ |= 1 << which;
-    Item item;
-    item.kind = Item::kStart;
-    item.which = which;
-    item.path = std::move(path);
-    item.micros = micros;
-    Push(std::move(item), false);
-  }
-  void Stop(Which which, std::uint64_t micros) {
-    if (!running(which)) return;
-    runningMask_ &= ~(1 << which);
-    running_ -= 1;
-    Item item;
-    item.kind = Item::kStop;
-    item.which = which;
-    item.micros = micros;
-    Push(std::move(item), false);
-  }
-  // Ends every animation at `micros` and waits until they are written; throws what writing --gif's threw.
-  void Finish(std::uint64_t micros) {
-    Stop(kWholeRun, micros);
-    Stop(kF9, micros);
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  }
-
- private:
-  struct Item {
-    enum Kind { kPicture, kStart, kStop } kind = kPicture;
-    std::shared_ptr<Display> frame;
-    bool arrow = false;
-    int x = 0, y = 0;
-    std::uint64_t micros = 0;
-    Which which = kWholeRun;
-    std::filesystem::path path;
-  };
-
-  void Push(Item item, bool picture) {
-    {
-      std::unique_lock lock(mutex_);
-      // Pictures wait when this thread falls far behind, so the copies held stay few.
-      if (picture) idle_.wait(lock, [&] { return queue_.size() < kQueueLimit || stop_; });
-      queue_.push_back(std::move(item));
-    }
-    wake_.notify_one();
-  }
-
-  void Run() {
-    for (;;) {
-      Item item;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        item = std::move(queue_.front());
-        queue_.pop_front();
-        busy_ = true;
-      }
-      Handle(item);
-      {
-        std::lock_guard lock(mutex_);
-        item.frame.reset();  // under the lock: the game's thread may reuse the copy from here on
-        busy_ = false;
-      }
-      idle_.notify_all();
-    }
-  }
-
-  void Handle(Item& item) {
-    auto& gif = gifs_[item.which];
-    switch (item.kind) {
-      case Item::kPicture:
-        ComposePicture(*item.frame, item.arrow, item.x, item.y, picture_);
-        havePicture_ = true;
-        for (auto& running : gifs_)
-          if (running) running->Show(picture_, item.micros);
-        break;
-      case Item::kStart:
-        gif = std::make_unique<GifAnimation>(scale_);
-        paths_[item.which] = item.path;
-        if (havePicture_) gif->Show(picture_, item.micros);
-        break;
-      case Item::kStop:
-        if (!gif) break;
-        try {
-          HostBase::WriteAnimation(paths_[item.which], gif->Finish(item.micros));
-          if (item.which == kF9) {
-            std::printf("%s\n", paths_[item.which].c_str());
-            std::fflush(stdout);
-          }
-        } catch (const std::exception& e) {
-          if (item.which == kF9) {
-            ReportLine(e.what());
-          } else {
-            std::lock_guard lock(mutex_);
-            if (!failure_) failure_ = std::current_exception();
-          }
-        }
-        gif.reset();
-        break;
-    }
-  }
-
-  static constexpr std::size_t kQueueLimit = 64;
-  int scale_;
-  std::atomic<int> running_{0}, runningMask_{0};
-  std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  std::deque<Item> queue_;
-  std::vector<std::shared_ptr<Display>> spares_;  // screen copies pictures may still hold
-  bool busy_ = false, stop_ = false;
-  std::exception_ptr failure_;
-  // This thread's own:
-  std::unique_ptr<GifAnimation> gifs_[2];
-  std::filesystem::path paths_[2];
-  ScreenPicture picture_;
-  bool havePicture_ = false;
-  std::thread thread_;
-};
 
 // ---------------------------------------------------------------------------------------------------------------
 // The window thread: everything SDL.

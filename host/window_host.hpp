@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "host/gif_recorder.hpp"
 #include "host/host_common.hpp"
 #include "host/window_hand_over.hpp"
 
@@ -63,8 +64,7 @@ class WindowHost final : public HostBase {
   FrameCosts LastFrameCosts() { return handOver_.costs(); }
 
  private:
-  class Window;       // the window thread's side: SDL
-  class GifRecorder;  // --gif and F9: animations of what the window shows, made on a thread of their own
+  class Window;  // the window thread's side: SDL
 
   // What a picture handed over shows; a new one is needed when this changes.
   struct Shown {

@@ -11,6 +11,7 @@
 #include "gfx/text_picture.hpp"
 #include "scenes/first_selection_board.hpp"
 #include "scenes/selection_board.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
 #include "tools/data_art.hpp"
@@ -449,11 +450,13 @@ TEST(DataBuilder, AFileTheGameCannotUseFailsTheBuildByName) {
                                                 "bank LOGO.SPR\n"
                                                 "  slot 1 source=area.svg\n";
   const fs::path out = dir.path() / "out", log = dir.path() / "log.txt";
-  const std::string command = std::string(RI3_DATABUILD) + " --manifest " +
-                              (dir.path() / "manifest.txt").string() + " --out " + out.string() + " 2> " +
-                              log.string();
-  const int status = std::system(command.c_str());
-  EXPECT_NE(status, 0);
+  test::ChildProcess build(
+      {{RI3_DATABUILD, "--manifest", (dir.path() / "manifest.txt").string(), "--out", out.string()},
+       {},
+       test::Output::Inherit(),
+       test::Output::ToFile(log)});
+  ASSERT_TRUE(build.started());
+  EXPECT_NE(build.Wait(), 0);
   const std::string report = test::ReadFile(log);
   EXPECT_NE(report.find("BOARD1a.SPR"), std::string::npos) << report;
   EXPECT_NE(report.find("colour 14 at screen (295, 233)"), std::string::npos) << report;

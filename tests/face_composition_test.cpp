@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,31 @@ TEST(Smoothing, SingleBrightPixelSpreadsInScanOrder) {
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) nonZero += display.GetPixel(x, y) != 0;
   EXPECT_EQ(nonZero, 5);
+}
+
+// The rectangle's first and last pixels, by their coordinates: a bright pixel at each corner is smoothed like
+// any other, and what lies beyond the corner is never written.
+TEST(Smoothing, TheCornersOfTheRectangleAreSmoothedAndNothingBeyond) {
+  const struct {
+    int x, y;
+    std::vector<std::array<int, 3>> expected;  // x, y, colour after the smoothing
+  } cases[] = {
+      // Nothing above or to the left is smoothed before it: 45 / 7 -> 6; right and below then see 6.
+      {282, 174, {{282, 174, 6}, {283, 174, 1}, {282, 175, 1}, {281, 174, 0}, {282, 173, 0}}},
+      // Above and left come first (2 each): (45 + 4) / 7 -> 7; right and below lie outside and stay 0.
+      {380, 274, {{380, 274, 7}, {379, 274, 2}, {380, 273, 2}, {381, 274, 0}, {380, 275, 0}}},
+      // One smoothed neighbour before it (2), one outside: 47 / 7 -> 7.
+      {380, 174, {{380, 174, 7}, {379, 174, 2}, {381, 174, 0}, {380, 175, 1}}},
+      {282, 274, {{282, 274, 7}, {282, 273, 2}, {283, 274, 1}, {282, 275, 0}}},
+  };
+  for (const auto& c : cases) {
+    Display display = GraphicsScreen(0);
+    display.SetPixel(c.x, c.y, 15);
+    SmoothFaceArea(display);
+    for (const auto& [x, y, colour] : c.expected)
+      EXPECT_EQ(display.GetPixel(x, y), colour)
+          << "bright pixel at " << c.x << "," << c.y << ": " << x << "," << y;
+  }
 }
 
 TEST(Smoothing, UniformAreaStays) {

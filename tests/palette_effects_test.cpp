@@ -10,27 +10,15 @@ namespace ri3 {
 namespace {
 
 // Records the sixteen registers and the number of register writes at every wait, i.e. after every step.
-class StepHost : public test::TestHost {
- public:
-  const Display* screen = nullptr;
+struct StepGame : test::TestGame {
   std::vector<std::array<Rgb6, 16>> shown;
   std::vector<std::uint64_t> writes;
-  void Wait(std::uint32_t us) override {
-    test::TestHost::Wait(us);
-    shown.push_back(screen->registers());
-    writes.push_back(screen->registerWrites());
-  }
-};
-
-struct StepGame {
-  StepHost host;
-  std::unique_ptr<Game> game = std::make_unique<Game>();
   StepGame() {
-    game->host = &host;
-    host.screen = &game->display;
-    game->display.EnterGraphicsMode();
+    host.onWait = [this] {
+      shown.push_back(game->display.registers());
+      writes.push_back(game->display.registerWrites());
+    };
   }
-  Game& operator*() { return *game; }
 };
 
 Rgb6 C(int r, int g, int b) {
@@ -134,13 +122,13 @@ TEST(PaletteEffects, FadeInScalesEachEntryByLevelOverSixtyThree) {
   const Palette record = g.game->currentPalette;
   const auto writesBefore = g.game->display.registerWrites();
   FadeIn(*g, 1);
-  ASSERT_EQ(g.host.shown.size(), 64u);  // levels 0..63, one wait each
-  EXPECT_EQ(g.host.shown[0][1], C(0, 0, 0));
-  EXPECT_EQ(g.host.shown[1][1], C(1, 0, 1));
-  EXPECT_EQ(g.host.shown[32][1], C(16, 0, 32));
-  EXPECT_EQ(g.host.shown[63][1], C(32, 0, 63));
-  EXPECT_EQ(g.host.shown[31][15], C(31, 31, 31));
-  for (std::size_t s = 0; s < 64; ++s) EXPECT_EQ(g.host.writes[s] - writesBefore, 16 * (s + 1));
+  ASSERT_EQ(g.shown.size(), 64u);  // levels 0..63, one wait each
+  EXPECT_EQ(g.shown[0][1], C(0, 0, 0));
+  EXPECT_EQ(g.shown[1][1], C(1, 0, 1));
+  EXPECT_EQ(g.shown[32][1], C(16, 0, 32));
+  EXPECT_EQ(g.shown[63][1], C(32, 0, 63));
+  EXPECT_EQ(g.shown[31][15], C(31, 31, 31));
+  for (std::size_t s = 0; s < 64; ++s) EXPECT_EQ(g.writes[s] - writesBefore, 16 * (s + 1));
   EXPECT_EQ(g.game->currentPalette, record);
 }
 
@@ -151,9 +139,9 @@ TEST(PaletteEffects, FadeOutBlacksOutAndFadeInBringsTheSameColoursBack) {
   const Palette record = g.game->currentPalette;
   const auto shownAtStart = g.game->display.registers();
   FadeOut(*g, 5000);
-  ASSERT_EQ(g.host.shown.size(), 64u);
-  EXPECT_EQ(g.host.shown[0][4], C(10, 20, 30));  // the first step shows the full colours
-  EXPECT_EQ(g.host.shown[62][9], C(1, 0, 0));
+  ASSERT_EQ(g.shown.size(), 64u);
+  EXPECT_EQ(g.shown[0][4], C(10, 20, 30));  // the first step shows the full colours
+  EXPECT_EQ(g.shown[62][9], C(1, 0, 0));
   for (const Rgb6& c : g.game->display.registers()) EXPECT_EQ(c, C(0, 0, 0));
   EXPECT_EQ(g.game->currentPalette, record);
   FadeIn(*g, 0);
@@ -168,13 +156,13 @@ TEST(PaletteEffects, FadeToColourSavesWhatIsShownAndEndsOnTheColour) {
   SetColour(*g, 3, 0, 0, 0, false);  // the record may differ from what is shown
   const auto shown = g.game->display.registers();
   FadeToColour(*g, 63, 63, 63, 30000);
-  EXPECT_EQ(g.host.shown.size(), 63u);
+  EXPECT_EQ(g.shown.size(), 63u);
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(Entry(g.game->targetPalette, i), shown[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(Entry(g.game->currentPalette, i), C(63, 63, 63)) << i;
     EXPECT_EQ(g.game->display.registers()[static_cast<std::size_t>(i)], C(63, 63, 63)) << i;
   }
-  EXPECT_EQ(g.host.shown[0][3], C(1, 1, 1));  // the fade starts from the record, not from the register
+  EXPECT_EQ(g.shown[0][3], C(1, 1, 1));  // the fade starts from the record, not from the register
 }
 
 TEST(PaletteEffects, FadeToTargetMovesOneUnitPerStepAndAlwaysTakesSixtyThreeSteps) {
@@ -183,11 +171,11 @@ TEST(PaletteEffects, FadeToTargetMovesOneUnitPerStepAndAlwaysTakesSixtyThreeStep
   SetTargetColour(*g, 2, 30, 40, 0);  // red 10 units away, blue 5
   const auto writesBefore = g.game->display.registerWrites();
   FadeToTarget(*g, 7);
-  ASSERT_EQ(g.host.shown.size(), 63u);
-  EXPECT_EQ(g.host.shown[0][2], C(21, 40, 4));
-  EXPECT_EQ(g.host.shown[4][2], C(25, 40, 0));
-  EXPECT_EQ(g.host.shown[8][2], C(29, 40, 0));
-  for (std::size_t s = 9; s < 63; ++s) EXPECT_EQ(g.host.shown[s][2], C(30, 40, 0)) << s;
+  ASSERT_EQ(g.shown.size(), 63u);
+  EXPECT_EQ(g.shown[0][2], C(21, 40, 4));
+  EXPECT_EQ(g.shown[4][2], C(25, 40, 0));
+  EXPECT_EQ(g.shown[8][2], C(29, 40, 0));
+  for (std::size_t s = 9; s < 63; ++s) EXPECT_EQ(g.shown[s][2], C(30, 40, 0)) << s;
   EXPECT_EQ(g.game->display.registerWrites() - writesBefore, 63u * 16u);
   EXPECT_EQ(Entry(g.game->currentPalette, 2), C(30, 40, 0));
 

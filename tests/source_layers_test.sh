@@ -31,6 +31,7 @@ for layer in "${!allowed[@]}"; do
       case " ${allowed[$layer]} " in *" $target "*) continue ;; esac
       # The entry point is the one place that joins the game and the hosts.
       [ "$file" = "app/main.cpp" ] && [ "$target" = "host" ] && continue
+      [ "$file" = "app/web_main.cpp" ] && [ "$target" = "host" ] && continue
       fail "$file: includes $target/, which $layer/ may not use: $line"
     done < <(grep -E '^#include "' "$file")
     grep -nE '^#include "\.\.?/' "$file" | sed "s|^|$file: a relative include steps round the layers: |" |

@@ -16,21 +16,21 @@ namespace {
 namespace fs = std::filesystem;
 using test::TextPictureFile;
 
-// Records, at every wait, which pixels have changed since the previous wait.
-class PassHost : public test::TestHost {
- public:
-  const Display* screen = nullptr;
+// Records, at every wait, which pixels of the top-left 40x40 have changed since the previous wait.
+struct PassGame : test::TestGame {
   std::vector<std::vector<std::pair<int, int>>> passes;  // changed (x, y) per pass
-  void Wait(std::uint32_t us) override {
-    test::TestHost::Wait(us);
-    std::vector<std::pair<int, int>> changed;
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 40; ++x)
-        if (screen->GetPixel(x, y) != last_[static_cast<std::size_t>(y * 40 + x)]) {
-          changed.emplace_back(x, y);
-          last_[static_cast<std::size_t>(y * 40 + x)] = static_cast<std::uint8_t>(screen->GetPixel(x, y));
-        }
-    passes.push_back(changed);
+  PassGame() {
+    host.onWait = [this] {
+      const Display& screen = game->display;
+      std::vector<std::pair<int, int>> changed;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+          if (screen.GetPixel(x, y) != last_[static_cast<std::size_t>(y * 40 + x)]) {
+            changed.emplace_back(x, y);
+            last_[static_cast<std::size_t>(y * 40 + x)] = static_cast<std::uint8_t>(screen.GetPixel(x, y));
+          }
+      passes.push_back(changed);
+    };
   }
 
  private:
@@ -118,42 +118,36 @@ TEST_F(TextPictures, ReadingFaults) {
 }
 
 TEST(Dissolve, PassesSpiralInwardsOverTheFiveByFiveGrid) {
-  PassHost host;
-  Game game;
-  game.host = &host;
-  host.screen = &game.display;
-  game.display.EnterGraphicsMode();
+  PassGame g;
+  Game& game = *g;
   // A 5x5 picture of colour 1: each pass sets exactly one pixel, the pass's phase.
   std::vector<std::string> lines{"5", "5", "eeeee", "eeeee", "eeeee", "eeeee", "eeeee"};
   DissolveTextPicture(game, 0, 0, lines, 1);
   const std::vector<std::pair<int, int>> spiral = {
       {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4},
       {0, 3}, {0, 2}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}, {2, 2}};
-  ASSERT_EQ(host.passes.size(), 25u);
+  ASSERT_EQ(g.passes.size(), 25u);
   for (std::size_t p = 0; p < 25; ++p)
-    EXPECT_EQ(host.passes[p], (std::vector<std::pair<int, int>>{spiral[p]})) << "pass " << p + 1;
+    EXPECT_EQ(g.passes[p], (std::vector<std::pair<int, int>>{spiral[p]})) << "pass " << p + 1;
 }
 
 TEST(Dissolve, SevenByThreeFollowsThePhasesAndSetsEveryPixelOnce) {
-  PassHost host;
-  Game game;
-  game.host = &host;
-  host.screen = &game.display;
-  game.display.EnterGraphicsMode();
+  PassGame g;
+  Game& game = *g;
   std::vector<std::string> lines{" 7", " 3", "efghijk", "efghijk", "efghijk"};
   DissolveTextPicture(game, 0, 0, lines, 30);
   using P = std::vector<std::pair<int, int>>;
-  ASSERT_EQ(host.passes.size(), 25u);
-  EXPECT_EQ(host.passes[0], (P{{0, 0}, {5, 0}}));
-  EXPECT_EQ(host.passes[2], (P{{2, 0}}));
-  EXPECT_EQ(host.passes[24], (P{{2, 2}}));
-  EXPECT_EQ(host.passes[8], P{});  // phase (4, 4): no such row
+  ASSERT_EQ(g.passes.size(), 25u);
+  EXPECT_EQ(g.passes[0], (P{{0, 0}, {5, 0}}));
+  EXPECT_EQ(g.passes[2], (P{{2, 0}}));
+  EXPECT_EQ(g.passes[24], (P{{2, 2}}));
+  EXPECT_EQ(g.passes[8], P{});  // phase (4, 4): no such row
   std::size_t total = 0;
-  for (const auto& p : host.passes) total += p.size();
+  for (const auto& p : g.passes) total += p.size();
   EXPECT_EQ(total, 21u);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 7; ++c) EXPECT_EQ(game.display.GetPixel(c, r), c + 1);
-  EXPECT_EQ(host.waits, std::vector<std::uint32_t>(25, 30));
+  EXPECT_EQ(g.host.waits, std::vector<std::uint32_t>(25, 30));
 }
 
 TEST(Dissolve, ColoursOffTheScaleAreFifteenAndOffScreenPixelsAreSkipped) {
@@ -173,11 +167,8 @@ TEST(Dissolve, ColoursOffTheScaleAreFifteenAndOffScreenPixelsAreSkipped) {
 }
 
 TEST(Dissolve, AShortRowStopsAtItsFirstMissingCharacterWithTheEarlierPassesDrawn) {
-  PassHost host;
-  Game game;
-  game.host = &host;
-  host.screen = &game.display;
-  game.display.EnterGraphicsMode();
+  PassGame g;
+  Game& game = *g;
   // Row 1 holds 2 of 7 characters: passes 1..5 (row phase 0) draw row 0, pass 6 reaches (4, 1).
   std::vector<std::string> lines{"7", "3", "fffffff", "ff", "fffffff"};
   try {
@@ -187,7 +178,7 @@ TEST(Dissolve, AShortRowStopsAtItsFirstMissingCharacterWithTheEarlierPassesDrawn
     EXPECT_EQ(e.kind(), ErrorKind::IllegalFunctionCall);
     EXPECT_NE(e.detail().find("BOARD1X.SPR"), std::string::npos);
   }
-  EXPECT_EQ(host.waits.size(), 5u);
+  EXPECT_EQ(g.host.waits.size(), 5u);
   for (int c = 0; c < 7; ++c) EXPECT_EQ(game.display.GetPixel(c, 0), 2);
   EXPECT_EQ(game.display.GetPixel(0, 1), 0);
 }

@@ -1,0 +1,305 @@
+#include "host/web_host.hpp"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/display.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "host/arrow_cursor.hpp"
+#include "host/gif_animation.hpp"
+#include "host/png_writer.hpp"
+#include "host/screen_render.hpp"
+
+// --- the page's side (web/page.js sets up Module.web) ---
+
+// Milliseconds since the local midnight, as the browser's clock tells it.
+EM_JS(double, ri3_local_time_of_day_ms, (), {
+  const d = new Date();
+  return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+});
+EM_JS(void, ri3_request_frame, (), { Module.web.requestFrame(); });
+EM_JS(void, ri3_draw_now, (), { Module.web.drawNow(); });
+// Resolves at `until` (performance.now() time; Infinity: never), or on the next input when asked.
+EM_ASYNC_JS(void, ri3_rest, (double until, int wakeOnInput),
+            { await Module.web.rest(until, wakeOnInput != 0); });
+EM_JS(void, ri3_started, (void* host), { Module.web.started(host, Module); });
+EM_JS(void, ri3_ended, (int code), { Module.web.ended(code); });
+EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8ToString(path)); });
+EM_JS(void, ri3_offer_picture, (const char* name, const std::uint8_t* rgba, int width, int height), {
+  Module.web.offerPicture(UTF8ToString(name), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+});
+
+namespace ri3 {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+
+// 0x00RRGGBB pixels as the canvas's bytes: red, green, blue, opaque.
+void ToRgba(std::span<const std::uint32_t> picture, std::vector<std::uint8_t>& rgba) {
+  rgba.resize(picture.size() * 4);
+  std::uint8_t* out = rgba.data();
+  for (const std::uint32_t p : picture) {
+    *out++ = static_cast<std::uint8_t>(p >> 16);
+    *out++ = static_cast<std::uint8_t>(p >> 8);
+    *out++ = static_cast<std::uint8_t>(p);
+    *out++ = 255;
+  }
+}
+
+}  // namespace
+
+// In the browser a picture (a shot line of an input script, say) is offered to the player as a download of
+// that name; the page makes the PNG.
+void WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint32_t> pixels,
+              std::string_view) {
+  std::vector<std::uint8_t> rgba;
+  ToRgba(pixels, rgba);
+  ri3_offer_picture(path.filename().c_str(), rgba.data(), width, height);
+}
+
+// The page records no GIF (the entry refuses --gif): nothing here can make one.
+GifAnimation::GifAnimation(int, int) {
+  throw RunEnd(kExitUsage, "the browser page records no GIF");
+}
+GifAnimation::~GifAnimation() = default;
+void GifAnimation::Show(const ScreenPicture&, std::uint64_t) {}
+std::vector<std::uint8_t> GifAnimation::Finish(std::uint64_t) {
+  return {};
+}
+
+WebHost::WebHost() : HostBase(HostConfig{}), start_(emscripten_get_now()), picture_(kPixels, 0) {
+  // The in-memory file system starts with a umask that takes every permission from a new file: FACE.DAT would
+  // be written unreadable. This is the usual one.
+  ::umask(022);
+  startClock_ = static_cast<std::uint64_t>(ri3_local_time_of_day_ms() * 1000);
+}
+
+void WebHost::Configure(HostConfig config, std::filesystem::path faceFolder) {
+  config_ = std::move(config);
+  if (config_.script) script_ = ScriptedMouse(*config_.script);
+  faceFolder_ = std::move(faceFolder);
+}
+
+void WebHost::Started() {
+  ri3_started(this);
+}
+
+void WebHost::Ended(int exitCode) {
+  ri3_ended(exitCode);
+}
+
+double WebHost::NowMs() const {
+  return emscripten_get_now();
+}
+
+std::uint64_t WebHost::Now() const {
+  return static_cast<std::uint64_t>(std::max(0.0, (NowMs() - start_) * 1000.0));
+}
+
+void WebHost::AttachDisplay(const Display& display) {
+  Host::AttachDisplay(display);
+  RequestFrameIfChanged(NowMs());
+}
+
+void WebHost::CheckQuit() const {
+  if (quit_) throw QuitRequested{};
+}
+
+void WebHost::Trace(std::string_view event, std::string_view detail) {
+  HostBase::Trace(event, detail);
+  if (event == "write") written_.emplace_back(detail);
+}
+
+void WebHost::PassOnWrittenFiles() {
+  // The writer traces the name before it writes the file; by the next host call the file is complete.
+  for (const std::string& name : written_)
+    if (const auto path = FindFile(faceFolder_, name)) ri3_file_written(path->c_str());
+  written_.clear();
+}
+
+void WebHost::Finish() {
+  PassOnWrittenFiles();
+  HostBase::Finish();
+}
+
+void WebHost::RestUntil(double until, bool wakeOnInput) {
+  ri3_rest(until, wakeOnInput ? 1 : 0);
+}
+
+void WebHost::Wait(std::uint32_t microseconds) {
+  CheckQuit();
+  quietSince_ = -1;
+  PassOnWrittenFiles();
+  const double now = NowMs();
+  // Counted from when the last wait should have ended when that one woke late: late wakes do not add up.
+  const double deadline = now - lateness_ + microseconds / 1000.0;
+  waitedSincePoll_ = true;
+  RequestFrameIfChanged(now);
+  for (double t = now; t < deadline; t = NowMs()) {
+    RestUntil(deadline, false);
+    CheckQuit();
+  }
+  lateness_ = std::min(NowMs() - deadline, kMaxCatchUpMs);
+}
+
+MouseState WebHost::ReadMouse() {
+  CheckQuit();
+  PassOnWrittenFiles();
+  double now = NowMs();
+  RequestFrameIfChanged(now);
+  const std::uint64_t generation = display_ ? display_->generation() : 0;
+  if (!waitedSincePoll_ && generation == lastMouseGeneration_ && PointerIdle(now)) {
+    // A busy poll that would see nothing new: rest until something happens. Just after a change the game
+    // may still be reading the same click (one read for the press, more for where it was), so for a while
+    // a rest is short, as a quick poll would see it; then the game waits for the player, and only input
+    // wakes it. With a script, its next line is due by the clock, so the rest is short.
+    if (quietSince_ < 0) quietSince_ = now;
+    double until = scripted() ? now + 1 : now - quietSince_ < kSettleMs ? now + kSettleRestMs : kInfinity;
+    if (!scripted() && !buttonChanges_.empty()) until = std::min(until, lastButtonChange_ + kMinimumHoldMs);
+    RestUntil(std::min(until, NextFrameAt(now)), !scripted());
+    CheckQuit();
+    now = NowMs();
+    RequestFrameIfChanged(now);
+    lateness_ = 0;  // the game paused here: the next wait starts afresh
+  } else {
+    quietSince_ = -1;
+  }
+  const MouseState state = scripted() ? ReadScript() : RealPointer(now);
+  NoteMouseRead(state);
+  if (state.buttons != lastMouse_.buttons || state.x != lastMouse_.x || state.y != lastMouse_.y)
+    quietSince_ = -1;
+  lastMouse_ = state;
+  lastMouseGeneration_ = display_ ? display_->generation() : 0;
+  waitedSincePoll_ = false;
+  return state;
+}
+
+std::int32_t WebHost::ReadTimeOfDay() {
+  CheckQuit();
+  PassOnWrittenFiles();
+  const double now = NowMs();
+  RequestFrameIfChanged(now);
+  double ms = ri3_local_time_of_day_ms();
+  auto second = static_cast<std::int32_t>(ms / 1000) % 86'400;
+  const std::uint64_t generation = display_ ? display_->generation() : 0;
+  if (!waitedSincePoll_ && second == lastSecond_ && generation == lastClockGeneration_) {
+    // Polling for the next second: rest until it comes.
+    const double untilNextSecond = 1000 - std::fmod(ms, 1000) + 0.1;
+    RestUntil(std::min(now + untilNextSecond, NextFrameAt(now)), false);
+    CheckQuit();
+    RequestFrameIfChanged(NowMs());
+    ms = ri3_local_time_of_day_ms();
+    second = static_cast<std::int32_t>(ms / 1000) % 86'400;
+    lateness_ = 0;
+  }
+  lastSecond_ = second;
+  lastClockGeneration_ = display_ ? display_->generation() : 0;
+  waitedSincePoll_ = false;
+  return second;
+}
+
+void WebHost::Pointer(int x, int y, int buttons) {
+  pointerX_ = static_cast<std::int16_t>(std::clamp(x, 0, kScreenWidth - 1));
+  pointerY_ = static_cast<std::int16_t>(std::clamp(y, 0, kScreenHeight - 1));
+  const std::int16_t before = buttonChanges_.empty() ? buttons_ : buttonChanges_.back().buttons;
+  const auto after = static_cast<std::int16_t>(buttons & 7);
+  if (after != before && buttonChanges_.size() < 64) buttonChanges_.push_back({after, NowMs()});
+}
+
+MouseState WebHost::RealPointer(double now) {
+  while (!buttonChanges_.empty() && now - buttonChanges_.front().at > kStaleChangeMs) {
+    buttons_ = buttonChanges_.front().buttons;
+    buttonChanges_.pop_front();
+  }
+  // At most one button change per read, and a press stays down for kMinimumHoldMs: every click is seen.
+  if (!buttonChanges_.empty()) {
+    const std::int16_t next = buttonChanges_.front().buttons;
+    const bool releases = (buttons_ & ~next) != 0;
+    if (!releases || now >= lastButtonChange_ + kMinimumHoldMs) {
+      buttons_ = next;
+      buttonChanges_.pop_front();
+      lastButtonChange_ = now;
+    }
+  }
+  return {buttons_, pointerX_, pointerY_};
+}
+
+bool WebHost::PointerIdle(double now) const {
+  if (scripted()) return true;
+  if (!buttonChanges_.empty()) {
+    const bool releases = (buttons_ & ~buttonChanges_.front().buttons) != 0;
+    return releases && now < lastButtonChange_ + kMinimumHoldMs;
+  }
+  return lastMouse_.buttons == buttons_ && lastMouse_.x == pointerX_ && lastMouse_.y == pointerY_;
+}
+
+WebHost::Shown WebHost::WhatToShow(double now) const {
+  Shown s;
+  if (!display_) return s;
+  s.generation = display_->generation();
+  s.graphics = display_->mode() == DisplayMode::Graphics;
+  if (s.graphics) {
+    s.arrow = CursorVisible();
+    if (s.arrow) {
+      const bool fromScript = scripted() && lastMouse_.x >= 0;
+      s.arrowX = fromScript ? lastMouse_.x : pointerX_;
+      s.arrowY = fromScript ? lastMouse_.y : pointerY_;
+    }
+  } else {
+    s.textCursor = !finished_ && static_cast<long long>((now - start_) / kBlinkMs) % 2 == 0;
+  }
+  return s;
+}
+
+double WebHost::NextFrameAt(double now) const {
+  if (!display_ || display_->mode() != DisplayMode::Text) return kInfinity;
+  return start_ + (std::floor((now - start_) / kBlinkMs) + 1) * kBlinkMs;
+}
+
+void WebHost::RequestFrameIfChanged(double now) {
+  if (!display_) return;
+  if (!everDrawn_ || !(WhatToShow(now) == drawn_)) ri3_request_frame();
+}
+
+const std::uint8_t* WebHost::Frame(bool force) {
+  if (!display_) return nullptr;
+  const Shown s = WhatToShow(NowMs());
+  if (!force && everDrawn_ && s == drawn_) return nullptr;
+  RenderScreen(*display_, picture_, s.textCursor);
+  if (s.arrow) DrawArrowCursor(picture_, s.arrowX, s.arrowY);
+  ToRgba(picture_, rgba_);
+  drawn_ = s;
+  everDrawn_ = true;
+  return rgba_.data();
+}
+
+void WebHost::ShowNow() {
+  finished_ = true;  // nothing types on the text screen any more: its cursor stops blinking
+  ri3_draw_now();
+}
+
+}  // namespace ri3
+
+// --- what the page calls ---
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void ri3_web_pointer(ri3::WebHost* host, int x, int y, int buttons) {
+  host->Pointer(x, y, buttons);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* ri3_web_frame(ri3::WebHost* host, int force) {
+  return host->Frame(force != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void ri3_web_quit(ri3::WebHost* host) {
+  host->Quit();
+}
+
+}  // extern "C"

@@ -1,0 +1,118 @@
+#pragma once
+// The web host: the game in a browser page, compiled to WebAssembly.
+//
+// The page has one thread. The game runs on it as it does everywhere, and hands the browser its turn only in
+// its waits and in mouse or clock polls that see nothing new (the build's ASYNCIFY suspends the game there).
+// While the game rests the page delivers pointer events and animation frames: a frame turns the screen
+// through the registers into the canvas, at most once per animation frame and only when the picture changed.
+// web_host.cpp is the one place that talks to the page's JavaScript.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/host_common.hpp"
+
+namespace ri3 {
+
+class WebHost final : public HostBase {
+ public:
+  // As in the window: a press released sooner is still reported as held this long, so a poll loop cannot miss
+  // it; a button change no read has seen for this long is history (a click made during a fade is not kept).
+  static constexpr double kMinimumHoldMs = 40;
+  static constexpr double kStaleChangeMs = 100;
+  // A wait that ends late is made up for by the next one, up to this much: the browser's timers wake a
+  // little late, and sixty waits of a fade must still take their nominal time.
+  static constexpr double kMaxCatchUpMs = 10;
+  // For this long after the mouse reads last saw something new, a poll that sees nothing rests at most
+  // kSettleRestMs; after that only input (or a due time) ends its rest.
+  static constexpr double kSettleMs = 200;
+  static constexpr double kSettleRestMs = 20;
+  // The text cursor's blink: on for this long, then off for as long.
+  static constexpr double kBlinkMs = 267;
+
+  WebHost();
+  // The run's settings, once the page's command line is read; `faceFolder` is where FACE.DAT is written.
+  void Configure(HostConfig config, std::filesystem::path faceFolder);
+  // Tells the page the run has begun (it may send input and ask for frames from now on) and has ended.
+  void Started();
+  void Ended(int exitCode);
+
+  void AttachDisplay(const Display& display) override;
+  std::int32_t ReadTimeOfDay() override;
+  void Wait(std::uint32_t microseconds) override;
+  MouseState ReadMouse() override;
+  std::uint64_t Now() const override;
+  std::uint64_t StartClockMicros() const override { return startClock_; }
+  void Trace(std::string_view event, std::string_view detail) override;
+  void Finish() override;
+
+  // --- called by the page while the game rests ---
+  // A pointer event in screen coordinates, with all the buttons held after it (bit 0 left, 1 right, 2
+  // middle).
+  void Pointer(int x, int y, int buttons);
+  // The page ends the run (another data folder, play again): the game stops at its next host call.
+  void Quit() { quit_ = true; }
+  // The picture for the canvas, 640x480 RGBA, when it differs from the one last drawn (or `force`), else
+  // nullptr.
+  const std::uint8_t* Frame(bool force);
+  // Tells the page to draw the screen as it is now, at once: the run's last picture, without the text cursor.
+  void ShowNow();
+
+ private:
+  struct Shown {
+    std::uint64_t generation = 0;
+    bool graphics = true;
+    bool arrow = false;
+    std::int16_t arrowX = 0, arrowY = 0;
+    bool textCursor = false;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  struct ButtonChange {
+    std::int16_t buttons;  // all the buttons held after the change
+    double at;             // ms
+  };
+
+  double NowMs() const;
+  void CheckQuit() const;
+  Shown WhatToShow(double now) const;
+  // The moment the picture must next be looked at (the text cursor's blink); infinity when never.
+  double NextFrameAt(double now) const;
+  // Asks the page for an animation frame when the picture has changed since the last one drawn.
+  void RequestFrameIfChanged(double now);
+  // Hands the page the FACE.DAT (or any file) the game has written since the last call.
+  void PassOnWrittenFiles();
+  // Rests until `until` (ms, may be infinity), waking early on input when asked.
+  void RestUntil(double until, bool wakeOnInput);
+  MouseState RealPointer(double now);
+  bool PointerIdle(double now) const;
+
+  double start_ = 0;
+  std::uint64_t startClock_ = 0;  // the local time of day at the start, microseconds since midnight
+  bool quit_ = false;
+  bool finished_ = false;
+  double lateness_ = 0;  // how late the last wait ended
+  bool waitedSincePoll_ = true;
+  double quietSince_ = -1;  // since when mouse reads have seen nothing new (-1: the last one did)
+  MouseState lastMouse_{-1, -1, -1};
+  std::uint64_t lastMouseGeneration_ = 0;
+  std::int32_t lastSecond_ = -1;
+  std::uint64_t lastClockGeneration_ = 0;
+  std::filesystem::path faceFolder_;
+  std::vector<std::string> written_;
+
+  // The pointer as the page reports it, and the button changes no read has taken yet.
+  std::int16_t pointerX_ = 320, pointerY_ = 240;
+  std::int16_t buttons_ = 0;  // what reads report
+  double lastButtonChange_ = -1e9;
+  std::deque<ButtonChange> buttonChanges_;
+
+  Shown drawn_{};
+  bool everDrawn_ = false;
+  std::vector<std::uint32_t> picture_;  // 0x00RRGGBB
+  std::vector<std::uint8_t> rgba_;
+};
+
+}  // namespace ri3

@@ -1,0 +1,88 @@
+// A whole run in the page, played with real mouse clicks on the canvas at twice the size, through the choices
+// of an input script, against the headless run of the same script: the same FACE.DAT and grade picture; the
+// still credit screen at the end of the result scene pixel for pixel as the headless host's picture of it,
+// on the canvas and in the page's own screenshot (F12); then the farewell and exit status 0, and not one
+// console error on the way.
+//   node whole_run.mjs --site DIR --ri3plus BIN --data DIR --script FILE
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  Checks, awaitLine, awaitState, canvasPixels, decodePng, differingPixels, openPage, parseArgs, readPng,
+  runHeadless, screenToPage, scriptClicks, startBrowser,
+} from './harness.mjs';
+
+const args = parseArgs();
+const checks = new Checks('the whole run with real clicks', 240);
+
+await checks.run(async () => {
+  const script = readFileSync(args.script, 'latin1');
+  const headless = runHeadless(checks, args, args.data, script, ['--scene-shots', '--shots', '.']);
+  if (headless.code !== 0) checks.fatal(`the headless run failed (${headless.code}): ${headless.err.slice(-300)}`);
+  const wantFaceDat = readFileSync(join(headless.dir, 'data/FACE.DAT'), 'latin1');
+  const wantGrade = headless.err.match(/open LV[A-E]\.SPR/)[0];
+  const wantStill = readPng(join(headless.dir, '13-Result.png'));
+
+  const { browser, url } = await startBrowser(checks, args.site);
+  const session = await openPage(browser, url, { query: '?trace=1' });
+  const { page } = session;
+  checks.cleanups.push(() => {
+    if (checks.failures) console.log(`the page's last console lines:\n  ${session.lines.slice(-12).join('\n  ')}`);
+  });
+  await awaitLine(session, /begin FaceShapeBoard/, 60);
+  const { rect } = await screenToPage(page, 0, 0);
+  checks.ok(rect.width === 1280 && rect.height === 960, 'the picture is shown at twice its size',
+            `${rect.width}x${rect.height}`);
+
+  // Each click once the game waits for the player; after an OK the next board must have begun.
+  let board = 1;
+  for (const { x, y } of scriptClicks(script)) {
+    await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 30000, polling: 20 });
+    const at = await screenToPage(page, x, y);
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    await page.waitForTimeout(60);
+    await page.mouse.up();
+    const ok = board === 1 ? x === 380 && y === 315 : x === 430 && y === 287;
+    if (!ok) continue;
+    ++board;
+    if (board <= 6) await awaitLine(session, new RegExp(`begin SelectionBoard${board}$`), 20);
+    else {
+      await awaitLine(session, /begin Result$/, 20);
+      break;
+    }
+  }
+
+  await awaitLine(session, /open ANI3\.SPR/, 30);
+  const grade = session.lines.find((l) => /open LV[A-E]\.SPR/.test(l));
+  checks.equal(grade && grade.match(/open LV[A-E]\.SPR/)[0], wantGrade, 'the grade picture as in the headless run');
+  checks.equal(await page.evaluate(() => window.ri3plus.faceDat()), wantFaceDat,
+               'FACE.DAT as in the headless run');
+
+  // The animation plays until a click.
+  await page.waitForTimeout(300);
+  const centre = await screenToPage(page, 320, 240);
+  await page.mouse.click(centre.x, centre.y, { delay: 60 });
+
+  // The credit screen stands still for five seconds at the end: catch it on the canvas.
+  let closest = Infinity;
+  const end = Date.now() + 60000;
+  while (Date.now() < end && closest > 0) {
+    closest = Math.min(closest, differingPixels(await canvasPixels(page), wantStill));
+    if (closest > 0) await page.waitForTimeout(100);
+  }
+  checks.ok(closest === 0, 'the still credit screen on the canvas equals the headless picture pixel for pixel',
+            `${closest} pixels differ at best`);
+  if (closest === 0) {
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 5000 }), page.keyboard.press('F12')]);
+    checks.ok(/^ri3plus-\d{8}-\d{6}\.png$/.test(download.suggestedFilename()), 'F12 downloads ri3plus-YYYYMMDD-HHMMSS.png',
+              download.suggestedFilename());
+    const shot = decodePng(readFileSync(await download.path()));
+    checks.equal(differingPixels(shot, wantStill), 0, 'the F12 screenshot equals the headless picture pixel for pixel');
+  }
+
+  await awaitState(page, 'ended', 60);
+  checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 0, 'the run ends with exit status 0');
+  checks.ok(session.lines.some((l) => l.includes("Thank you for using 'RI3+'.")), 'the farewell text screen');
+  checks.ok(await page.isVisible('#again'), 'a "play again" button at the end');
+  checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
+});

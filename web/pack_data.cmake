@@ -1,0 +1,20 @@
+# Packs the data set for the page: OUT/data.bin holds the files one after the other, OUT/data.json names them
+# with their sizes in that order. One request instead of sixty, and a progress line that knows the total.
+#   cmake -DOUT=DIR "-DFILES=a;b;..." -P pack_data.cmake
+list(SORT FILES)
+set(entries "")
+set(total 0)
+file(REMOVE ${OUT}/data.bin)
+file(TOUCH ${OUT}/data.bin)
+foreach(path ${FILES})
+  get_filename_component(name ${path} NAME)
+  file(SIZE ${path} size)
+  math(EXPR total "${total} + ${size}")
+  list(APPEND entries "{\"name\": \"${name}\", \"size\": ${size}}")
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${FILES} OUTPUT_FILE ${OUT}/data.bin RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot pack the data set into ${OUT}/data.bin")
+endif()
+list(JOIN entries ",\n  " body)
+file(WRITE ${OUT}/data.json "{\"size\": ${total}, \"files\": [\n  ${body}\n]}\n")

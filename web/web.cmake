@@ -1,0 +1,47 @@
+# The game in a browser page: the game's code and the web host compiled to WebAssembly by emcc, and the page
+# around it, laid out in ${CMAKE_BINARY_DIR}/site. The data set and the text screen's glyphs are made by the
+# native build's tools, so that build comes first (`make web` sees to it).
+
+set(RI3_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The native build whose data set and glyphs the page takes")
+set(RI3_SITE ${CMAKE_BINARY_DIR}/site)
+if(NOT EXISTS ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
+  message(FATAL_ERROR "the web build takes the data set from the native build: run `make build` first")
+endif()
+
+# The game's layers come from CMakeLists.txt as they are; here are the host side and the entry. The page lays
+# its data files out itself, so the installed tree's data folder means nothing here.
+target_compile_definitions(ri3app PRIVATE RI3_DATA_FROM_PROGRAM="data")
+ri3_layer(ri3host host ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
+target_link_libraries(ri3host PUBLIC ri3core)
+add_library(ri3web STATIC ${CMAKE_SOURCE_DIR}/host/web_host.cpp)
+target_link_libraries(ri3web PUBLIC ri3host)
+
+add_executable(ri3plus ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
+target_link_libraries(ri3plus PRIVATE ri3app ri3web)
+set_target_properties(ri3plus PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${RI3_SITE})
+# ASYNCIFY: the game's waits and polls suspend it and hand the browser its turn. MODULARIZE: every run (play
+# again, another data folder) is a new instance of the same compiled code.
+target_link_options(ri3plus PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE=1 -sEXPORT_NAME=createRi3plus -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
+  -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit)
+
+# The page's own files, and the data set packed into one file with its table of contents.
+file(GLOB RI3_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
+     ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.png ${CMAKE_SOURCE_DIR}/web/*.svg)
+file(GLOB RI3_DATA_FILES CONFIGURE_DEPENDS ${RI3_NATIVE_BUILD}/data/*)
+list(FILTER RI3_DATA_FILES EXCLUDE REGEX ".*/FACE\\.DAT$")
+set(RI3_PAGE_STAMP ${CMAKE_BINARY_DIR}/page.stamp)
+add_custom_command(
+  OUTPUT ${RI3_PAGE_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${RI3_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RI3_PAGE_FILES} ${RI3_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_SITE}/demo.txt
+  COMMAND ${CMAKE_COMMAND} -DOUT=${RI3_SITE} "-DFILES=${RI3_DATA_FILES}" -P ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${RI3_PAGE_STAMP}
+  DEPENDS ${RI3_PAGE_FILES} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt
+          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  COMMENT "Laying out the page in ${RI3_SITE}"
+  VERBATIM)
+add_custom_target(page ALL DEPENDS ${RI3_PAGE_STAMP})
