@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <span>
 #include <system_error>
 
@@ -73,7 +72,7 @@ void MakeFolder(const fs::path& folder, const Fail& fail) {
   for (const fs::path& part : folder) {
     made /= part;
     if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
-      fail("cannot make the folder " + made.string() + ": " + std::strerror(errno));
+      fail("cannot make the folder " + made.string() + ": " + SystemReason(errno));
   }
 }
 
