@@ -28,8 +28,8 @@ using namespace ri3;
 
 namespace {
 
-// The exit status of the exception being handled, its message reported; anything not ours is an error
-// report too, never a crash.
+// The exit status of the exception being handled, its message reported; a bad command line also shows the
+// usage.
 int ReportEnd() {
   try {
     throw;
@@ -37,15 +37,8 @@ int ReportEnd() {
     ReportLine(e.what());
     std::fputs(UsageText().c_str(), stderr);
     return e.exitCode();
-  } catch (const RunEnd& e) {
-    if (*e.what() != '\0') ReportLine(e.what());
-    return e.exitCode();
-  } catch (const std::exception& e) {
-    ReportLine(e.what());
-    return kExitError;
   } catch (...) {
-    ReportLine("an unexpected error ended the run");
-    return kExitError;
+    return ReportRunEnd();
   }
 }
 

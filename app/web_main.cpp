@@ -23,23 +23,6 @@ using namespace ri3;
 
 namespace {
 
-// The exit status of the exception being handled, its message reported; anything not ours is an error
-// report too.
-int ReportEnd() {
-  try {
-    throw;
-  } catch (const RunEnd& e) {
-    if (*e.what() != '\0') ReportLine(e.what());
-    return e.exitCode();
-  } catch (const std::exception& e) {
-    ReportLine(e.what());
-    return kExitError;
-  } catch (...) {
-    ReportLine("an unexpected error ended the run");
-    return kExitError;
-  }
-}
-
 // The game on the page's host; the host is made before anything can fail, so the page always hears the end.
 int Run(WebHost& host, Game& game, int argc, char** argv) {
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -65,12 +48,12 @@ int Run(WebHost& host, Game& game, int argc, char** argv) {
   try {
     RunGame(game);
   } catch (...) {
-    code = ReportEnd();
+    code = ReportRunEnd();
   }
   try {
     host.Finish();
   } catch (...) {
-    if (code == kExitNormal) code = ReportEnd();
+    if (code == kExitNormal) code = ReportRunEnd();
   }
   return code;
 }
@@ -89,7 +72,7 @@ int main(int argc, char** argv) {
   try {
     code = Run(*host, *game, argc, argv);
   } catch (...) {
-    code = ReportEnd();
+    code = ReportRunEnd();
   }
   host->Trace("exit", std::to_string(code));
   host->ShowNow();  // the last picture stays on the canvas: the farewell, or a stop's message

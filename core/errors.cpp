@@ -1,8 +1,9 @@
 #include "core/errors.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 
 namespace ri3 {
 
@@ -78,5 +79,20 @@ GameError::GameError(ErrorKind kind, std::string detail)
     : RunEnd(kExitError, std::string(ErrorName(kind)) + ": " + detail),
       kind_(kind),
       detail_(std::move(detail)) {}
+
+int ReportRunEnd() {
+  try {
+    throw;
+  } catch (const RunEnd& e) {
+    if (*e.what() != '\0') ReportLine(e.what());
+    return e.exitCode();
+  } catch (const std::exception& e) {
+    ReportLine(e.what());
+    return kExitError;
+  } catch (...) {
+    ReportLine("an unexpected error ended the run");
+    return kExitError;
+  }
+}
 
 }  // namespace ri3

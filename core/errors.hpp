@@ -28,6 +28,10 @@ class RunEnd : public std::runtime_error {
 // One report line on stderr: "ri3plus: MESSAGE".
 void ReportLine(std::string_view message);
 
+// Inside a catch block: reports the exception being handled (a RunEnd with its message, if any; anything else
+// as an error report, never a crash) and gives the exit status it ends the run with.
+int ReportRunEnd();
+
 // The error reports a data or file problem ends the run with (exit status 2).
 enum class ErrorKind {
   FileNotFound,

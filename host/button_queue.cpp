@@ -4,8 +4,12 @@ namespace ri3 {
 
 void ButtonQueue::Change(std::int16_t bit, bool down, Clock::time_point at) {
   const std::int16_t before = changes_.empty() ? buttons_ : changes_.back().buttons;
-  const auto after = static_cast<std::int16_t>(down ? before | bit : before & ~bit);
-  if (after != before && changes_.size() < kMostWaiting) changes_.push_back({after, at});
+  Set(static_cast<std::int16_t>(down ? before | bit : before & ~bit), at);
+}
+
+void ButtonQueue::Set(std::int16_t held, Clock::time_point at) {
+  const std::int16_t before = changes_.empty() ? buttons_ : changes_.back().buttons;
+  if (held != before && changes_.size() < kMostWaiting) changes_.push_back({held, at});
 }
 
 std::int16_t ButtonQueue::Read(Clock::time_point now) {

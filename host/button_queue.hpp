@@ -24,6 +24,8 @@ class ButtonQueue {
 
   // A button (bit 0 left, 1 right, 2 middle) went down or up at `at`.
   void Change(std::int16_t bit, bool down, Clock::time_point at);
+  // The buttons held (bits as above) are now `held`, as at `at`.
+  void Set(std::int16_t held, Clock::time_point at);
 
   // A mouse read at `now`: the buttons it reports.
   std::int16_t Read(Clock::time_point now);

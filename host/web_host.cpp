@@ -38,6 +38,15 @@ namespace ri3 {
 
 namespace {
 
+// The page's milliseconds (performance.now()) as the button queue's time, and back.
+ButtonQueue::Clock::time_point At(double ms) {
+  return ButtonQueue::Clock::time_point(std::chrono::duration_cast<ButtonQueue::Clock::duration>(
+      std::chrono::duration<double, std::milli>(ms)));
+}
+double Ms(ButtonQueue::Clock::time_point at) {
+  return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
+}
+
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 
@@ -162,7 +171,7 @@ MouseState WebHost::ReadMouse() {
     // wakes it. With a script, its next line is due by the clock, so the rest is short.
     if (quietSince_ < 0) quietSince_ = now;
     double until = scripted() ? now + 1 : now - quietSince_ < kSettleMs ? now + kSettleRestMs : kInfinity;
-    if (!scripted() && !buttonChanges_.empty()) until = std::min(until, lastButtonChange_ + kMinimumHoldMs);
+    if (!scripted() && buttons_.pending()) until = std::min(until, Ms(buttons_.ReleaseDue()));
     RestUntil(std::min(until, NextFrameAt(now)), !scripted());
     CheckQuit();
     now = NowMs();
@@ -208,36 +217,17 @@ std::int32_t WebHost::ReadTimeOfDay() {
 void WebHost::Pointer(int x, int y, int buttons) {
   pointerX_ = static_cast<std::int16_t>(std::clamp(x, 0, kScreenWidth - 1));
   pointerY_ = static_cast<std::int16_t>(std::clamp(y, 0, kScreenHeight - 1));
-  const std::int16_t before = buttonChanges_.empty() ? buttons_ : buttonChanges_.back().buttons;
-  const auto after = static_cast<std::int16_t>(buttons & 7);
-  if (after != before && buttonChanges_.size() < 64) buttonChanges_.push_back({after, NowMs()});
+  buttons_.Set(static_cast<std::int16_t>(buttons & 7), At(NowMs()));
 }
 
 MouseState WebHost::RealPointer(double now) {
-  while (!buttonChanges_.empty() && now - buttonChanges_.front().at > kStaleChangeMs) {
-    buttons_ = buttonChanges_.front().buttons;
-    buttonChanges_.pop_front();
-  }
-  // At most one button change per read, and a press stays down for kMinimumHoldMs: every click is seen.
-  if (!buttonChanges_.empty()) {
-    const std::int16_t next = buttonChanges_.front().buttons;
-    const bool releases = (buttons_ & ~next) != 0;
-    if (!releases || now >= lastButtonChange_ + kMinimumHoldMs) {
-      buttons_ = next;
-      buttonChanges_.pop_front();
-      lastButtonChange_ = now;
-    }
-  }
-  return {buttons_, pointerX_, pointerY_};
+  return {buttons_.Read(At(now)), pointerX_, pointerY_};
 }
 
 bool WebHost::PointerIdle(double now) const {
   if (scripted()) return true;
-  if (!buttonChanges_.empty()) {
-    const bool releases = (buttons_ & ~buttonChanges_.front().buttons) != 0;
-    return releases && now < lastButtonChange_ + kMinimumHoldMs;
-  }
-  return lastMouse_.buttons == buttons_ && lastMouse_.x == pointerX_ && lastMouse_.y == pointerY_;
+  if (buttons_.pending()) return buttons_.HeldBack(At(now));
+  return lastMouse_.buttons == buttons_.buttons() && lastMouse_.x == pointerX_ && lastMouse_.y == pointerY_;
 }
 
 WebHost::Shown WebHost::WhatToShow(double now) const {

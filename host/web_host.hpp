@@ -8,21 +8,17 @@
 // web_host.cpp is the one place that talks to the page's JavaScript.
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/button_queue.hpp"
 #include "host/host_common.hpp"
 
 namespace ri3 {
 
 class WebHost final : public HostBase {
  public:
-  // As in the window: a press released sooner is still reported as held this long, so a poll loop cannot miss
-  // it; a button change no read has seen for this long is history (a click made during a fade is not kept).
-  static constexpr double kMinimumHoldMs = 40;
-  static constexpr double kStaleChangeMs = 100;
   // A wait that ends late is made up for by the next one, up to this much: the browser's timers wake a
   // little late, and sixty waits of a fade must still take their nominal time.
   static constexpr double kMaxCatchUpMs = 10;
@@ -70,10 +66,6 @@ class WebHost final : public HostBase {
     bool textCursor = false;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
-  struct ButtonChange {
-    std::int16_t buttons;  // all the buttons held after the change
-    double at;             // ms
-  };
 
   double NowMs() const;
   void CheckQuit() const;
@@ -105,9 +97,7 @@ class WebHost final : public HostBase {
 
   // The pointer as the page reports it, and the button changes no read has taken yet.
   std::int16_t pointerX_ = 320, pointerY_ = 240;
-  std::int16_t buttons_ = 0;  // what reads report
-  double lastButtonChange_ = -1e9;
-  std::deque<ButtonChange> buttonChanges_;
+  ButtonQueue buttons_;  // as in the window: every click seen, a click made during a fade not kept
 
   Shown drawn_{};
   bool everDrawn_ = false;
