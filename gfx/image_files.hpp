@@ -69,7 +69,7 @@ inline void DrawImageBlock(Game& game, int x, int y, const ImageBlock& block, in
 
 // A picture file as a scene declares it: its one block is width x height, or fits in that (`atMost`)
 // where the layout only needs it to fit. The data-set builder holds every file to its declaration.
-struct PictureSpec {
+struct PictureFormat {
   std::string_view name;
   int width = 0, height = 0;
   bool atMost = false;
@@ -77,7 +77,7 @@ struct PictureSpec {
 
 // A sprite bank file as a scene declares it: slots 0..k of n + 1 integers; slots 1..lastSlot hold the blocks
 // the scene draws, each width x height (or fitting in that with `atMost`).
-struct BankSpec {
+struct BankFormat {
   std::string_view name;
   int n = 0, k = 0;
   int width = 0, height = 0;
@@ -90,7 +90,7 @@ struct BankSpec {
 class SpriteBank {
  public:
   SpriteBank(int n, int k);
-  explicit SpriteBank(const BankSpec& spec) : SpriteBank(spec.n, spec.k) {}
+  explicit SpriteBank(const BankFormat& format) : SpriteBank(format.n, format.k) {}
 
   int n() const { return n_; }
   int k() const { return k_; }

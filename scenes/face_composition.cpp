@@ -11,8 +11,8 @@ namespace ri3 {
 namespace {
 
 struct Layer {
-  const BankSpec& mask;
-  const BankSpec& sprite;
+  const BankFormat& mask;
+  const BankFormat& sprite;
   int slot, x, y;
 };
 

@@ -13,12 +13,12 @@ namespace ri3 {
 struct Game;
 
 // The grade pictures, one bank a grade, its five frames in slots 1..5 drawn at (50, 50).
-constexpr BankSpec GradeBank(std::string_view name) {
+constexpr BankFormat GradeBank(std::string_view name) {
   return {name, 2200, 5, 96, 61, true, 5};
 }
-inline constexpr std::array<BankSpec, 5> kGradeBanks = {GradeBank("LVA.SPR"), GradeBank("LVB.SPR"),
-                                                        GradeBank("LVC.SPR"), GradeBank("LVD.SPR"),
-                                                        GradeBank("LVE.SPR")};
+inline constexpr std::array<BankFormat, 5> kGradeBanks = {GradeBank("LVA.SPR"), GradeBank("LVB.SPR"),
+                                                          GradeBank("LVC.SPR"), GradeBank("LVD.SPR"),
+                                                          GradeBank("LVE.SPR")};
 
 // Face type 1..5 from the outline's three half-widths; the first matching row of the type table decides.
 int FaceType(const FaceMeasures& measures);

@@ -12,13 +12,13 @@ namespace ri3 {
 struct Game;
 
 // The board's files, drawn at (220, 160) (panel and closing picture), (225, 183) (the editing area).
-inline constexpr PictureSpec kFaceShapePanel = {"BOARD1.SPR", 200, 168};
-inline constexpr PictureSpec kFaceShapeArea = {"BOARD1a.SPR", 120, 120};
+inline constexpr PictureFormat kFaceShapePanel = {"BOARD1.SPR", 200, 168};
+inline constexpr PictureFormat kFaceShapeArea = {"BOARD1a.SPR", 120, 120};
 // Widen and narrow, up (slots 1, 2) and pressed (3, 4).
-inline constexpr BankSpec kFaceShapeButtons = {"BOARD1b.SPR", 452, 6, 32, 26, false, 4};
+inline constexpr BankFormat kFaceShapeButtons = {"BOARD1b.SPR", 452, 6, 32, 26, false, 4};
 // OK pressed; every selection board shows it too.
-inline constexpr PictureSpec kOkPressed = {"BOARD1c.SPR", 66, 17};
-inline constexpr PictureSpec kFaceShapeClosing = {"BOARD1X.SPR", 200, 168};
+inline constexpr PictureFormat kOkPressed = {"BOARD1c.SPR", 66, 17};
+inline constexpr PictureFormat kFaceShapeClosing = {"BOARD1X.SPR", 200, 168};
 
 // The outline: its centre column, its top row, its colour. OK scans rows kOutlineTop..kOutlineTop + 60
 // rightwards from the centre up to kOutlineScanRight for this colour, so the board's art must not use it

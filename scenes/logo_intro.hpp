@@ -11,7 +11,7 @@ namespace ri3 {
 struct Game;
 
 // The logo, drawn at (175, 200) on its band. The title the intro shows is the backdrop's (kTitlePicture).
-inline constexpr PictureSpec kLogoPicture = {"LOGO.SPR", 290, 74, true};
+inline constexpr PictureFormat kLogoPicture = {"LOGO.SPR", 290, 74, true};
 
 // The intro's two lines under the title picture.
 inline constexpr std::string_view kSpacedTitle = "M I R A V E L L O   3   p l u s";

@@ -14,15 +14,15 @@ struct Game;
 
 // The loop's four banks, forward through their slots 1..lastSlot and back, at (500 + h, 340); they move a
 // pixel a frame.
-constexpr BankSpec LoopBank(std::string_view name, int slots) {
+constexpr BankFormat LoopBank(std::string_view name, int slots) {
   return {name, 4612, slots, 100, 110, true, slots};
 }
-inline constexpr std::array<BankSpec, 4> kLoopBanks = {LoopBank("ANI3.SPR", 6), LoopBank("ANI4.SPR", 6),
-                                                       LoopBank("ANI5.SPR", 6), LoopBank("ANI6.SPR", 5)};
+inline constexpr std::array<BankFormat, 4> kLoopBanks = {LoopBank("ANI3.SPR", 6), LoopBank("ANI4.SPR", 6),
+                                                         LoopBank("ANI5.SPR", 6), LoopBank("ANI6.SPR", 5)};
 // The circle laid over the face at (276, 180): an And mask in slot 1, an Xor sprite in slot 2.
-inline constexpr BankSpec kCircleBank = {"CIRCLE.SPR", 4132, 2, 83, 81, false, 2};
+inline constexpr BankFormat kCircleBank = {"CIRCLE.SPR", 4132, 2, 83, 81, false, 2};
 // The maker's emblem at (425, 435), drawn in colour 5 only, which then rises from black to white.
-inline constexpr PictureSpec kEmblem = {"QOLM.SPR", 205, 35, true};
+inline constexpr PictureFormat kEmblem = {"QOLM.SPR", 205, 35, true};
 inline constexpr int kEmblemColour = 5;
 
 // The credit screen's colours, faded to from the white-out. The entries it leaves out keep TargetPalette's

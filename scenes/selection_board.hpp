@@ -20,29 +20,29 @@ struct TrayPosition {
 
 // The files every board declares alike, each board its own: the panel at (168, 183), the carousel's left
 // and right places (and the tray copy), its middle place, the variant switch.
-constexpr PictureSpec BoardPanel(std::string_view name) {
+constexpr PictureFormat BoardPanel(std::string_view name) {
   return {name, 308, 117};
 }
-constexpr BankSpec SideBank(std::string_view name) {
+constexpr BankFormat SideBank(std::string_view name) {
   return {name, 3244, 5, 75, 90, false, 5};
 }
-constexpr BankSpec CentreBank(std::string_view name) {
+constexpr BankFormat CentreBank(std::string_view name) {
   return {name, 3244, 5, 77, 90, true, 5};
 }
-constexpr BankSpec SwitchBank(std::string_view name) {
+constexpr BankFormat SwitchBank(std::string_view name) {
   return {name, 616, 2, 66, 18, false, 2};
 }
 // The files all boards share: the arrows (previous, next: up in slots 1, 2, pressed in 3, 4) and the closing
 // picture.
-inline constexpr BankSpec kArrowBank = {"BOARD2D.SPR", 452, 4, 33, 29, false, 4};
-inline constexpr PictureSpec kSelectionClosing = {"BOARD2X.SPR", 308, 117};
+inline constexpr BankFormat kArrowBank = {"BOARD2D.SPR", 452, 4, 33, 29, false, 4};
+inline constexpr PictureFormat kSelectionClosing = {"BOARD2X.SPR", 308, 117};
 
 struct SelectionBoard {
   int number;  // 2..6
-  PictureSpec panel;
-  BankSpec side;
-  BankSpec centre;
-  std::optional<BankSpec> switches;           // none: the board has no variant switch
+  PictureFormat panel;
+  BankFormat side;
+  BankFormat centre;
+  std::optional<BankFormat> switches;         // none: the board has no variant switch
   std::optional<TrayPosition> trayPosition;   // where the accepted picture is copied, if anywhere
   std::int16_t FaceSelection::*choiceField;   // receives the choice on OK
   std::int16_t FaceSelection::*variantField;  // flipped by the switch; null without a switch

@@ -14,9 +14,9 @@ class Display;
 
 // The decorative band, drawn across the screen top and bottom (variant 1 or 2), and the two banks of the
 // opening animation, slots 1..4 each, at (80, 50).
-inline constexpr BankSpec kBandBank = {"LINE.SPR", 8644, 2, 640, 28, false, 2};
-inline constexpr BankSpec kOpeningFirst = {"ANI1.SPR", 6244, 4, 208, 61, false, 4};
-inline constexpr BankSpec kOpeningSecond = {"ANI2.SPR", 6244, 4, 208, 61, false, 4};
+inline constexpr BankFormat kBandBank = {"LINE.SPR", 8644, 2, 640, 28, false, 2};
+inline constexpr BankFormat kOpeningFirst = {"ANI1.SPR", 6244, 4, 208, 61, false, 4};
+inline constexpr BankFormat kOpeningSecond = {"ANI2.SPR", 6244, 4, 208, 61, false, 4};
 
 // The row centre and the row above the first profile row.
 inline constexpr int kFaceCentreX = 320, kFaceTopY = 200;

@@ -373,7 +373,7 @@ TEST(DataSet, PanelsShowTheUpButtonsWhereTheGameTestsThem) {
   // 183).
   const fs::path data(RI3_DATA_DIR);
   auto picture = [&](const char* f) { return DecodeBlock(MemoryImageData(FileBytes(data / f))); };
-  auto slot = [&](const BankSpec& bank, int s) {
+  auto slot = [&](const BankFormat& bank, int s) {
     return DecodeBank(MemoryImageData(FileBytes(data / std::string(bank.name))), bank.n,
                       bank.k)[static_cast<std::size_t>(s)];
   };

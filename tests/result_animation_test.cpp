@@ -140,7 +140,7 @@ TEST(Credits, EmptyLineStillTakesThreeStepsAndBlinks) {
 void PutAnimation(const SceneDataDir& data) {
   const int colours[] = {0, 6, 0, 10};
   for (std::size_t i = 0; i < kLoopBanks.size(); ++i) {
-    const BankSpec& bank = kLoopBanks[i];
+    const BankFormat& bank = kLoopBanks[i];
     data.Put(std::string(bank.name), test::BankFile(bank.n, bank.k, 10, 10, colours[i]));
   }
 }

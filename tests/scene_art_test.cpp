@@ -52,12 +52,12 @@ Pixels Decode(const ImageBlock& b) {
 
 // The blocks of slots 1..k of a bank as its scene declares it, loaded as the scenes load them; a block that
 // claims more than its slot holds throws.
-std::vector<Pixels> BankFrames(const BankSpec& spec) {
-  const std::string name(spec.name);
-  SpriteBank bank(spec);
+std::vector<Pixels> BankFrames(const BankFormat& format) {
+  const std::string name(format.name);
+  SpriteBank bank(format);
   LoadMemoryImage(name, FileBytes(name), bank.bytes());
   std::vector<Pixels> frames;
-  for (int slot = 1; slot <= spec.k; ++slot)
+  for (int slot = 1; slot <= format.k; ++slot)
     frames.push_back(Decode(ParseImageBlock(bank.Slot(slot), name + " slot " + std::to_string(slot))));
   return frames;
 }
@@ -70,7 +70,7 @@ Pixels Picture(const std::string& name) {
 }
 
 struct BankCase {
-  BankSpec bank;    // the largest block the scene's place allows, or the one size it takes
+  BankFormat bank;  // the largest block the scene's place allows, or the one size it takes
   int x, y, lastX;  // where it is drawn; lastX > x for a block that moves right
 };
 
@@ -107,7 +107,7 @@ TEST(SceneArt, EveryBankFrameFitsItsSlotAndItsPlace) {
 
 TEST(SceneArt, PicturesFitTheirPlaces) {
   struct Case {
-    PictureSpec picture;
+    PictureFormat picture;
     int x, y;
   };
   for (const Case& c : {Case{kLogoPicture, 175, 200}, Case{kEmblem, 425, 435}}) {
@@ -187,7 +187,7 @@ TEST(SceneArt, RingMaskAndPictureAgree) {
 // The five verdicts and the two band variants must be told apart on the screen.
 TEST(SceneArt, VariantsDiffer) {
   std::vector<Pixels> verdicts;
-  for (const BankSpec& grade : kGradeBanks) verdicts.push_back(BankFrames(grade).back());
+  for (const BankFormat& grade : kGradeBanks) verdicts.push_back(BankFrames(grade).back());
   for (std::size_t i = 0; i < verdicts.size(); ++i)
     for (std::size_t j = i + 1; j < verdicts.size(); ++j)
       EXPECT_FALSE(verdicts[i] == verdicts[j]) << "grades " << i + 1 << " and " << j + 1;

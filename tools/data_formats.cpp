@@ -44,7 +44,7 @@ constexpr std::array<NamedPalette, 5> kPalettes = {{
     {"CREDITS", kCreditsPalette},
 }};
 
-FileLimits Picture(const PictureSpec& p, std::string_view palette, int x, int y,
+FileLimits Picture(const PictureFormat& p, std::string_view palette, int x, int y,
                    FileKind kind = FileKind::Picture) {
   FileLimits l;
   l.name = p.name;
@@ -58,7 +58,7 @@ FileLimits Picture(const PictureSpec& p, std::string_view palette, int x, int y,
   return l;
 }
 
-FileLimits Bank(const BankSpec& b, std::string_view palette) {
+FileLimits Bank(const BankFormat& b, std::string_view palette) {
   FileLimits l;
   l.name = b.name;
   l.kind = FileKind::Bank;
@@ -100,11 +100,11 @@ std::vector<FileLimits> MakeLimits() {
     if (board.switches) t.push_back(Bank(*board.switches, "BOARD"));
   t.push_back(Bank(kArrowBank, "BOARD"));
   t.push_back(Picture(kSelectionClosing, "BOARD", 168, 183, FileKind::TextPicture));
-  for (const BankSpec& bank : {kBandBank, kOpeningFirst, kOpeningSecond}) t.push_back(Bank(bank, "S4"));
-  for (const BankSpec& bank : kPartBanks) t.push_back(Bank(bank, "S4"));
+  for (const BankFormat& bank : {kBandBank, kOpeningFirst, kOpeningSecond}) t.push_back(Bank(bank, "S4"));
+  for (const BankFormat& bank : kPartBanks) t.push_back(Bank(bank, "S4"));
   t.push_back(Bank(kCircleBank, "S4"));
-  for (const BankSpec& bank : kLoopBanks) t.push_back(Bank(bank, "S4"));
-  for (const BankSpec& bank : kGradeBanks) t.push_back(Bank(bank, "S4"));
+  for (const BankFormat& bank : kLoopBanks) t.push_back(Bank(bank, "S4"));
+  for (const BankFormat& bank : kGradeBanks) t.push_back(Bank(bank, "S4"));
   t.push_back(Picture(kEmblem, "CREDITS", 425, 435));
   t.push_back(Font(kHangulFontFile, 2 * static_cast<std::size_t>(kHangulRows)));
   t.push_back(Font(kLatinFontFile, static_cast<std::size_t>(kLatinBytes)));
@@ -117,7 +117,7 @@ const std::vector<FileLimits>& Limits() {
 }
 
 bool IsLoopBank(std::string_view name) {
-  for (const BankSpec& bank : kLoopBanks)
+  for (const BankFormat& bank : kLoopBanks)
     if (SameName(bank.name, name)) return true;
   return false;
 }
