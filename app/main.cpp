@@ -16,7 +16,6 @@
 #include "core/files.hpp"
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
-#include "host/input_recorder.hpp"
 #include "host/options.hpp"
 #include "host/screen_render.hpp"
 #ifdef RI3_HAVE_WINDOW
@@ -60,28 +59,7 @@ int Run(int argc, char** argv) {
   config.version = RI3_VERSION;
   if (config.recordFile) config.recordFile = fs::absolute(*config.recordFile);
   if (config.gifFile) config.gifFile = fs::absolute(*config.gifFile);
-  if (options.inputFile) {
-    // Far more than any script needs; a larger file (or /dev/zero, or a FIFO) is refused without a wait.
-    constexpr std::size_t kMaxScriptBytes = 1 << 20;
-    const std::string shown = "the input script " + options.inputFile->string();
-    FileData file;
-    if (const auto failure = ReadOrdinaryFile(fs::absolute(*options.inputFile), kMaxScriptBytes, file))
-      throw RunEnd(kExitUsage, "cannot read " + shown + ": " + failure->reason);
-    if (!file.whole())
-      throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 1 MiB, more than a script can be");
-    const std::string text(file.bytes.begin(), file.bytes.end());
-    // A recording replays at the time of day it was made, unless --clock says otherwise.
-    if (const auto clock = RecordedStartClock(text); clock && !options.clockGiven) {
-      config.clockSeconds = static_cast<int>(*clock / 1'000'000);
-      config.clockFractionMicros = static_cast<std::uint32_t>(*clock % 1'000'000);
-    }
-    try {
-      config.script = ParseScript(text);
-    } catch (const ScriptError& e) {
-      throw RunEnd(e.exitCode(),
-                   options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.what());
-    }
-  }
+  LoadInputScript(options);
   Surroundings around;
   around.start = start;
   if (options.dataDir) {

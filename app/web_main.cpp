@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,17 +27,7 @@ int Run(WebHost& host, Game& game, int argc, char** argv) {
   HostConfig& config = options.host;
   if (config.gifFile)
     throw UsageError("--gif: the browser page records no GIF; its Screenshot button takes pictures");
-  if (options.inputFile) {
-    std::ifstream in(*options.inputFile, std::ios::binary);
-    if (!in) throw RunEnd(kExitUsage, "cannot read the input script " + options.inputFile->string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-      config.script = ParseScript(text.str());
-    } catch (const ScriptError& e) {
-      throw RunEnd(e.exitCode(), "the input script, line " + std::to_string(e.lineNumber) + ": " + e.what());
-    }
-  }
+  LoadInputScript(options);
   const fs::path data = options.dataDir ? *options.dataDir : fs::path("/data");
   host.Configure(std::move(config), data);
   game.folders = {data, data};

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/files.hpp"
 #include "core/game.hpp"
+#include "host/input_recorder.hpp"
+#include "host/input_script.hpp"
 
 namespace ri3 {
 
@@ -18,7 +21,8 @@ std::string UsageText() {
          ", the face-building game, for today's desktops.\n"
          "\n"
          "  --data DIR        read the data files from DIR (default: the data installed with the game, then\n"
-         "                    this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
+         "                    this folder); FACE.DAT goes there when it is your own writable folder, else "
+         "to\n"
          "                    $XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)\n"
          "  --headless        run without a window, on a virtual clock\n"
          "  --input FILE      drive the mouse from a script (move/press/release/click/wait/shot lines)\n"
@@ -127,6 +131,32 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   return o;
+}
+
+void LoadInputScript(Options& options) {
+  if (!options.inputFile) return;
+  HostConfig& config = options.host;
+  // Far more than any script needs; a larger file (or /dev/zero, or a FIFO) is refused without a wait.
+  constexpr std::size_t kMaxScriptBytes = 1 << 20;
+  const std::string shown = "the input script " + options.inputFile->string();
+  FileData file;
+  if (const auto failure =
+          ReadOrdinaryFile(std::filesystem::absolute(*options.inputFile), kMaxScriptBytes, file))
+    throw RunEnd(kExitUsage, "cannot read " + shown + ": " + failure->reason);
+  if (!file.whole())
+    throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 1 MiB, more than a script can be");
+  const std::string text(file.bytes.begin(), file.bytes.end());
+  // A recording replays at the time of day it was made, unless --clock says otherwise.
+  if (const auto clock = RecordedStartClock(text); clock && !options.clockGiven) {
+    config.clockSeconds = static_cast<int>(*clock / 1'000'000);
+    config.clockFractionMicros = static_cast<std::uint32_t>(*clock % 1'000'000);
+  }
+  try {
+    config.script = ParseScript(text);
+  } catch (const ScriptError& e) {
+    throw RunEnd(e.exitCode(),
+                 options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.what());
+  }
 }
 
 }  // namespace ri3

@@ -35,4 +35,9 @@ Options ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();
 
+// Reads the script of --input, when there is one, into options.host.script; a recording's own start time
+// becomes the clock unless --clock was given. A script that is no ordinary file, larger than any script can
+// be, or not understood ends the run with the command line's exit status.
+void LoadInputScript(Options& options);
+
 }  // namespace ri3
