@@ -59,6 +59,7 @@ int Run(int argc, char** argv) {
   config.version = RI3_VERSION;
   if (config.recordFile) config.recordFile = fs::absolute(*config.recordFile);
   if (config.gifFile) config.gifFile = fs::absolute(*config.gifFile);
+  if (config.animationFile) config.animationFile = fs::absolute(*config.animationFile);
   LoadInputScript(options);
   Surroundings around;
   around.start = start;

@@ -6,6 +6,7 @@
 
 #include "core/files.hpp"
 #include "core/game.hpp"
+#include "record/animation.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 
@@ -14,8 +15,8 @@ namespace ri3 {
 std::string UsageText() {
   return "usage: ri3plus [--data DIR] [--headless] [--input FILE] [--clock HH:MM:SS] [--shots DIR]\n"
          "               [--scene-shots] [--shot-at S=NAME] [--trace] [--adapter CLASS] [--no-mouse]\n"
-         "               [--scale N] [--fullscreen] [--record FILE] [--gif FILE] [--gif-scale N]\n"
-         "               [--help] [--version]\n"
+         "               [--scale N] [--fullscreen] [--record FILE] [--gif FILE] [--animation FILE]\n"
+         "               [--gif-scale N] [--help] [--version]\n"
          "\n" +
          std::string(kGameTitle) +
          ", the face-building game, for today's desktops.\n"
@@ -37,8 +38,11 @@ std::string UsageText() {
          "  --scale N         window: N times 640x480 (default: the largest of 1, 2, 3 that fits)\n"
          "  --fullscreen      window: start in desktop fullscreen (Alt+Enter or F11 toggles)\n"
          "  --record FILE     write the run's mouse input to FILE as a script that --input plays back\n"
-         "  --gif FILE        write the run as an animated GIF to FILE\n"
-         "  --gif-scale N     the GIF at N times 640x480 (1 to 8, default 1)\n"
+         "  --gif FILE        write the run as an animated GIF to FILE (a lossless WebP if it ends in "
+         ".webp)\n"
+         "  --animation FILE  write the run as an animation to FILE: a GIF (.gif) or a lossless WebP "
+         "(.webp)\n"
+         "  --gif-scale N     the animations at N times 640x480 (1 to 8, default 1)\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"
@@ -81,6 +85,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.host.recordFile = value();
     } else if (a == "--gif") {
       o.host.gifFile = value();
+    } else if (a == "--animation") {
+      const std::string& v = value();
+      if (!HasAnimationExtension(v))
+        throw UsageError{"--animation wants a file name ending in .gif or .webp, not '" + v + "'"};
+      o.host.animationFile = v;
     } else if (a == "--gif-scale") {
       const std::string& v = value();
       int n = 0;

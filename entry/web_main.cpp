@@ -25,8 +25,9 @@ namespace {
 int Run(WebHost& host, Game& game, int argc, char** argv) {
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   HostConfig& config = options.host;
-  if (config.gifFile)
-    throw UsageError("--gif: the browser page records no GIF; its Screenshot button takes pictures");
+  if (config.gifFile || config.animationFile)
+    throw UsageError(std::string(config.gifFile ? "--gif" : "--animation") +
+                     ": the browser page records no animation; its Screenshot button takes pictures");
   LoadInputScript(options);
   const fs::path data = options.dataDir ? *options.dataDir : fs::path("/data");
   host.Configure(std::move(config), data);

@@ -66,6 +66,7 @@ void GifRecorder::Stop(Which which, std::uint64_t micros) {
 void GifRecorder::Finish(std::uint64_t micros) {
   Stop(kWholeRun, micros);
   Stop(kF9, micros);
+  Stop(kAnimation, micros);
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
@@ -112,7 +113,7 @@ void GifRecorder::Handle(Item& item) {
         if (running) running->Show(picture_, item.micros);
       break;
     case Item::kStart:
-      gif = std::make_unique<GifAnimation>(scale_);
+      gif = MakeAnimation(AnimationFormatOf(item.path), scale_);
       paths_[item.which] = item.path;
       if (havePicture_) gif->Show(picture_, item.micros);
       break;

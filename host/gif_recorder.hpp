@@ -1,7 +1,8 @@
 #pragma once
 // The window host's animations: the window's thread tells of every picture it shows; a thread of this
-// recorder's own composes them and feeds the animations running (--gif from the first picture to the end of
-// the run, F9 from one press to the next), so writing a GIF never holds up a frame. No SDL.
+// recorder's own composes them and feeds the animations running (--gif and --animation from the first
+// picture to the end of the run, F9 from one press to the next), so writing one never holds up a frame.
+// No SDL.
 
 #include <atomic>
 #include <condition_variable>
@@ -15,14 +16,14 @@
 #include <vector>
 
 #include "core/display.hpp"
-#include "record/gif_animation.hpp"
+#include "record/animation.hpp"
 #include "record/screen_picture.hpp"
 
 namespace ri3 {
 
 class GifRecorder {
  public:
-  enum Which { kWholeRun = 0, kF9 = 1 };
+  enum Which { kWholeRun = 0, kF9 = 1, kAnimation = 2 };
 
   explicit GifRecorder(int scale);
   ~GifRecorder();
@@ -40,7 +41,8 @@ class GifRecorder {
   void Shown(std::shared_ptr<Display> frame, bool arrow, int x, int y, std::uint64_t micros);
   void Start(Which which, std::filesystem::path path, std::uint64_t micros);
   void Stop(Which which, std::uint64_t micros);
-  // Ends every animation at `micros` and waits until they are written; throws what writing --gif's threw.
+  // Ends every animation at `micros` and waits until they are written; throws what writing --gif's or
+  // --animation's threw.
   void Finish(std::uint64_t micros);
 
  private:
@@ -68,8 +70,9 @@ class GifRecorder {
   bool busy_ = false, stop_ = false;
   std::exception_ptr failure_;
   // This thread's own:
-  std::unique_ptr<GifAnimation> gifs_[2];
-  std::filesystem::path paths_[2];
+  static constexpr int kKinds = 3;
+  std::unique_ptr<Animation> gifs_[kKinds];
+  std::filesystem::path paths_[kKinds];
   ScreenPicture picture_;
   bool havePicture_ = false;
   std::thread thread_;

@@ -31,18 +31,19 @@ void HostBase::NoteMouseRead(MouseState state) {
 }
 
 void HostBase::NoteShown(std::uint64_t now) {
-  if (!config_.gifFile || !display_) return;
+  if ((!config_.gifFile && !config_.animationFile) || !display_) return;
   const bool arrow = display_->mode() == DisplayMode::Graphics && CursorVisible();
   const Shown shown{display_->generation(), arrow, arrow ? mouse_.x : std::int16_t{-1},
                     arrow ? mouse_.y : std::int16_t{-1}};
-  if (gif_ && shown == shown_) return;
-  if (!gif_) {
-    gif_ = std::make_unique<GifAnimation>(config_.gifScale);
+  if (picture_ && shown == shown_) return;
+  if (!picture_) {
+    for (const auto& file : {config_.gifFile, config_.animationFile})
+      if (file) animations_.push_back({*file, MakeAnimation(AnimationFormatOf(*file), config_.gifScale)});
     picture_ = std::make_unique<ScreenPicture>();
   }
   shown_ = shown;
   ComposePicture(*display_, arrow, shown.x, shown.y, *picture_);
-  gif_->Show(*picture_, now);
+  for (const auto& recorded : animations_) recorded.animation->Show(*picture_, now);
 }
 
 void HostBase::WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -106,12 +107,10 @@ void HostBase::Finish() {
       const std::string text = recorder_->Script(config_.version, StartClockMicros(), Now());
       WriteWholeFile(*config_.recordFile, text);
     });
-  if (gif_)
-    attempt([&] {
-      NoteShown(Now());
-      WriteAnimation(*config_.gifFile, gif_->Finish(Now()));
-      gif_.reset();
-    });
+  attempt([&] { NoteShown(Now()); });
+  for (auto& recorded : animations_)
+    attempt([&] { WriteAnimation(recorded.path, recorded.animation->Finish(Now())); });
+  animations_.clear();
   if (failure) std::rethrow_exception(failure);
 }
 

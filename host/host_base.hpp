@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/host.hpp"
-#include "record/gif_animation.hpp"
+#include "record/animation.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 
@@ -29,8 +29,9 @@ struct HostConfig {
   std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // headless: timed shots
   std::string version;                                         // named in recordings
   std::optional<std::filesystem::path> recordFile;             // --record
-  std::optional<std::filesystem::path> gifFile;                // --gif
-  int gifScale = 1;                                            // --gif-scale
+  std::optional<std::filesystem::path> gifFile;                // --gif (a WebP when it ends in .webp)
+  std::optional<std::filesystem::path> animationFile;          // --animation (.gif or .webp)
+  int gifScale = 1;                                            // --gif-scale, for both
 };
 
 class HostBase : public Host {
@@ -68,7 +69,7 @@ class HostBase : public Host {
   // Every host tells of each mouse state it gives the game: the recording, and where the arrow is.
   void NoteMouseRead(MouseState state);
   // A host that shows the screen at its own calls (not on a thread of its own) tells what is shown from
-  // program time `now` on, for the animation of --gif.
+  // program time `now` on, for the animations of --gif and --animation.
   void NoteShown(std::uint64_t now);
   HostConfig config_;
   ScriptedMouse script_;
@@ -77,7 +78,11 @@ class HostBase : public Host {
 
  private:
   std::unique_ptr<InputRecorder> recorder_;
-  std::unique_ptr<GifAnimation> gif_;
+  struct Recorded {
+    std::filesystem::path path;
+    std::unique_ptr<Animation> animation;
+  };
+  std::vector<Recorded> animations_;  // made at the first picture
   struct Shown {
     std::uint64_t generation = 0;
     bool arrow = false;

@@ -10,8 +10,8 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
+#include "record/animation.hpp"
 #include "record/arrow_cursor.hpp"
-#include "record/gif_animation.hpp"
 #include "record/png_writer.hpp"
 #include "record/screen_render.hpp"
 
@@ -73,14 +73,9 @@ void WritePng(const std::filesystem::path& path, int width, int height, std::spa
   ri3_offer_picture(path.filename().c_str(), rgba.data(), width, height);
 }
 
-// The page records no GIF (the entry refuses --gif): nothing here can make one.
-GifAnimation::GifAnimation(int, int) {
-  throw RunEnd(kExitUsage, "the browser page records no GIF");
-}
-GifAnimation::~GifAnimation() = default;
-void GifAnimation::Show(const ScreenPicture&, std::uint64_t) {}
-std::vector<std::uint8_t> GifAnimation::Finish(std::uint64_t) {
-  return {};
+// The page records no animation (the entry refuses --gif and --animation): nothing here can make one.
+std::unique_ptr<Animation> MakeAnimation(AnimationFormat, int, int) {
+  throw RunEnd(kExitUsage, "the browser page records no animation");
 }
 
 WebHost::WebHost() : HostBase(HostConfig{}), start_(emscripten_get_now()), picture_(kPixels, 0) {

@@ -536,6 +536,7 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
       window_(std::make_unique<Window>(*this)) {
   if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
   if (config_.gifFile) recorder_->Start(GifRecorder::kWholeRun, *config_.gifFile, 0);
+  if (config_.animationFile) recorder_->Start(GifRecorder::kAnimation, *config_.animationFile, 0);
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   auto ready = std::make_shared<std::promise<int>>();
@@ -586,6 +587,9 @@ void WindowHost::Finish() {
     failure = std::current_exception();
   }
   try {
+    // The run's last picture (the farewell, say, printed after the last wait) ends every animation: it is
+    // shown before they are finished.
+    if (recorder_->active()) ShowNow(false);
     recorder_->Finish(Now());
   } catch (...) {
     if (!failure) failure = std::current_exception();

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libgif-dev libsdl2-dev librsvg2-dev librsvg2-bin libcairo2-dev
+  libpng-dev libgif-dev libwebp-dev libsdl2-dev librsvg2-dev librsvg2-bin libcairo2-dev
   unifont
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils libx11-dev
