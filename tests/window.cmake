@@ -15,9 +15,12 @@ if(TARGET ri3window)
   target_include_directories(make_fixture_data PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(make_fixture_data PRIVATE ri3databuild)
 
-  add_executable(gif_info ${CMAKE_CURRENT_SOURCE_DIR}/window/gif_info.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gif_reader.cpp)
-  target_include_directories(gif_info PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(gif_info PRIVATE PkgConfig::GIF)
+  add_executable(animation_info ${CMAKE_CURRENT_SOURCE_DIR}/window/animation_info.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/support/gif_reader.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/support/webp_reader.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/support/png_reader.cpp)
+  target_include_directories(animation_info PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(animation_info PRIVATE PkgConfig::GIF PkgConfig::WEBP_DECODE PkgConfig::PNG)
 
 
   pkg_check_modules(X11 IMPORTED_TARGET x11)
