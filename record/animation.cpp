@@ -54,7 +54,7 @@ bool HasAnimationExtension(const std::filesystem::path& path) {
 Animation::Animation(std::unique_ptr<AnimationEncoder> encoder, int scale, int threads)
     : encoder_(std::move(encoder)), scale_(std::clamp(scale, 1, 8)) {
   int workers = threads;
-  if (workers <= 0) workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4);
+  if (workers <= 0) workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 8);
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   workers = 1;
 #endif

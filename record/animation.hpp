@@ -75,7 +75,7 @@ class Animation {
   static constexpr std::uint32_t kFinalHold = 300;
 
   // scale: each screen pixel becomes scale x scale pixels of the file (1..8). threads: how many compress
-  // frames (0: as many as help, at most 4; 1: all on the caller's thread).
+  // frames (0: one fewer than the processors, at most 8; 1: all on the caller's thread).
   Animation(std::unique_ptr<AnimationEncoder> encoder, int scale, int threads);
   ~Animation();
   Animation(const Animation&) = delete;
