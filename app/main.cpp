@@ -19,7 +19,7 @@
 #include "host/options.hpp"
 #include "host/screen_render.hpp"
 #ifdef RI3_HAVE_WINDOW
-#include "host/window_host.hpp"
+#include "host/sdl_window.hpp"
 #endif
 
 namespace fs = std::filesystem;

@@ -1,10 +1,9 @@
-#include "host/window_host.hpp"
+#include "host/sdl_window.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
-#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +21,8 @@
 #include "host/arrow_cursor.hpp"
 #include "host/gif_recorder.hpp"
 #include "host/png_writer.hpp"
-#include "host/screen_picture.hpp"
 #include "host/screen_render.hpp"
+#include "host/window_host.hpp"
 
 namespace ri3 {
 
@@ -34,19 +31,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = WindowHost::Clock;
 
-constexpr auto kFar = Clock::time_point::max();
 constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
-// The text cursor's blink: on for this long, then off for as long.
-constexpr Clock::duration kBlink = 267ms;
-// Busy polls that see nothing new rest this long at most; new input ends the rest at once.
-constexpr Clock::duration kIdlePointerRest = 20ms;
-constexpr Clock::duration kIdleScriptRest = 1ms;
-constexpr Clock::duration kIdleClockRest = 20ms;
-// Making and handing over a picture takes a fraction of this; a wait with less left does not start one.
-constexpr Clock::duration kPublishRoom = 1ms;
-// The last stretch of a wait is polled: the thread is running when the deadline comes, so the wait ends on
-// time to the microsecond even when the scheduler is slow to wake a sleeper.
-constexpr Clock::duration kSpinStretch = 500us;
+// With nothing to show, the window's thread sleeps until an event or a wake-up, but no longer than this:
+// SDL's event pump keeps the screen saver off by nudging it every 30 s.
+constexpr int kLongestRestMs = 10'000;
 // Room for the title bar when choosing the default scale.
 constexpr int kTitleBarAllowance = 40;
 
@@ -99,29 +87,6 @@ bool IsModifierKey(SDL_Keycode key) {
   }
 }
 
-struct LocalClock {
-  std::int32_t secondsSinceMidnight;
-  Clock::duration untilNextSecond;
-};
-
-LocalClock ReadLocalClock() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto next = std::chrono::system_clock::from_time_t(t) + 1s;
-  return {local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec,
-          std::chrono::duration_cast<Clock::duration>(next - now)};
-}
-
-// The local time of day in microseconds since midnight.
-std::uint64_t LocalClockMicros() {
-  const LocalClock clock = ReadLocalClock();
-  const auto intoSecond = 1s - std::chrono::duration_cast<std::chrono::microseconds>(clock.untilNextSecond);
-  return static_cast<std::uint64_t>(clock.secondsSinceMidnight) * 1'000'000 +
-         static_cast<std::uint64_t>(std::clamp<std::int64_t>(intoSecond.count(), 0, 999'999));
-}
-
 // True for an OpenGL renderer whose OpenGL is a software rasteriser.
 bool RendersInSoftware(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
@@ -144,22 +109,16 @@ bool ServerRendersOnGraphicsCard(::Display* display) {
   return false;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------------------------
-// The window thread: everything SDL.
-
-class WindowHost::Window {
+// The window, on its own thread: everything SDL.
+class SdlWindow final : public WindowView {
  public:
-  explicit Window(WindowHost& host)
+  explicit SdlWindow(WindowHost& host)
       : host_(host), frame_(std::make_shared<Display>()), composed_(kPixels, 0) {}
 
-  // Returns the display's refresh rate, or 0 when no window can be opened.
-  int Open(const WindowSettings& settings);
-  void Run();
-  void Close();
-  // Any thread: ends the window thread's rest.
-  void Wake() const;
+  int Open() override;
+  void Run() override;
+  void Close() override;
+  void Wake() override;
 #if defined(SDL_VIDEO_DRIVER_X11)
   // Xlib's exit handler for a lost connection: ends the run as a closed window does.
   static void ConnectionLost(::Display* display, void* host);
@@ -208,7 +167,8 @@ class WindowHost::Window {
   bool presentedOnce_ = false;
 };
 
-int WindowHost::Window::Open(const WindowSettings& settings) {
+int SdlWindow::Open() {
+  const WindowSettings& settings = host_.settings();
   // Only a display the player can see: SDL's own drawing in memory ("offscreen", "dummy") would run the game
   // unseen, waiting for a mouse that never comes, unless the user asked for it by name.
   if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
@@ -268,7 +228,7 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
     // had been closed, not with Xlib's fatal error.
 #if defined(SDL_VIDEO_DRIVER_X11)
     XSetIOErrorHandler(QuietIOError);
-    XSetIOErrorExitHandler(wm.info.x11.display, &Window::ConnectionLost, &host_);
+    XSetIOErrorExitHandler(wm.info.x11.display, &SdlWindow::ConnectionLost, &host_);
 #endif
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
@@ -283,14 +243,14 @@ int WindowHost::Window::Open(const WindowSettings& settings) {
   return hz;
 }
 
-void WindowHost::Window::Close() {
+void SdlWindow::Close() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
-void WindowHost::Window::Wake() const {
+void SdlWindow::Wake() {
   if (wakeFd_ >= 0) {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
@@ -302,7 +262,7 @@ void WindowHost::Window::Wake() const {
   SDL_PushEvent(&event);
 }
 
-void WindowHost::Window::Rest(int timeoutMs) {
+void SdlWindow::Rest(int timeoutMs) {
   if (xFd_ >= 0 && wakeFd_ >= 0) {
     // Straight on the X connection and our own wake-up: a hand-over wakes this thread without a round trip
     // through the display server.
@@ -317,9 +277,9 @@ void WindowHost::Window::Rest(int timeoutMs) {
   if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
 }
 
-void WindowHost::Window::Run() {
+void SdlWindow::Run() {
   SDL_Event event;
-  WindowHandOver& handOver = host_.handOver_;
+  WindowHandOver& handOver = host_.handOver();
   while (!handOver.stopping()) {
     while (SDL_PollEvent(&event)) Handle(event);
     TakeHandOver();
@@ -329,7 +289,7 @@ void WindowHost::Window::Run() {
     if (presentNow || (needsPresent_ && Clock::now() >= lastPresent_ + refresh_)) Present();
     while (SDL_PollEvent(&event)) Handle(event);  // what the present read in from the display server
     if (handOver.stopping()) break;
-    int timeoutMs = 500;
+    int timeoutMs = kLongestRestMs;
     if (needsPresent_ || needsUpload_) {
       const auto now = Clock::now(), allowed = lastPresent_ + refresh_;  // at most one frame per refresh
       timeoutMs = allowed <= now
@@ -340,9 +300,9 @@ void WindowHost::Window::Run() {
   }
 }
 
-void WindowHost::Window::TakeHandOver() {
+void SdlWindow::TakeHandOver() {
   WindowHandOver::Latest latest;
-  if (host_.handOver_.Take(frame_, latest)) needsUpload_ = true;
+  if (host_.handOver().Take(frame_, latest)) needsUpload_ = true;
   const WindowHandOver::Overlay& overlay = latest.overlay;
   if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY)
     needsUpload_ = true;
@@ -353,7 +313,7 @@ void WindowHost::Window::TakeHandOver() {
   scriptY_ = overlay.scriptY;
 }
 
-void WindowHost::Window::Upload() {
+void SdlWindow::Upload() {
   const auto begin = Clock::now();
   shownArrow_ = arrow_ ? ArrowAt() : ScreenPoint{-1, -1};
   void* pixels = nullptr;
@@ -371,20 +331,20 @@ void WindowHost::Window::Upload() {
     }
     SDL_UnlockTexture(texture_);
   }
-  if (host_.recorder_->active())
-    host_.recorder_->Shown(frame_, arrow_, shownArrow_.x, shownArrow_.y, host_.Now());
+  if (host_.recorder().active())
+    host_.recorder().Shown(frame_, arrow_, shownArrow_.x, shownArrow_.y, host_.Now());
   needsUpload_ = false;
   needsPresent_ = true;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
-  host_.handOver_.Uploaded(frameSerial_, micros);
+  host_.handOver().Uploaded(frameSerial_, micros);
 }
 
-void WindowHost::Window::Compose(std::vector<std::uint32_t>& out) const {
+void SdlWindow::Compose(std::vector<std::uint32_t>& out) const {
   RenderScreen(*frame_, out, textCursor_);
   if (shownArrow_.x >= 0) DrawArrowCursor(out, shownArrow_.x, shownArrow_.y);
 }
 
-void WindowHost::Window::Present() {
+void SdlWindow::Present() {
   lastPresent_ = Clock::now();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -396,11 +356,11 @@ void WindowHost::Window::Present() {
     presentedOnce_ = true;
     host_.Trace("shown", "first-frame");  // for measuring the launch
   }
-  host_.handOver_.Presented(frameSerial_);
+  host_.handOver().Presented(frameSerial_);
 }
 
-void WindowHost::Window::Handle(const SDL_Event& event) {
-  WindowHandOver& handOver = host_.handOver_;
+void SdlWindow::Handle(const SDL_Event& event) {
+  WindowHandOver& handOver = host_.handOver();
   const auto quit = [&] { handOver.Quit(); };
   const auto dismiss = [&] { handOver.Dismiss(); };
   const auto pointerEvent = [&](ScreenPoint at, std::int16_t bit, bool down, bool button) {
@@ -457,12 +417,12 @@ void WindowHost::Window::Handle(const SDL_Event& event) {
   }
 }
 
-ScreenPoint WindowHost::Window::ToScreen(int wx, int wy) const {
+ScreenPoint SdlWindow::ToScreen(int wx, int wy) const {
   return WindowToScreen(picture_, static_cast<int>(static_cast<float>(wx) * pointerScaleX_),
                         static_cast<int>(static_cast<float>(wy) * pointerScaleY_));
 }
 
-void WindowHost::Window::UpdateLayout() {
+void SdlWindow::UpdateLayout() {
   int outputWidth = 0, outputHeight = 0, windowWidth = 0, windowHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
@@ -472,29 +432,29 @@ void WindowHost::Window::UpdateLayout() {
   pointerScaleY_ = static_cast<float>(outputHeight) / static_cast<float>(windowHeight);
 }
 
-void WindowHost::Window::ToggleFullscreen() {
+void SdlWindow::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   UpdateLayout();
   needsPresent_ = true;
 }
 
-std::filesystem::path WindowHost::Window::StampedPath(const char* extension) const {
+std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "ri3plus-%Y%m%d-%H%M%S", &local);
   // Two pictures in one second must not overwrite each other.
-  const std::filesystem::path& dir = host_.settings_.startDir;
+  const std::filesystem::path& dir = host_.settings().startDir;
   auto path = dir / (std::string(stamp) + extension);
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + extension);
   return path;
 }
 
-void WindowHost::Window::ToggleAnimation() {
-  GifRecorder& recorder = *host_.recorder_;
+void SdlWindow::ToggleAnimation() {
+  GifRecorder& recorder = host_.recorder();
   if (recorder.running(GifRecorder::kF9)) {
     recorder.Stop(GifRecorder::kF9, host_.Now());  // the recorder prints the path once it is written
     return;
@@ -504,7 +464,7 @@ void WindowHost::Window::ToggleAnimation() {
   needsUpload_ = true;  // the recording begins with the picture on show
 }
 
-void WindowHost::Window::SaveScreenshot() {
+void SdlWindow::SaveScreenshot() {
   const auto path = StampedPath(".png");
   Compose(composed_);
   try {
@@ -517,236 +477,21 @@ void WindowHost::Window::SaveScreenshot() {
   }
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// The game's thread.
-
-std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings& settings) {
-  auto host = std::make_unique<WindowHost>(std::move(config), settings);
-  if (!host->opened()) return nullptr;
-  return host;
-}
-
-WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
-    : HostBase(std::move(config)),
-      settings_(settings),
-      start_(Clock::now()),
-      startClock_(LocalClockMicros()),
-      back_(std::make_shared<Display>()),
-      recorder_(std::make_unique<GifRecorder>(config_.gifScale)),
-      window_(std::make_unique<Window>(*this)) {
-  if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
-  if (config_.gifFile) recorder_->Start(GifRecorder::kWholeRun, *config_.gifFile, 0);
-  // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  auto ready = std::make_shared<std::promise<int>>();
-  std::future<int> hz = ready->get_future();
-  thread_ = std::thread([this, ready] {
-    const int refreshHz = window_->Open(settings_);
-    ready->set_value(refreshHz);
-    if (refreshHz > 0) window_->Run();
-    window_->Close();
-  });
-  const int refreshHz = hz.get();
-  opened_ = refreshHz > 0;
-  if (opened_) refresh_ = std::chrono::duration_cast<Clock::duration>(1s) / refreshHz;
-}
-
-WindowHost::~WindowHost() {
-  handOver_.Stop();
-  window_->Wake();
-  if (!handOver_.connectionLost()) {
-    if (thread_.joinable()) thread_.join();
-    return;
-  }
-  // The window thread lost its display and is parked, holding Xlib's lock on the connection: it never comes
-  // back, and the libraries' own clean-up at exit (libGLX's, say) would wait for that lock for ever. The
-  // process ends at once instead, with its status, once the program's output is flushed.
-  thread_.detach();
-  on_exit(
-      [](int status, void*) {
-        std::fflush(nullptr);
-        _exit(status);
-      },
-      nullptr);
-}
-
 #if defined(SDL_VIDEO_DRIVER_X11)
-void WindowHost::Window::ConnectionLost(::Display*, void* host) {
-  static_cast<WindowHost*>(host)->handOver_.ConnectionLost();
+void SdlWindow::ConnectionLost(::Display*, void* host) {
+  static_cast<WindowHost*>(host)->handOver().ConnectionLost();
   // Back in Xlib or SDL every call would meet the dead connection; this thread has nothing left to do.
   for (;;) pause();
 }
 #endif
 
-void WindowHost::Finish() {
-  std::exception_ptr failure;
-  try {
-    HostBase::Finish();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  try {
-    recorder_->Finish(Now());
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
-  }
-  if (failure) std::rethrow_exception(failure);
-}
+}  // namespace
 
-void WindowHost::AttachDisplay(const Display& display) {
-  Host::AttachDisplay(display);
-  Publish(Clock::now());
-}
-
-std::uint64_t WindowHost::Now() const {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
-}
-
-void WindowHost::CheckQuit() const {
-  if (handOver_.quit()) throw QuitRequested{};
-}
-
-void WindowHost::Wait(std::uint32_t microseconds) {
-  const auto deadline = Clock::now() + std::chrono::microseconds(microseconds);
-  waitedSincePoll_ = true;
-  CheckQuit();
-  for (;;) {
-    auto now = Clock::now();
-    if (NextFrameAt(now) <= now && deadline - now >= kPublishRoom) Publish(now);
-    now = Clock::now();
-    if (now >= deadline) return;
-    auto wake = deadline;
-    const auto frameAt = NextFrameAt(now);
-    if (frameAt < deadline - kPublishRoom) wake = std::max(frameAt, now);
-    WaitUntil(wake);
-    CheckQuit();
-    if (wake == deadline) return;
-  }
-}
-
-MouseState WindowHost::ReadMouse() {
-  CheckQuit();
-  PublishIfDue(Clock::now());
-  const std::uint64_t generation = display_ ? display_->generation() : 0;
-  auto now = Clock::now();
-  if (!waitedSincePoll_ && generation == lastMouseGeneration_ && PointerIdle(now)) {
-    // A busy poll that would see nothing new: rest until something happens, so the loop does not spin a core.
-    auto until = now + (scripted() ? kIdleScriptRest : kIdlePointerRest);
-    if (scripted()) {
-      // Not past the script's next line: a replay keeps to the times it was recorded at.
-      const std::uint64_t due = script_.NextDue();
-      if (due < Now() + 1'000'000) until = std::min(until, start_ + std::chrono::microseconds(due));
-    }
-    if (!scripted()) until = handOver_.RestUntil(until);
-    handOver_.SleepUntil(std::min(until, NextFrameAt(now)), !scripted());
-    CheckQuit();
-    now = Clock::now();
-    PublishIfDue(now);
-  }
-  // At most one button change per read, and a press stays down for a while: every click is seen.
-  const MouseState state = scripted() ? ReadScript() : handOver_.ReadPointer(now);
-  NoteMouseRead(state);
-  lastMouse_ = state;
-  lastMouseGeneration_ = display_ ? display_->generation() : 0;
-  waitedSincePoll_ = false;
-  return state;
-}
-
-std::int32_t WindowHost::ReadTimeOfDay() {
-  CheckQuit();
-  PublishIfDue(Clock::now());
-  LocalClock clock = ReadLocalClock();
-  const std::uint64_t generation = display_ ? display_->generation() : 0;
-  if (!waitedSincePoll_ && clock.secondsSinceMidnight == lastSecond_ && generation == lastClockGeneration_) {
-    // Polling for the next second: rest until it comes.
-    const auto now = Clock::now();
-    handOver_.SleepUntil(
-        std::min({now + clock.untilNextSecond + 100us, now + kIdleClockRest, NextFrameAt(now)}), false);
-    CheckQuit();
-    PublishIfDue(Clock::now());
-    clock = ReadLocalClock();
-  }
-  lastSecond_ = clock.secondsSinceMidnight;
-  lastClockGeneration_ = display_ ? display_->generation() : 0;
-  waitedSincePoll_ = false;
-  return clock.secondsSinceMidnight;
-}
-
-void WindowHost::WaitUntil(Clock::time_point deadline) {
-  if (handOver_.SleepUntilQuit(deadline - kSpinStretch)) return;
-  while (Clock::now() < deadline) {
-  }
-}
-
-bool WindowHost::PointerIdle(Clock::time_point now) {
-  if (scripted()) return true;  // the script moves by time; a short rest is all that is safe
-  return handOver_.PointerUnchanged(now, lastMouse_);
-}
-
-WindowHost::Shown WindowHost::WhatToShow(Clock::time_point now) const {
-  Shown s;
-  if (!display_) return s;
-  s.generation = display_->generation();
-  if (display_->mode() == DisplayMode::Graphics) {
-    s.arrow = CursorVisible();
-    if (s.arrow && scripted()) {
-      s.scriptX = lastMouse_.x >= 0 ? lastMouse_.x : static_cast<std::int16_t>(kScreenWidth / 2);
-      s.scriptY = lastMouse_.y >= 0 ? lastMouse_.y : static_cast<std::int16_t>(kScreenHeight / 2);
-    }
-  } else {
-    s.textCursor = (now - start_) / kBlink % 2 == 0;
-  }
-  return s;
-}
-
-Clock::time_point WindowHost::NextFrameAt(Clock::time_point now) const {
-  if (!display_) return kFar;
-  const auto allowed = lastPublish_ + refresh_;  // at most one picture per display refresh
-  if (forcePublish_ || WhatToShow(now) != published_) return std::max(allowed, now);
-  if (display_->mode() == DisplayMode::Text) {
-    const auto toggle = start_ + ((now - start_) / kBlink + 1) * kBlink;
-    return std::max(toggle, allowed);
-  }
-  return kFar;
-}
-
-void WindowHost::PublishIfDue(Clock::time_point now) {
-  if (NextFrameAt(now) <= now) Publish(now);
-}
-
-void WindowHost::Publish(Clock::time_point now) {
-  if (!display_) return;
-  const Shown s = WhatToShow(now);
-  const auto begin = Clock::now();
-  // A copy an animation is still composing is left to it.
-  back_ = recorder_->Writable(std::move(back_));
-  *back_ = *display_;
-  const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
-  handOver_.HandOver(back_, {s.textCursor, s.arrow, s.scriptX, s.scriptY}, micros);
-  window_->Wake();
-  published_ = s;
-  lastPublish_ = now;
-  forcePublish_ = false;
-}
-
-void WindowHost::HoldStopMessage() {
-  const auto until = Clock::now() + kStopMessageTime;
-  const std::uint64_t seen = handOver_.dismissals();
-  for (;;) {
-    if (handOver_.quit() || handOver_.dismissals() != seen) return;
-    const auto now = Clock::now();
-    if (now >= until) return;
-    PublishIfDue(now);  // the message, with its blinking cursor
-    handOver_.SleepUntilDismissed(std::min(until, NextFrameAt(Clock::now())), seen);
-  }
-}
-
-void WindowHost::ShowNow(bool present) {
-  Publish(Clock::now());
-  const std::uint64_t serial = handOver_.AskForNow(present);
-  window_->Wake();
-  handOver_.AwaitShown(serial, present);
+std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings& settings) {
+  auto host = std::make_unique<WindowHost>(std::move(config), settings,
+                                           [](WindowHost& h) { return std::make_unique<SdlWindow>(h); });
+  if (!host->opened()) return nullptr;
+  return host;
 }
 
 }  // namespace ri3

@@ -1,0 +1,262 @@
+#include "host/window_host.hpp"
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <future>
+#include <utility>
+
+#include "core/display.hpp"
+#include "core/errors.hpp"
+
+namespace ri3 {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = WindowHost::Clock;
+
+// The last stretch of a wait is polled: the thread is running when the deadline comes, so the wait ends on
+// time to the microsecond even when the scheduler is slow to wake a sleeper.
+constexpr Clock::duration kSpinStretch = 500us;
+
+struct LocalClock {
+  std::int32_t secondsSinceMidnight;
+  Clock::duration untilNextSecond;
+};
+
+LocalClock ReadLocalClock() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto next = std::chrono::system_clock::from_time_t(t) + 1s;
+  return {local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec,
+          std::chrono::duration_cast<Clock::duration>(next - now)};
+}
+
+// The local time of day in microseconds since midnight.
+std::uint64_t LocalClockMicros() {
+  const LocalClock clock = ReadLocalClock();
+  const auto intoSecond = 1s - std::chrono::duration_cast<std::chrono::microseconds>(clock.untilNextSecond);
+  return static_cast<std::uint64_t>(clock.secondsSinceMidnight) * 1'000'000 +
+         static_cast<std::uint64_t>(std::clamp<std::int64_t>(intoSecond.count(), 0, 999'999));
+}
+
+}  // namespace
+
+WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const MakeView& makeView)
+    : HostBase(std::move(config)),
+      settings_(settings),
+      start_(Clock::now()),
+      startClock_(LocalClockMicros()),
+      pacing_(start_, 16ms),
+      back_(std::make_shared<Display>()),
+      recorder_(std::make_unique<GifRecorder>(config_.gifScale)) {
+  if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
+  view_ = makeView(*this);
+  if (config_.gifFile) recorder_->Start(GifRecorder::kWholeRun, *config_.gifFile, 0);
+  // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  auto ready = std::make_shared<std::promise<int>>();
+  std::future<int> hz = ready->get_future();
+  thread_ = std::thread([this, ready] {
+    const int refreshHz = view_->Open();
+    ready->set_value(refreshHz);
+    if (refreshHz > 0) view_->Run();
+    view_->Close();
+  });
+  const int refreshHz = hz.get();
+  opened_ = refreshHz > 0;
+  if (opened_) pacing_.SetRefresh(std::chrono::duration_cast<Clock::duration>(1s) / refreshHz);
+}
+
+WindowHost::~WindowHost() {
+  handOver_.Stop();
+  view_->Wake();
+  if (!handOver_.connectionLost()) {
+    if (thread_.joinable()) thread_.join();
+    return;
+  }
+  // The window thread lost its display and is parked, holding Xlib's lock on the connection: it never comes
+  // back, and the libraries' own clean-up at exit (libGLX's, say) would wait for that lock for ever. The
+  // process ends at once instead, with its status, once the program's output is flushed.
+  thread_.detach();
+  on_exit(
+      [](int status, void*) {
+        std::fflush(nullptr);
+        _exit(status);
+      },
+      nullptr);
+}
+
+void WindowHost::Finish() {
+  std::exception_ptr failure;
+  try {
+    HostBase::Finish();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    recorder_->Finish(Now());
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void WindowHost::AttachDisplay(const Display& display) {
+  Host::AttachDisplay(display);
+  Publish(Clock::now());
+}
+
+std::uint64_t WindowHost::Now() const {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
+}
+
+std::uint64_t WindowHost::generation() const {
+  return display_ ? display_->generation() : 0;
+}
+
+void WindowHost::CheckQuit() const {
+  if (handOver_.quit()) throw QuitRequested{};
+}
+
+void WindowHost::Wait(std::uint32_t microseconds) {
+  const auto deadline = Clock::now() + std::chrono::microseconds(microseconds);
+  pacing_.Waited();
+  CheckQuit();
+  for (;;) {
+    auto now = Clock::now();
+    if (display_ && pacing_.PublishInWait(now, deadline, WhatToShow(now))) Publish(now);
+    now = Clock::now();
+    if (now >= deadline) return;
+    const auto wake = display_ ? pacing_.WaitWake(now, deadline, WhatToShow(now)) : deadline;
+    WaitUntil(wake);
+    CheckQuit();
+    if (wake == deadline) return;
+  }
+}
+
+Pacing::MousePoll WindowHost::MousePoll(Clock::time_point now) {
+  Pacing::MousePoll poll;
+  poll.generation = generation();
+  poll.scripted = scripted();
+  if (scripted()) {
+    poll.nothingNew = true;  // the script moves by time
+    const std::uint64_t due = script_.NextDue();
+    if (due < Now() + 1'000'000) poll.scriptDue = start_ + std::chrono::microseconds(due);
+  } else {
+    poll.nothingNew = handOver_.PointerUnchanged(now, pacing_.lastMouse());
+    poll.releaseDue = handOver_.ReleaseDue();
+  }
+  return poll;
+}
+
+MouseState WindowHost::ReadMouse() {
+  CheckQuit();
+  PublishIfDue(Clock::now());
+  auto now = Clock::now();
+  if (const auto until = pacing_.MouseRest(now, MousePoll(now), WhatToShow(now))) {
+    // A busy poll that would see nothing new: rest until something happens, so the loop does not spin a core.
+    handOver_.SleepUntil(*until, !scripted());
+    CheckQuit();
+    now = Clock::now();
+    PublishIfDue(now);
+  }
+  // At most one button change per read, and a press stays down for a while: every click is seen.
+  const MouseState state = scripted() ? ReadScript() : handOver_.ReadPointer(now);
+  NoteMouseRead(state);
+  pacing_.MouseRead(state, generation());
+  return state;
+}
+
+std::int32_t WindowHost::ReadTimeOfDay() {
+  CheckQuit();
+  PublishIfDue(Clock::now());
+  LocalClock clock = ReadLocalClock();
+  const auto now = Clock::now();
+  if (const auto until = pacing_.ClockRest(
+          now, {clock.secondsSinceMidnight, clock.untilNextSecond, generation()}, WhatToShow(now))) {
+    // Polling for the next second: rest until it comes.
+    handOver_.SleepUntil(*until, false);
+    CheckQuit();
+    PublishIfDue(Clock::now());
+    clock = ReadLocalClock();
+  }
+  pacing_.ClockRead(clock.secondsSinceMidnight, generation());
+  return clock.secondsSinceMidnight;
+}
+
+void WindowHost::WaitUntil(Clock::time_point deadline) {
+  if (handOver_.SleepUntilQuit(deadline - kSpinStretch)) return;
+  while (Clock::now() < deadline) {
+  }
+}
+
+ri3::Shown WindowHost::WhatToShow(Clock::time_point now) const {
+  ri3::Shown s;
+  if (!display_) return s;
+  s.generation = display_->generation();
+  s.graphics = display_->mode() == DisplayMode::Graphics;
+  if (s.graphics) {
+    s.arrow = CursorVisible();
+    if (s.arrow && scripted()) {
+      // The script's pointer; the real one the window's thread keeps itself.
+      const MouseState& last = pacing_.lastMouse();
+      s.arrowX = last.x >= 0 ? last.x : static_cast<std::int16_t>(kScreenWidth / 2);
+      s.arrowY = last.y >= 0 ? last.y : static_cast<std::int16_t>(kScreenHeight / 2);
+    }
+  } else {
+    s.textCursor = pacing_.CursorOn(now);
+  }
+  return s;
+}
+
+Clock::time_point WindowHost::NextFrameAt(Clock::time_point now) const {
+  return display_ ? pacing_.NextFrameAt(now, WhatToShow(now)) : Pacing::kNever;
+}
+
+void WindowHost::PublishIfDue(Clock::time_point now) {
+  if (NextFrameAt(now) <= now) Publish(now);
+}
+
+void WindowHost::Publish(Clock::time_point now) {
+  if (!display_) return;
+  const ri3::Shown s = WhatToShow(now);
+  const auto begin = Clock::now();
+  // A copy an animation is still composing is left to it.
+  back_ = recorder_->Writable(std::move(back_));
+  *back_ = *display_;
+  const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+  handOver_.HandOver(back_, {s.textCursor, s.arrow, s.arrowX, s.arrowY}, micros);
+  view_->Wake();
+  pacing_.Published(now, s);
+}
+
+void WindowHost::HoldStopMessage() {
+  const auto until = Clock::now() + kStopMessageTime;
+  const std::uint64_t seen = handOver_.dismissals();
+  for (;;) {
+    if (handOver_.quit() || handOver_.dismissals() != seen) return;
+    const auto now = Clock::now();
+    if (now >= until) return;
+    PublishIfDue(now);  // the message, with its blinking cursor
+    handOver_.SleepUntilDismissed(std::min(until, NextFrameAt(Clock::now())), seen);
+  }
+}
+
+void WindowHost::ShowNow(bool present) {
+  Publish(Clock::now());
+  const std::uint64_t serial = handOver_.AskForNow(present);
+  view_->Wake();
+  handOver_.AwaitShown(serial, present);
+}
+
+}  // namespace ri3
