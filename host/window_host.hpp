@@ -9,8 +9,8 @@
 // its waits and reads, at most one per display refresh. The window itself is a WindowView (the SDL one:
 // host/sdl_window.hpp). The threads meet in the WindowHandOver (host/window_hand_over.hpp), through which the
 // pictures, the pointer, its buttons (kept in a ButtonQueue, so no click is lost between two polls), a quit
-// and a dismissal pass; besides it the window's thread uses the GifRecorder (F9, --gif), which guards itself,
-// and reads the settings and the clock, which do not change.
+// and a dismissal pass. Besides it the window's thread uses only the GifRecorder (F9, --gif), which guards
+// itself, and what stays as it was at the start: the settings, the clock's start, whether to trace.
 
 #include <chrono>
 #include <cstdint>
