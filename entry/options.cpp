@@ -78,18 +78,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.host.clockSeconds = ParseClock(value());
       o.clockGiven = true;
     } else if (a == "--record") {
-      o.host.recordFile = value();
+      o.record.recordFile = value();
     } else if (a == "--gif") {
-      o.host.gifFile = value();
+      o.record.gifFile = value();
     } else if (a == "--gif-scale") {
       const std::string& v = value();
       int n = 0;
       const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
       if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 8)
         throw UsageError{"--gif-scale wants a whole number from 1 to 8, not '" + v + "'"};
-      o.host.gifScale = n;
+      o.record.gifScale = n;
     } else if (a == "--shots") {
-      o.shotsDir = value();
+      o.record.shotsDir = value();
     } else if (a == "--shot-at") {
       const std::string& v = value();
       const auto eq = v.find('=');
@@ -104,9 +104,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (seconds < 0 || seconds > 86400 || name.size() < 5 || name.substr(name.size() - 4) != ".png" ||
           name.find('/') != std::string::npos || name[0] == '.')
         throw UsageError("--shot-at wants SECONDS=NAME.png, not '" + v + "'");
-      o.host.shotsAt.push_back({static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name});
+      o.record.shotsAt.push_back({static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name});
     } else if (a == "--scene-shots") {
-      o.host.sceneShots = true;
+      o.record.sceneShots = true;
     } else if (a == "--trace") {
       o.host.trace = true;
     } else if (a == "--adapter") {

@@ -1,9 +1,11 @@
 #pragma once
 // The command line of ri3plus. The game itself reads none of it: only the hosts and the entry do.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/errors.hpp"
@@ -11,14 +13,24 @@
 
 namespace ri3 {
 
+// What the run's recorders are asked for; paths as given.
+struct RecordSettings {
+  std::optional<std::filesystem::path> shotsDir;               // --shots (default: the starting folder)
+  bool sceneShots = false;                                     // --scene-shots
+  std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // --shot-at: program time, file name
+  std::optional<std::filesystem::path> recordFile;             // --record
+  std::optional<std::filesystem::path> gifFile;                // --gif
+  int gifScale = 1;                                            // --gif-scale
+};
+
 struct Options {
   std::optional<std::filesystem::path> dataDir;
   bool headless = false;
-  // As given; the entry reads the script into host.script and takes shotsDir from the starting folder.
+  // As given; the entry reads the script into host.script.
   std::optional<std::filesystem::path> inputFile;
   bool clockGiven = false;  // --clock was on the command line: it wins over a recording's own time
-  std::optional<std::filesystem::path> shotsDir;
-  HostConfig host;  // --clock, --shot-at, --scene-shots, --trace, --adapter, --no-mouse
+  HostConfig host;          // --clock, --trace, --adapter, --no-mouse
+  RecordSettings record;
   int scale = 0;    // 0: the largest that fits the desktop
   bool fullscreen = false;
   bool help = false;
