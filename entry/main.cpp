@@ -88,8 +88,10 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
 // --shot-at), --record, --gif.
 std::vector<std::unique_ptr<Recorder>> MakeRecorders(const RecordSettings& record) {
   std::vector<std::unique_ptr<Recorder>> recorders;
-  recorders.push_back(std::make_unique<ShotRecorder>(ShotSettings{*record.shotsDir, record.sceneShots, record.shotsAt}));
-  if (record.recordFile) recorders.push_back(std::make_unique<InputRecording>(*record.recordFile, RI3_VERSION));
+  recorders.push_back(
+      std::make_unique<ShotRecorder>(ShotSettings{*record.shotsDir, record.sceneShots, record.shotsAt}));
+  if (record.recordFile)
+    recorders.push_back(std::make_unique<InputRecording>(*record.recordFile, RI3_VERSION));
   if (record.gifFile) {
     auto gif = std::make_unique<GifRecorder>(record.gifScale, GifRecorder::Ending::kThrow);
     gif->Start(*record.gifFile, 0);

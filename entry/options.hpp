@@ -31,7 +31,7 @@ struct Options {
   bool clockGiven = false;  // --clock was on the command line: it wins over a recording's own time
   HostConfig host;          // --clock, --trace, --adapter, --no-mouse
   RecordSettings record;
-  int scale = 0;    // 0: the largest that fits the desktop
+  int scale = 0;  // 0: the largest that fits the desktop
   bool fullscreen = false;
   bool help = false;
   bool version = false;

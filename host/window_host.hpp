@@ -103,7 +103,7 @@ class WindowHost final : public HostBase {
   bool waitedSincePoll_ = true;
 
   WindowHandOver handOver_;  // all the two threads share
-  GifRecorder animation_;  // F9's
+  GifRecorder animation_;    // F9's
   std::unique_ptr<Window> window_;
   std::thread thread_;
 };

@@ -9,7 +9,8 @@
 
 namespace ri3 {
 
-GifRecorder::GifRecorder(int scale, Ending ending) : scale_(scale), ending_(ending), thread_([this] { Run(); }) {}
+GifRecorder::GifRecorder(int scale, Ending ending)
+    : scale_(scale), ending_(ending), thread_([this] { Run(); }) {}
 
 GifRecorder::~GifRecorder() {
   {

@@ -30,7 +30,8 @@ class Recorder {
   // `display` is shown from program time `micros` on, with the arrow's tip at (x, y) when `arrow`. It comes
   // from the thread that shows the pictures (the window's own, in the window); `display` is only valid
   // during the call.
-  virtual void Shown(const Display& /*display*/, bool /*arrow*/, int /*x*/, int /*y*/, std::uint64_t /*micros*/) {}
+  virtual void Shown(const Display& /*display*/, bool /*arrow*/, int /*x*/, int /*y*/,
+                     std::uint64_t /*micros*/) {}
 
   // The run is over at program time `micros`; it began at the time of day `startClockMicros` (microseconds
   // since midnight). Writes what was recorded; throws what writing failed with.
