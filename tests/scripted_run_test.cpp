@@ -1,6 +1,6 @@
-// Whole runs of the real program on the built data set, one per script in tests/runs/: the scenes in order, FACE.DAT
-// byte for byte, the part and grade files the result scene opens, the farewell on stdout, and every scene's
-// picture against the golden one in tests/golden/ (RI3_UPDATE_GOLDEN=1 rewrites them: `make golden`).
+// Whole runs of the real program on the built data set, one per script in tests/runs/: the scenes in order,
+// FACE.DAT byte for byte, the part and grade files the result scene opens, the farewell on stdout, and every
+// scene's picture against the golden one in tests/golden/ (RI3_UPDATE_GOLDEN=1 rewrites them: `make golden`).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/outline_model.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
 
@@ -35,12 +36,12 @@ struct RunCase {
 
 // The untouched run's moments in program time (its scenes' times are pinned by ScriptedRunTiming below).
 const std::vector<std::string> kUntouchedShotAt = {
-    "2.5=m1-LogoAtFullBrightness.png",     // the logo's fade-in is over at 1.995 s; its wait lasts to 3 s
-    "10=m2-TitleWithItsSpacedLines.png",   // the intro's fade-in is over at 9.02 s; its wait lasts to 11 s
-    "20.18=m3-FaceWithItsGrade.png",       // the last grade frame, 20.1207 .. 20.1907 s
+    "2.5=m1-LogoAtFullBrightness.png",       // the logo's fade-in is over at 1.995 s; its wait lasts to 3 s
+    "10=m2-TitleWithItsSpacedLines.png",     // the intro's fade-in is over at 9.02 s; its wait lasts to 11 s
+    "20.18=m3-FaceWithItsGrade.png",         // the last grade frame, 20.1207 .. 20.1907 s
     "20.193=m4-CirclePictureOnTheFace.png",  // the click at 20.1908 s: the circle picture, 7 steps of white
-    "20.2728=m5-WhiteOutClosingIn.png",    // step 40 of the white-out: circles of radius 168
-    "26.55=m6-CreditsHalfTyped.png",       // line 9 is typed from 26.4124 s to 26.7324 s
+    "20.2728=m5-WhiteOutClosingIn.png",      // step 40 of the white-out: circles of radius 168
+    "26.55=m6-CreditsHalfTyped.png",         // line 9 is typed from 26.4124 s to 26.7324 s
 };
 
 const RunCase kRuns[] = {
@@ -66,60 +67,15 @@ const RunCase kRuns[] = {
     {"worst", {21, 19, 12}, {4, 1, 3, 2, 3}, {0, 0, 0}, 'A', {"m1-FaceWithItsGrade.png"}},
 };
 
-void PrintTo(const RunCase& r, std::ostream* os) { *os << r.script; }
-
-// The face outline as the face shape board draws it (centre 285, top 223), pixel by pixel: each segment is the
-// ideal line sampled once per step along its major axis, the minor coordinate rounded to the nearest pixel with
-// halves going towards the segment's end point.
-std::set<std::pair<int, int>> Outline(const std::array<int, 3>& m) {
-  const int cx = 285, ty = 223;
-  const int pts[12][2] = {{cx + 23, ty},        {cx + 23, ty + 10},   {cx + m[0], ty + 20}, {cx + m[1], ty + 40},
-                          {cx + m[2], ty + 50}, {cx + 2, ty + 60},    {cx - 2, ty + 60},    {cx - m[2], ty + 50},
-                          {cx - m[1], ty + 40}, {cx - m[0], ty + 20}, {cx - 23, ty + 10},   {cx - 23, ty}};
-  std::set<std::pair<int, int>> px;
-  for (int s = 0; s < 11; ++s) {
-    const int x0 = pts[s][0], y0 = pts[s][1], dx = pts[s + 1][0] - x0, dy = pts[s + 1][1] - y0;
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    if (steps == 0) {
-      px.insert({x0, y0});
-      continue;
-    }
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    for (int i = 0; i <= steps; ++i) {
-      const int along = i * (major > 0 ? 1 : -1);
-      const int across = (2 * i * std::abs(minor) + steps) / (2 * steps) * (minor > 0 ? 1 : -1);
-      px.insert(xMajor ? std::pair{x0 + along, y0 + across} : std::pair{x0 + across, y0 + along});
-    }
-  }
-  return px;
-}
-
-std::string ExpectedFaceDat(const std::array<int, 3>& measures) {
-  const auto outline = Outline(measures);
-  std::string out;
-  for (int y = 223; y <= 283; ++y) {
-    int n = 61;
-    for (int x = 285; x <= 345; ++x)
-      if (outline.count({x, y})) {
-        n = x - 285;
-        break;
-      }
-    out += " " + std::to_string(n) + " \r\n";
-  }
-  return out;
+void PrintTo(const RunCase& r, std::ostream* os) {
+  *os << r.script;
 }
 
 std::vector<std::string> ExpectedResultOpens(const RunCase& r) {
   const char a = 'A', b = 'B';
-  std::vector<std::string> files = {"DATA1.BSP",
-                                    "DATA1.SPR",
-                                    "DATA3.BSP",
-                                    std::string("DATA3") + (r.variants[1] ? b : a) + ".SPR",
-                                    "DATA4.BSP",
-                                    "DATA4.SPR",
-                                    "DATA5.BSP",
-                                    "DATA5.SPR"};
+  std::vector<std::string> files = {
+      "DATA1.BSP", "DATA1.SPR", "DATA3.BSP", std::string("DATA3") + (r.variants[1] ? b : a) + ".SPR",
+      "DATA4.BSP", "DATA4.SPR", "DATA5.BSP", "DATA5.SPR"};
   if (r.choices[4] != 5) {
     files.push_back(std::string("DATA6") + (r.variants[2] ? b : a) + ".BSP");
     files.push_back(std::string("DATA6") + (r.variants[2] ? b : a) + ".SPR");
@@ -155,7 +111,8 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
   const fs::path data = dir.path() / "data", shots = dir.path() / "shots";
   CopyDataSet(data);
   fs::create_directories(shots);
-  const std::string script = ReadFile(fs::path(RI3_SOURCE_DIR) / "tests/runs" / (std::string(r.script) + ".txt"));
+  const std::string script =
+      ReadFile(fs::path(RI3_SOURCE_DIR) / "tests/runs" / (std::string(r.script) + ".txt"));
   std::vector<std::string> args = {"--scene-shots", "--shots", shots.string()};
   for (const std::string& at : r.shotAt) {
     args.push_back("--shot-at");
@@ -164,16 +121,20 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
   const RunResult result = RunHeadless(data, script, args);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
-  const std::vector<std::string> scenes = {
-      "StartupChecks",   "Fonts",           "Logo",           "Intro",      "Backdrop",
-      "FaceShapeBoard",  "SelectionBoard2", "SelectionBoard3", "SelectionBoard4", "SelectionBoard5",
-      "SelectionBoard6", "ShadedFace",      "Result",         "Farewell"};
+  const std::vector<std::string> scenes = {"StartupChecks",   "Fonts",           "Logo",
+                                           "Intro",           "Backdrop",        "FaceShapeBoard",
+                                           "SelectionBoard2", "SelectionBoard3", "SelectionBoard4",
+                                           "SelectionBoard5", "SelectionBoard6", "ShadedFace",
+                                           "Result",          "Farewell"};
   EXPECT_EQ(TraceEvents(result.err, "begin"), scenes);
   EXPECT_EQ(TraceEvents(result.err, "end"), scenes);
-  EXPECT_EQ(ReadFile(data / "FACE.DAT"), ExpectedFaceDat(r.measures));
+  EXPECT_EQ(ReadFile(data / "FACE.DAT"), ModelFaceDat(r.measures));
   EXPECT_EQ(ResultOpens(result.err), ExpectedResultOpens(r));
   EXPECT_EQ(result.out.rfind(std::string(30, ' ') + "\"MIRAVELLO 3 plus\"\n\n  Thank you for using 'RI3+'.\n"
-                             "  Programed by ", 0), 0u) << result.out;
+                                                    "  Programed by ",
+                             0),
+            0u)
+      << result.out;
   EXPECT_NE(result.out.find("\n  Qolmaven\n"), std::string::npos);
 
   // Every scene's picture at its end, and the run's chosen moments, pixel for pixel.
@@ -314,18 +275,6 @@ TEST(ScriptedRunModel, WaitSecondsCountsTheFirstReadUnlessTheClockShowsSecondZer
   // 12:00:00.5 shows second 0: no change until :01, then :02 and :03.
   EXPECT_EQ(WaitSecondsEnd(500'000, 3), 3'000'000u);
   EXPECT_EQ(WaitSecondsEnd(0, 1), 1'000'000u);
-}
-
-TEST(ScriptedRunModel, TheOutlineModelGivesTheKnownProfile) {
-  // The untouched outline: 23 on its first eleven lines and 0 on the last.
-  const std::string dat = ExpectedFaceDat({21, 19, 14});
-  EXPECT_EQ(dat.substr(0, 6 * 11), [] {
-    std::string s;
-    for (int i = 0; i < 11; ++i) s += " 23 \r\n";
-    return s;
-  }());
-  EXPECT_EQ(dat.substr(dat.size() - 5), " 0 \r\n");
-  EXPECT_EQ(std::count(dat.begin(), dat.end(), '\n'), 61);
 }
 
 }  // namespace
