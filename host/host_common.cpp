@@ -8,6 +8,7 @@
 #include "core/careful_write.hpp"
 #include "core/display.hpp"
 #include "core/errors.hpp"
+#include "core/scene_shot_name.hpp"
 #include "host/png_writer.hpp"
 #include "host/screen_render.hpp"
 
@@ -66,9 +67,7 @@ void HostBase::Trace(std::string_view event, std::string_view detail) {
 void HostBase::SceneEnded(std::string_view scene) {
   ++sceneNumber_;
   if (!config_.sceneShots) return;
-  char number[16];
-  std::snprintf(number, sizeof number, "%02d-", sceneNumber_);
-  WriteShot(number + std::string(scene) + ".png");
+  WriteShot(SceneShotName(sceneNumber_, scene));
 }
 
 void HostBase::WriteShot(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tests/support/outline_model.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace ri3::test {
 namespace {
@@ -103,6 +105,35 @@ std::vector<std::string> ResultOpens(const std::string& err) {
   return opens;
 }
 
+std::size_t DifferingPixels(const RgbImage& a, const RgbImage& b) {
+  std::size_t differing = 0;
+  for (std::size_t p = 0; p < a.pixels.size() && p < b.pixels.size(); ++p)
+    differing += a.pixels[p] != b.pixels[p] ? 1 : 0;
+  return differing;
+}
+
+// `make golden`: the golden folder takes the run's pictures where they differ from it or are new, loses those
+// the run no longer makes, and every change is printed ("golden: changed untouched/13-Result.png") for a
+// look at the pictures before they are committed.
+void RenewGolden(const fs::path& golden, const fs::path& shots, const std::vector<std::string>& pictures) {
+  fs::create_directories(golden);
+  const std::string script = golden.filename().string();
+  for (const std::string& name : pictures) {
+    const auto before = ReadPng(golden / name), now = ReadPng(shots / name);
+    ASSERT_TRUE(now.has_value()) << name;
+    if (before && before->pixels.size() == now->pixels.size() && DifferingPixels(*before, *now) == 0)
+      continue;
+    fs::copy_file(shots / name, golden / name, fs::copy_options::overwrite_existing);
+    std::printf("golden: %s %s/%s\n", before ? "changed" : "new", script.c_str(), name.c_str());
+  }
+  for (const auto& entry : fs::directory_iterator(golden)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(pictures.begin(), pictures.end(), name) != pictures.end()) continue;
+    fs::remove(entry.path());
+    std::printf("golden: removed %s/%s\n", script.c_str(), name.c_str());
+  }
+}
+
 class ScriptedRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
@@ -121,11 +152,7 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
   const RunResult result = RunHeadless(data, script, args);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
-  const std::vector<std::string> scenes = {"StartupChecks",   "Fonts",           "Logo",
-                                           "Intro",           "Backdrop",        "FaceShapeBoard",
-                                           "SelectionBoard2", "SelectionBoard3", "SelectionBoard4",
-                                           "SelectionBoard5", "SelectionBoard6", "ShadedFace",
-                                           "Result",          "Farewell"};
+  const std::vector<std::string> scenes = SceneNames();
   EXPECT_EQ(TraceEvents(result.err, "begin"), scenes);
   EXPECT_EQ(TraceEvents(result.err, "end"), scenes);
   EXPECT_EQ(ReadFile(data / "FACE.DAT"), ModelFaceDat(r.measures));
@@ -138,28 +165,26 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
   EXPECT_NE(result.out.find("\n  Qolmaven\n"), std::string::npos);
 
   // Every scene's picture at its end, and the run's chosen moments, pixel for pixel.
-  const fs::path golden = fs::path(RI3_SOURCE_DIR) / "tests/golden" / r.script;
-  const bool update = std::getenv("RI3_UPDATE_GOLDEN") != nullptr;
   std::vector<std::string> pictures;
-  for (std::size_t i = 0; i < scenes.size(); ++i)
-    pictures.push_back((i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + "-" + scenes[i] + ".png");
+  for (const std::string& scene : scenes) pictures.push_back(SceneShot(scene));
   pictures.insert(pictures.end(), r.momentShots.begin(), r.momentShots.end());
+  for (const std::string& name : pictures) ASSERT_TRUE(fs::exists(shots / name)) << name;
+  const fs::path golden = fs::path(RI3_SOURCE_DIR) / "tests/golden" / r.script;
+  if (std::getenv("RI3_UPDATE_GOLDEN") != nullptr) {
+    RenewGolden(golden, shots, pictures);
+    return;
+  }
   for (const std::string& name : pictures) {
-    ASSERT_TRUE(fs::exists(shots / name)) << name;
-    if (update) {
-      fs::create_directories(golden);
-      fs::copy_file(shots / name, golden / name, fs::copy_options::overwrite_existing);
-      continue;
-    }
     const auto want = ReadPng(golden / name), got = ReadPng(shots / name);
     ASSERT_TRUE(want.has_value()) << "no golden picture " << (golden / name) << "; run `make golden`";
     ASSERT_TRUE(got.has_value()) << name;
-    std::size_t differing = 0;
-    for (std::size_t p = 0; p < want->pixels.size() && p < got->pixels.size(); ++p)
-      differing += want->pixels[p] != got->pixels[p] ? 1 : 0;
     EXPECT_EQ(want->pixels.size(), got->pixels.size()) << name;
-    EXPECT_EQ(differing, 0u) << name << " differs from its golden picture";
+    EXPECT_EQ(DifferingPixels(*want, *got), 0u) << name << " differs from its golden picture";
   }
+  // A picture the run no longer makes (a scene renumbered or gone) is not left behind to mislead.
+  for (const auto& entry : fs::directory_iterator(golden))
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), entry.path().filename().string()), pictures.end())
+        << entry.path() << " is a golden picture no run makes; run `make golden`";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRun, ::testing::ValuesIn(kRuns),
@@ -227,45 +252,52 @@ TEST(ScriptedRunTiming, EverySceneLastsTheSumOfItsWaits) {
   std::uint64_t whiteOut = 0;
   for (std::uint64_t p = 1; p <= 63; ++p) whiteOut += 100 * p;
 
-  // Durations up to the scene's clock-second wait, the wait's count, and what follows it.
+  // Each scene's duration up to its clock-second wait, the wait's count, and what follows it.
   struct Expected {
-    const char* scene;
     std::uint64_t before;
     int seconds;
     std::uint64_t after;
   };
-  const Expected expected[] = {
-      {"StartupChecks", 25 * 3000, 0, 0},
-      {"Fonts", 0, 0, 0},
-      {"Logo", kFade * 30'000, 3, kStep * 2 * 30'000 + kFade * 5000},  // fade in, flare, fade out
-      {"Intro", kFade * 30'000, 3, kStep * 30'000},                    // fade in, fade to white
-      {"Backdrop", 0, 0, 0},
-      {"FaceShapeBoard", kStep * 30'000 + click, 0, 0},  // fade to target, OK
-      {"SelectionBoard2", click, 0, 0},
-      {"SelectionBoard3", click, 0, 0},
-      {"SelectionBoard4", click, 0, 0},
-      {"SelectionBoard5", click, 0, 0},
-      {"SelectionBoard6", click, 0, 0},
-      {"ShadedFace", kFade * 30'000 + kRead + kFade * 30'000 + 8 * 40'000, 0, 0},  // out, seed, in, 8 frames
-      {"Result", 150 * 4000 + 5 * 70'000 + kRead + whiteOut + kStep * 30'000 + credits + kStep * 30'000, 5,
-       0},
-      {"Farewell", kFade * 10'000, 0, 0},
+  const std::map<std::string, Expected> expected = {
+      {"StartupChecks", {25 * 3000, 0, 0}},
+      {"Fonts", {0, 0, 0}},
+      {"Logo", {kFade * 30'000, 3, kStep * 2 * 30'000 + kFade * 5000}},  // fade in, flare, fade out
+      {"Intro", {kFade * 30'000, 3, kStep * 30'000}},                    // fade in, fade to white
+      {"Backdrop", {0, 0, 0}},
+      {"FaceShapeBoard", {kStep * 30'000 + click, 0, 0}},  // fade to target, OK
+      {"SelectionBoard2", {click, 0, 0}},
+      {"SelectionBoard3", {click, 0, 0}},
+      {"SelectionBoard4", {click, 0, 0}},
+      {"SelectionBoard5", {click, 0, 0}},
+      {"SelectionBoard6", {click, 0, 0}},
+      {"ShadedFace",
+       {kFade * 30'000 + kRead + kFade * 30'000 + 8 * 40'000, 0, 0}},  // out, seed, in, 8 frames
+      {"Result",
+       {150 * 4000 + 5 * 70'000 + kRead + whiteOut + kStep * 30'000 + credits + kStep * 30'000, 5, 0}},
+      {"Farewell", {kFade * 10'000, 0, 0}},
   };
   const std::vector<SceneTime> times = SceneTimes(result.err);
-  ASSERT_EQ(times.size(), std::size(expected)) << result.err;
+  std::vector<std::string> timed;
+  for (const SceneTime& time : times) timed.push_back(time.scene);
+  ASSERT_EQ(timed, SceneNames()) << result.err;
   std::uint64_t t = 0;
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    const Expected& e = expected[i];
-    EXPECT_EQ(times[i].scene, e.scene);
-    EXPECT_EQ(times[i].begin, t) << e.scene << " begins";
+  for (const SceneTime& time : times) {
+    const auto found = expected.find(time.scene);
+    if (found == expected.end()) {
+      ADD_FAILURE() << time.scene << " has no duration here: add the sum of its waits to this table";
+      t = time.end;
+      continue;
+    }
+    const Expected& e = found->second;
+    EXPECT_EQ(time.begin, t) << time.scene << " begins";
     t += e.before;
     if (e.seconds > 0) {
-      EXPECT_EQ(times[i].clockWait - times[i].begin, t - times[i].begin) << e.scene << "'s clock wait begins";
+      EXPECT_EQ(time.clockWait - time.begin, t - time.begin) << time.scene << "'s clock wait begins";
       t = WaitSecondsEnd(t, e.seconds);
     }
     t += e.after;
-    EXPECT_EQ(times[i].end - times[i].begin, t - times[i].begin) << e.scene << " lasts";
-    t = times[i].end;  // one scene's error is not counted again in the next
+    EXPECT_EQ(time.end - time.begin, t - time.begin) << time.scene << " lasts";
+    t = time.end;  // one scene's error is not counted again in the next
   }
 }
 
