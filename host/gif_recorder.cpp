@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/errors.hpp"
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 
 namespace ri3 {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/display.hpp"
-#include "host/gif_animation.hpp"
-#include "host/screen_picture.hpp"
+#include "record/gif_animation.hpp"
+#include "record/screen_picture.hpp"
 
 namespace ri3 {
 

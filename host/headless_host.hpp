@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 
 namespace ri3 {
 

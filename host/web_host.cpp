@@ -10,10 +10,10 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
-#include "host/arrow_cursor.hpp"
-#include "host/gif_animation.hpp"
-#include "host/png_writer.hpp"
-#include "host/screen_render.hpp"
+#include "record/arrow_cursor.hpp"
+#include "record/gif_animation.hpp"
+#include "record/png_writer.hpp"
+#include "record/screen_render.hpp"
 
 // --- the page's side (web/page.js sets up Module.web) ---
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/button_queue.hpp"
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 
 namespace ri3 {
 

@@ -21,11 +21,11 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
-#include "host/arrow_cursor.hpp"
 #include "host/gif_recorder.hpp"
-#include "host/png_writer.hpp"
-#include "host/screen_picture.hpp"
-#include "host/screen_render.hpp"
+#include "record/arrow_cursor.hpp"
+#include "record/png_writer.hpp"
+#include "record/screen_picture.hpp"
+#include "record/screen_render.hpp"
 
 namespace ri3 {
 

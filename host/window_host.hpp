@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "host/gif_recorder.hpp"
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 #include "host/window_hand_over.hpp"
 
 namespace ri3 {

@@ -1,4 +1,4 @@
-#include "host/options.hpp"
+#include "entry/options.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -6,8 +6,8 @@
 
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "host/input_recorder.hpp"
-#include "host/input_script.hpp"
+#include "record/input_recorder.hpp"
+#include "record/input_script.hpp"
 
 namespace ri3 {
 

@@ -1,5 +1,6 @@
 #pragma once
-// What both hosts share: the run's settings from the command line, tracing, shots and the mouse script.
+// The hosts' base: what every host shares (the run's settings from the command line, tracing, shots and the
+// mouse script).
 
 #include <cstdint>
 #include <filesystem>
@@ -10,9 +11,9 @@
 #include <vector>
 
 #include "core/host.hpp"
-#include "host/gif_animation.hpp"
-#include "host/input_recorder.hpp"
-#include "host/input_script.hpp"
+#include "record/gif_animation.hpp"
+#include "record/input_recorder.hpp"
+#include "record/input_script.hpp"
 
 namespace ri3 {
 

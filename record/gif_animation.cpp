@@ -1,4 +1,4 @@
-#include "host/gif_animation.hpp"
+#include "record/gif_animation.hpp"
 
 #include <gif_lib.h>
 

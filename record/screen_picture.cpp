@@ -1,10 +1,10 @@
-#include "host/screen_picture.hpp"
+#include "record/screen_picture.hpp"
 
 #include <algorithm>
 #include <span>
 
-#include "host/arrow_cursor.hpp"
-#include "host/screen_render.hpp"
+#include "record/arrow_cursor.hpp"
+#include "record/screen_render.hpp"
 
 namespace ri3 {
 

@@ -1,4 +1,4 @@
-#include "app/data_location.hpp"
+#include "entry/data_location.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/data_location.hpp"
 #include "app/sequence.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
+#include "entry/data_location.hpp"
+#include "entry/options.hpp"
 #include "host/headless_host.hpp"
-#include "host/options.hpp"
-#include "host/screen_render.hpp"
+#include "record/screen_render.hpp"
 #ifdef RI3_HAVE_WINDOW
 #include "host/window_host.hpp"
 #endif

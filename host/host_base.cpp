@@ -1,4 +1,4 @@
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/scene_shot_name.hpp"
-#include "host/png_writer.hpp"
-#include "host/screen_render.hpp"
+#include "record/png_writer.hpp"
+#include "record/screen_render.hpp"
 
 namespace ri3 {
 

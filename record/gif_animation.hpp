@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/screen_picture.hpp"
+#include "record/screen_picture.hpp"
 
 namespace ri3 {
 

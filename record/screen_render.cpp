@@ -1,4 +1,4 @@
-#include "host/screen_render.hpp"
+#include "record/screen_render.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#include "host/cp437_font.hpp"
+#include "record/cp437_font.hpp"
 
 namespace ri3 {
 

@@ -12,9 +12,9 @@
 #include "app/sequence.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
-#include "host/options.hpp"
-#include "host/screen_render.hpp"
+#include "entry/options.hpp"
 #include "host/web_host.hpp"
+#include "record/screen_render.hpp"
 
 namespace fs = std::filesystem;
 using namespace ri3;

@@ -1,4 +1,4 @@
-#include "host/input_recorder.hpp"
+#include "record/input_recorder.hpp"
 
 #include <cstdio>
 

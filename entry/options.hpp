@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 
 namespace ri3 {
 
