@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
+#include "core/scene_shot_name.hpp"
 #include "record/arrow_cursor.hpp"
 #include "record/screen_render.hpp"
 
@@ -64,9 +64,7 @@ void ToRgba(std::span<const std::uint32_t> picture, std::vector<std::uint8_t>& r
 
 void PagePictures::SceneEnded(const Display& display, int number, std::string_view scene) {
   if (!sceneShots_) return;
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "%02d-", number);
-  Offer(display, prefix + std::string(scene) + ".png");
+  Offer(display, SceneShotName(number, scene));
 }
 
 void PagePictures::ShotAsked(const Display& display, const std::string& name) {

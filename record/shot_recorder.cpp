@@ -1,8 +1,8 @@
 #include "record/shot_recorder.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "core/scene_shot_name.hpp"
 #include "record/png_writer.hpp"
 #include "record/screen_render.hpp"
 
@@ -16,9 +16,7 @@ ShotRecorder::ShotRecorder(ShotSettings settings) : settings_(std::move(settings
 
 void ShotRecorder::SceneEnded(const Display& display, int number, std::string_view scene) {
   if (!settings_.sceneShots) return;
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "%02d-", number);
-  Write(display, prefix + std::string(scene) + ".png");
+  Write(display, SceneShotName(number, scene));
 }
 
 void ShotRecorder::ShotAsked(const Display& display, const std::string& name) {
