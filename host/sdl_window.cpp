@@ -18,11 +18,10 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
-#include "host/arrow_cursor.hpp"
-#include "host/gif_recorder.hpp"
-#include "host/png_writer.hpp"
-#include "host/screen_render.hpp"
 #include "host/window_host.hpp"
+#include "record/arrow_cursor.hpp"
+#include "record/png_writer.hpp"
+#include "record/screen_render.hpp"
 
 namespace ri3 {
 
@@ -331,8 +330,7 @@ void SdlWindow::Upload() {
     }
     SDL_UnlockTexture(texture_);
   }
-  if (host_.recorder().active())
-    host_.recorder().Shown(frame_, arrow_, shownArrow_.x, shownArrow_.y, host_.Now());
+  host_.PictureShown(*frame_, arrow_, shownArrow_.x, shownArrow_.y);
   needsUpload_ = false;
   needsPresent_ = true;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
@@ -454,12 +452,12 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
 }
 
 void SdlWindow::ToggleAnimation() {
-  GifRecorder& recorder = host_.recorder();
-  if (recorder.running(GifRecorder::kF9)) {
-    recorder.Stop(GifRecorder::kF9, host_.Now());  // the recorder prints the path once it is written
+  GifRecorder& recorder = host_.animation();
+  if (recorder.running()) {
+    recorder.Stop(host_.Now());  // the recorder prints the path once it is written
     return;
   }
-  recorder.Start(GifRecorder::kF9, StampedPath(".gif"), host_.Now());
+  recorder.Start(StampedPath(".gif"), host_.Now());
   ReportLine("recording an animated GIF; F9 again ends it");
   needsUpload_ = true;  // the recording begins with the picture on show
 }

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 #include "host/window_host.hpp"
 
 namespace ri3 {

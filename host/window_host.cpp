@@ -57,10 +57,9 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       startClock_(LocalClockMicros()),
       pacing_(start_, 16ms),
       back_(std::make_shared<Display>()),
-      recorder_(std::make_unique<GifRecorder>(config_.gifScale)) {
+      animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
   if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
   view_ = makeView(*this);
-  if (config_.gifFile) recorder_->Start(GifRecorder::kWholeRun, *config_.gifFile, 0);
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   auto ready = std::make_shared<std::promise<int>>();
@@ -96,18 +95,21 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::Finish() {
-  std::exception_ptr failure;
+  // An F9 animation still running is written whatever became of the run's recordings; it reports its own
+  // failure.
   try {
     HostBase::Finish();
   } catch (...) {
-    failure = std::current_exception();
+    animation_.Finish(Now(), startClock_);
+    throw;
   }
-  try {
-    recorder_->Finish(Now());
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
-  }
-  if (failure) std::rethrow_exception(failure);
+  animation_.Finish(Now(), startClock_);
+}
+
+void WindowHost::PictureShown(const Display& frame, bool arrow, int x, int y) {
+  const std::uint64_t now = Now();
+  TellShown(frame, arrow, x, y, now);
+  if (animation_.WantsPictures()) animation_.Shown(frame, arrow, x, y, now);
 }
 
 void WindowHost::AttachDisplay(const Display& display) {
@@ -231,8 +233,6 @@ void WindowHost::Publish(Clock::time_point now) {
   if (!display_) return;
   const ri3::Shown s = WhatToShow(now);
   const auto begin = Clock::now();
-  // A copy an animation is still composing is left to it.
-  back_ = recorder_->Writable(std::move(back_));
   *back_ = *display_;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   handOver_.HandOver(back_, {s.textCursor, s.arrow, s.arrowX, s.arrowY}, micros);

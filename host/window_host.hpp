@@ -9,8 +9,9 @@
 // its waits and reads, at most one per display refresh. The window itself is a WindowView (the SDL one:
 // host/sdl_window.hpp). The threads meet in the WindowHandOver (host/window_hand_over.hpp), through which the
 // pictures, the pointer, its buttons (kept in a ButtonQueue, so no click is lost between two polls), a quit
-// and a dismissal pass. Besides it the window's thread uses only the GifRecorder (F9, --gif), which guards
-// itself, and what stays as it was at the start: the settings, the clock's start, whether to trace.
+// and a dismissal pass. Besides it the window's thread tells the run's recorders and F9's GifRecorder of each
+// picture it shows (PictureShown; a recorder that wants pictures guards itself), and reads only what stays
+// as it was at the start: the settings, the clock's start, whether to trace.
 
 #include <chrono>
 #include <cstdint>
@@ -19,17 +20,18 @@
 #include <memory>
 #include <thread>
 
-#include "host/gif_recorder.hpp"
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 #include "host/pacing.hpp"
 #include "host/window_hand_over.hpp"
+#include "record/gif_recorder.hpp"
 
 namespace ri3 {
 
 struct WindowSettings {
   int scale = 0;  // 0: the largest of 1, 2, 3 that fits the desktop
   bool fullscreen = false;
-  std::filesystem::path startDir;  // where F12 writes its pictures
+  std::filesystem::path startDir;  // where F12 and F9 write their pictures
+  int gifScale = 1;                // F9's animation at this many times 640x480
 };
 
 // The window itself, driven by the host from the window's own thread (all but Wake).
@@ -61,7 +63,7 @@ class WindowHost final : public HostBase {
   static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
 
   void AttachDisplay(const Display& display) override;
-  // Writes the recordings: the input, --gif's animation and an F9 animation still running.
+  // The recorders write what they recorded, and an F9 animation still running is written.
   void Finish() override;
   void HoldStopMessage() override;
   std::int32_t ReadTimeOfDay() override;
@@ -81,7 +83,9 @@ class WindowHost final : public HostBase {
 
   // --- what the window's thread uses ---
   WindowHandOver& handOver() { return handOver_; }
-  GifRecorder& recorder() { return *recorder_; }
+  GifRecorder& animation() { return animation_; }  // F9's
+  // The window shows `frame`, with the arrow's tip at (x, y) when `arrow`: the recorders are told.
+  void PictureShown(const Display& frame, bool arrow, int x, int y);
   const WindowSettings& settings() const { return settings_; }
 
  private:
@@ -104,7 +108,7 @@ class WindowHost final : public HostBase {
   std::shared_ptr<Display> back_;  // the copy of the screen being made
 
   WindowHandOver handOver_;
-  std::unique_ptr<GifRecorder> recorder_;
+  GifRecorder animation_;  // F9's
   std::unique_ptr<WindowView> view_;
   std::thread thread_;
 };
