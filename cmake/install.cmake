@@ -29,9 +29,17 @@ configure_file(${RI3_INSTALL_SOURCES}/${RI3_APP_ID}.metainfo.xml.in ${RI3_INSTAL
                @ONLY)
 configure_file(${RI3_INSTALL_SOURCES}/ri3plus.6.scd.in ${RI3_INSTALL_BUILT}/ri3plus.6.scd @ONLY)
 
-find_program(RI3_RSVG_CONVERT rsvg-convert REQUIRED)
-find_program(RI3_SCDOC scdoc REQUIRED)
+# The icons and the manual page are for installing, not for playing: without their tools (`make package`
+# installs them) the game builds all the same, and an install stops with the reason.
+find_program(RI3_RSVG_CONVERT rsvg-convert)
+find_program(RI3_SCDOC scdoc)
 find_program(RI3_GZIP gzip REQUIRED)
+if(NOT RI3_RSVG_CONVERT OR NOT RI3_SCDOC)
+  message(STATUS "rsvg-convert or scdoc is not installed: no icons or manual page (make package installs them)")
+  install(CODE "message(FATAL_ERROR \"the icons and the manual page need rsvg-convert (librsvg2-bin) and scdoc: \"
+                                    \"run make package, or scripts/deps.sh package, and build again\")")
+  return()
+endif()
 
 # The icon in the hicolor sizes, rendered from its SVG.
 set(RI3_ICON_SVG ${RI3_INSTALL_SOURCES}/ri3plus.svg)
