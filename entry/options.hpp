@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,20 @@ struct Options {
 struct UsageError : RunEnd {
   explicit UsageError(const std::string& message) : RunEnd(kExitUsage, message) {}
 };
+
+// One option of the command line: the synopsis, --help, the parser and the test of the manual page's and the
+// README's synopsis all read this table, so a new option is one entry here.
+struct OptionSpec {
+  std::string_view name;   // "--data"
+  std::string_view value;  // what its value is called ("DIR"); empty when it takes none
+  std::string_view help;   // --help's text; each '\n' starts a line of its own under the one before
+  void (*apply)(Options& options, const std::string& value);  // throws UsageError on a bad value
+  std::string_view alias = {};                                // "-h"
+  bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line
+};
+
+// Every option, in the synopsis's order.
+std::span<const OptionSpec> OptionTable();
 
 // Parses argv[1..]. Throws UsageError with a message on a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);
