@@ -1,23 +1,15 @@
 #include "host/host_base.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <vector>
 
-#include "core/careful_write.hpp"
 #include "core/display.hpp"
-#include "core/errors.hpp"
-#include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
 
 namespace ri3 {
 
 HostBase::HostBase(HostConfig config) : config_(std::move(config)) {
-  std::stable_sort(config_.shotsAt.begin(), config_.shotsAt.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
   if (config_.script) PlayScript(*config_.script);
-  if (config_.recordFile) recorder_ = std::make_unique<InputRecorder>();
 }
 
 void HostBase::PlayScript(std::vector<ScriptLine> lines) {
@@ -27,27 +19,32 @@ void HostBase::PlayScript(std::vector<ScriptLine> lines) {
 
 void HostBase::NoteMouseRead(MouseState state) {
   mouse_ = state;
-  if (recorder_) recorder_->Read(Now(), state);
+  for (Recorder* recorder : recorders_) recorder->MouseRead(Now(), state);
+}
+
+void HostBase::NoteTime() {
+  for (Recorder* recorder : recorders_) recorder->TimePassed(*display_, Now());
+}
+
+bool HostBase::PicturesWanted() const {
+  for (const Recorder* recorder : recorders_)
+    if (recorder->WantsPictures()) return true;
+  return false;
 }
 
 void HostBase::NoteShown(std::uint64_t now) {
-  if ((!config_.gifFile && !config_.animationFile) || !display_) return;
+  if (!display_ || !PicturesWanted()) return;
   const bool arrow = display_->mode() == DisplayMode::Graphics && CursorVisible();
   const Shown shown{display_->generation(), arrow, arrow ? mouse_.x : std::int16_t{-1},
                     arrow ? mouse_.y : std::int16_t{-1}};
-  if (picture_ && shown == shown_) return;
-  if (!picture_) {
-    for (const auto& file : {config_.gifFile, config_.animationFile})
-      if (file) animations_.push_back({*file, MakeAnimation(AnimationFormatOf(*file), config_.gifScale)});
-    picture_ = std::make_unique<ScreenPicture>();
-  }
+  if (shown_ == shown) return;
   shown_ = shown;
-  ComposePicture(*display_, arrow, shown.x, shown.y, *picture_);
-  for (const auto& recorded : animations_) recorded.animation->Show(*picture_, now);
+  TellShown(*display_, arrow, shown.x, shown.y, now);
 }
 
-void HostBase::WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+void HostBase::TellShown(const Display& display, bool arrow, int x, int y, std::uint64_t now) const {
+  for (Recorder* recorder : recorders_)
+    if (recorder->WantsPictures()) recorder->Shown(display, arrow, x, y, now);
 }
 
 std::int16_t HostBase::MouseReset(std::int16_t& buttons) {
@@ -66,31 +63,17 @@ void HostBase::Trace(std::string_view event, std::string_view detail) {
 
 void HostBase::SceneEnded(std::string_view scene) {
   ++sceneNumber_;
-  if (!config_.sceneShots) return;
-  char number[16];
-  std::snprintf(number, sizeof number, "%02d-", sceneNumber_);
-  WriteShot(number + std::string(scene) + ".png");
-}
-
-void HostBase::WriteShot(const std::string& name) {
-  std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  RenderScreen(*display_, rgb);
-  WritePng(config_.shotsDir / name, kScreenWidth, kScreenHeight, rgb);
-}
-
-void HostBase::TakeTimedShots() {
-  while (!config_.shotsAt.empty() && config_.shotsAt.front().first <= Now()) {
-    WriteShot(config_.shotsAt.front().second);
-    config_.shotsAt.erase(config_.shotsAt.begin());
-  }
+  for (Recorder* recorder : recorders_) recorder->SceneEnded(*display_, sceneNumber_, scene);
 }
 
 MouseState HostBase::ReadScript() {
-  return script_.Read(Now(), [this](const std::string& name) { WriteShot(name); });
+  return script_.Read(Now(), [this](const std::string& name) {
+    for (Recorder* recorder : recorders_) recorder->ShotAsked(*display_, name);
+  });
 }
 
 void HostBase::Finish() {
-  // Each file is written even when another one fails; the first failure is reported.
+  // Each recorder writes even when another one fails; the first failure is reported.
   std::exception_ptr failure;
   const auto attempt = [&](auto&& write) {
     try {
@@ -100,17 +83,10 @@ void HostBase::Finish() {
     }
   };
   attempt([&] {
-    for (const auto& name : script_.PendingShots()) WriteShot(name);
+    for (const auto& name : script_.PendingShots())
+      for (Recorder* recorder : recorders_) recorder->ShotAsked(*display_, name);
   });
-  if (recorder_)
-    attempt([&] {
-      const std::string text = recorder_->Script(config_.version, StartClockMicros(), Now());
-      WriteWholeFile(*config_.recordFile, text);
-    });
-  attempt([&] { NoteShown(Now()); });
-  for (auto& recorded : animations_)
-    attempt([&] { WriteAnimation(recorded.path, recorded.animation->Finish(Now())); });
-  animations_.clear();
+  for (Recorder* recorder : recorders_) attempt([&] { recorder->Finish(Now(), StartClockMicros()); });
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -1,11 +1,9 @@
-#include "scenes/face_state.hpp"
-
-#include "core/game.hpp"
+#include "scenes/face_outline.hpp"
 
 namespace ri3 {
 
-void DrawFaceOutline(Game& game, int cx, int ty, int colour) {
-  const int m1 = game.faceMeasures[1], m2 = game.faceMeasures[2], m3 = game.faceMeasures[3];
+void DrawFaceOutline(Display& display, const FaceMeasures& measures, int cx, int ty, int colour) {
+  const int m1 = measures[1], m2 = measures[2], m3 = measures[3];
   struct Point {
     int x, y;
   };
@@ -16,7 +14,7 @@ void DrawFaceOutline(Game& game, int cx, int ty, int colour) {
   };
   // No segment closes the top: the outline stays open between the last point and the first.
   for (int i = 0; i + 1 < 12; ++i)
-    game.display.Line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, colour);
+    display.Line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, colour);
 }
 
 }  // namespace ri3

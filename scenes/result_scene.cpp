@@ -1,4 +1,4 @@
-#include "scenes/result_animation.hpp"
+#include "scenes/result_scene.hpp"
 
 #include <iterator>
 #include <utility>
@@ -7,6 +7,7 @@
 #include "gfx/image_files.hpp"
 #include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
+#include "gfx/waits.hpp"
 #include "input/mouse.hpp"
 #include "scenes/face_composition.hpp"
 #include "scenes/face_evaluation.hpp"

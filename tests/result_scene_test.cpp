@@ -1,4 +1,4 @@
-#include "scenes/result_animation.hpp"
+#include "scenes/result_scene.hpp"
 
 #include <gtest/gtest.h>
 

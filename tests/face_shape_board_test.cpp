@@ -1,4 +1,4 @@
-#include "scenes/first_selection_board.hpp"
+#include "scenes/face_shape_board.hpp"
 
 #include <gtest/gtest.h>
 

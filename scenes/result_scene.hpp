@@ -1,6 +1,7 @@
 #pragma once
-// The result scene's last phase: an animation beside the finished face until a button, a white-out closing in
-// on the face, the typed credits and the maker's emblem. RunResultScene runs all three phases.
+// The result scene: the face composed (face_composition.hpp) and rated (face_evaluation.hpp), then its last
+// phase, an animation beside the finished face until a button, a white-out closing in on the face, the typed
+// credits and the maker's emblem.
 
 #include <array>
 #include <string_view>

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/display.hpp"
 #include "gfx/image_files.hpp"
 #include "gfx/palette_schemes.hpp"
 
@@ -36,8 +37,13 @@ inline constexpr std::array<IndexedColour, 4> kBoardColours = {{
 }};
 inline constexpr ColourSet kBoardPalette = WithColours(kScheme3, kBoardColours);
 
-// The face profile (FACE.DAT) has 61 lines, one per outline row 223..283, each the right half-width as
-// " N " CR LF.
+// The outline's rows kOutlineTop..kOutlineTop + 60, one half-width each in FACE.DAT, a line
+// " N " CR LF per row.
+inline constexpr int kOutlineRows = 61;
+
+// Scans each outline row rightwards from the centre for the outline, filling the way in colour 9, and gives
+// the half-widths found (61 where the scan meets no outline up to kOutlineScanRight).
+std::array<int, kOutlineRows> MeasureOutline(Display& display);
 
 // Runs the board to its OK; writes FaceMeasures and FACE.DAT. Leaves the cursor hidden.
 void RunFirstSelectionBoard(Game& game);

@@ -1,4 +1,4 @@
-#include "scenes/first_selection_board.hpp"
+#include "scenes/face_shape_board.hpp"
 
 #include <algorithm>
 #include <string>
@@ -11,13 +11,11 @@
 #include "gfx/palette_effects.hpp"
 #include "gfx/text_picture.hpp"
 #include "input/mouse.hpp"
-#include "scenes/face_state.hpp"
+#include "scenes/face_outline.hpp"
 
 namespace ri3 {
 
 namespace {
-
-constexpr int kCentreX = kOutlineCentre, kTopY = kOutlineTop;
 
 // Button bank slots.
 constexpr int kWidenUp = 1, kNarrowUp = 2, kWidenPressed = 3, kNarrowPressed = 4;
@@ -49,7 +47,7 @@ void DrawHandleBoxes(Game& game) {
     colours[r] = (m == kFaceMeasuresSmallest[r] || m == kFaceMeasuresLargest[r]) ? 4 : 1;
   }
   auto box = [&](int r, int side) {
-    const int x = kCentreX + side * game.faceMeasures[r], y = kRows[r].outlineY;
+    const int x = kOutlineCentre + side * game.faceMeasures[r], y = kRows[r].outlineY;
     game.display.Box(x - 3, y - 3, x + 3, y + 3, colours[r]);
   };
   for (int r = 1; r <= 3; ++r) box(r, +1);
@@ -58,7 +56,7 @@ void DrawHandleBoxes(Game& game) {
 
 void Redraw(Game& game) {
   DrawPictureFile(game, 225, 183, kFaceShapeArea.name, DrawMode::kCopy);
-  DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
+  DrawFaceOutline(game.display, game.faceMeasures, kOutlineCentre, kOutlineTop, kOutlineColour);
   DrawHandleBoxes(game);
 }
 
@@ -82,20 +80,21 @@ void StepMeasure(Game& game, const SpriteBank& buttons, int pressY, int step) {
   MouseShow(game);
 }
 
-// Scans each outline row rightwards from the centre for the outline, filling the way in colour 9, and writes
-// the half-widths found (61 where the scan meets no outline up to column 345).
-void MeasureOutline(Game& game, TextWriter& profile) {
-  for (int y = kTopY; y <= kTopY + 60; ++y) {
-    int x = kCentreX;
-    while (x <= kOutlineScanRight && game.display.GetPixel(x, y) != kOutlineColour) {
-      game.display.SetPixel(x, y, 9);
+}  // namespace
+
+std::array<int, kOutlineRows> MeasureOutline(Display& display) {
+  std::array<int, kOutlineRows> widths{};
+  for (int row = 0; row < kOutlineRows; ++row) {
+    const int y = kOutlineTop + row;
+    int x = kOutlineCentre;
+    while (x <= kOutlineScanRight && display.GetPixel(x, y) != kOutlineColour) {
+      display.SetPixel(x, y, 9);
       ++x;
     }
-    profile.Write(" " + std::to_string(x - kCentreX) + " \r\n");
+    widths[static_cast<std::size_t>(row)] = x - kOutlineCentre;
   }
+  return widths;
 }
-
-}  // namespace
 
 void RunFirstSelectionBoard(Game& game) {
   for (const IndexedColour& c : kBoardColours)
@@ -106,7 +105,7 @@ void RunFirstSelectionBoard(Game& game) {
     DrawPictureFile(game, 220, 160, kFaceShapePanel.name, DrawMode::kCopy);
     LoadSpriteBank(game, kFaceShapeButtons.name, buttons);
     for (int r = 1; r <= 3; ++r) game.faceMeasures[static_cast<std::size_t>(r)] = kFaceMeasuresAtStart[r];
-    DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
+    DrawFaceOutline(game.display, game.faceMeasures, kOutlineCentre, kOutlineTop, kOutlineColour);
     DrawHandleBoxes(game);  // the start values lie inside their ranges: colour 1
     FadeToTarget(game, 30000);
     MouseShow(game);
@@ -127,8 +126,8 @@ void RunFirstSelectionBoard(Game& game) {
   MouseWaitRelease(game);
   TextWriter profile(game, game.folders.face, std::string(kFaceFileName));
   // Drawn again over the handle boxes, so that the scan meets the outline itself.
-  DrawFaceOutline(game, kCentreX, kTopY, kOutlineColour);
-  MeasureOutline(game, profile);
+  DrawFaceOutline(game.display, game.faceMeasures, kOutlineCentre, kOutlineTop, kOutlineColour);
+  for (const int width : MeasureOutline(game.display)) profile.Write(" " + std::to_string(width) + " \r\n");
   profile.Close();
 
   std::vector<std::string> closing(170);
