@@ -4,8 +4,8 @@
 //   headless_run BINARY --installed SCRIPT [RUNS [OPTION...]]: no --data, from an empty folder with a fresh
 //                home folder, as the installed game runs (it finds its data beside itself, FACE.DAT goes to
 //                the home folder)
-// Options after RUNS are passed on to every run; with --gif FILE or --animation FILE the size of the animation is
-// told too (make bench runs the default script without and with each format).
+// Options after RUNS are passed on to every run; with --gif FILE or --animation FILE the size of the
+// animation is told too (make bench runs the default script without and with each format).
 
 #include <stdlib.h>
 

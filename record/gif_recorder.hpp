@@ -1,8 +1,8 @@
 #pragma once
 // An animation of what a host shows, a GIF or a WebP as its file's name says: --gif and --animation from the
-// first picture to the end of the run, and the window's F9 (a GIF) from one press to the next. The host tells of every picture it shows (from whichever thread shows
-// them); a thread of this recorder's own composes them and feeds the animation, so making one never holds
-// up a frame or a wait.
+// first picture to the end of the run, and the window's F9 (a GIF) from one press to the next. The host tells
+// of every picture it shows (from whichever thread shows them); a thread of this recorder's own composes them
+// and feeds the animation, so making one never holds up a frame or a wait.
 
 #include <atomic>
 #include <condition_variable>
@@ -24,8 +24,9 @@ namespace ri3 {
 
 class GifRecorder final : public Recorder {
  public:
-  // How a finished animation is told of: --gif's or --animation's failure to write ends the run's Finish with its error; the
-  // window's F9 animation prints its path once written, and a failure is reported while the run goes on.
+  // How a finished animation is told of: --gif's or --animation's failure to write ends the run's Finish with
+  // its error; the window's F9 animation prints its path once written, and a failure is reported while the
+  // run goes on.
   enum class Ending { kThrow, kAnnounce };
 
   GifRecorder(int scale, Ending ending);

@@ -61,8 +61,8 @@ void Check(WebPMuxError error, const char* what) {
 WebpEncoder::WebpEncoder() {
 #ifdef __GLIBC__
   // libwebp allocates and zeroes buffers of some megabytes for every frame it compresses. Blocks that large
-  // come as fresh pages from the system by default, and faulting them in cost a sixth of the WebP's time: kept
-  // on the heap, and not handed back at once, they are reused from frame to frame.
+  // come as fresh pages from the system by default, and faulting them in cost a sixth of the WebP's time:
+  // kept on the heap, and not handed back at once, they are reused from frame to frame.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif
