@@ -1,19 +1,27 @@
 // The page around the game: loads the code and the data set, runs the game on the canvas, and gives the player
-// fullscreen, screenshots, their own data files, FACE.DAT and another run. No framework; every address is
-// relative, so the page works from any folder of any static server.
+// fullscreen, screenshots, their own data files, FACE.DAT, another run, the run's recording (to download, or
+// shared as a link that replays it), and a video of the canvas. No framework; every address is relative, so the
+// page works from any folder of any static server.
 //
 // For tests and for pages that embed the game, window.ri3plus has:
 //   state()    "loading", "running", "ended" (exitCode() then tells how), or "failed" (the page could not load)
 //   exitCode() the last run's exit status, or null while none has ended
 //   faceDat()  FACE.DAT's text as the game last wrote it (kept across reloads), or null
 //   idle()     true while the game waits for the player with nothing else to do
+//   recording() the last ended run's recording (the text --record writes), or null
+//   sharedLink() the last link "Share this run" made, or null
+//   watching() true when the page plays a shared run
+//   runFaceDat() FACE.DAT's text as the last run wrote it, even a shared run's that is not kept, or null
 //
-// Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script.
+// Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script (a
+// recording of a run, say). A fragment #run=... is a shared run (web/share.js): the page plays it, and keeps
+// nothing it writes. A recording dropped onto the page replays there.
 'use strict';
 
 (() => {
   const WIDTH = 640, HEIGHT = 480;
   const FACE_KEY = 'ri3plus:FACE.DAT';
+  const RECORDING_FILE = '/recording.txt';
   const DATA_DIR = '/data';
 
   const canvas = document.getElementById('screen');
@@ -22,6 +30,10 @@
   const status = document.getElementById('status');
   const faceLink = document.getElementById('facedat');
   const againButton = document.getElementById('again');
+  const recordingButton = document.getElementById('recording');
+  const shareButton = document.getElementById('share');
+  const videoButton = document.getElementById('video');
+  const watchingBar = document.getElementById('watching');
   const folderInput = document.getElementById('folder');
   const params = new URLSearchParams(location.search);
 
@@ -31,7 +43,11 @@
   let wasmModule = null;   // compiled once, instantiated for every run
   let builtData = null;    // [{ name, bytes }] of the page's own data set
   let chosenData = null;   // the player's own files, when chosen
-  let inputScript = null;  // the text of ?input=
+  let inputScript = null;  // the text of ?input=, of a shared run or of a dropped recording
+  let watching = false;    // the run is a shared one: nothing it writes is kept
+  let recording = null;    // the last ended run's recording: { text, started }
+  let sharedLink = null;
+  let runFaceDat = null;
   let endedWaiters = [];
   let faceUrl = null;
 
@@ -233,6 +249,8 @@
     }
     let text = '';
     for (const b of bytes) text += String.fromCharCode(b);
+    runFaceDat = text;
+    if (watching) return;  // a shared run's face is the sharer's: the viewer's own FACE.DAT stays
     faceDat = text;
     try {
       localStorage.setItem(FACE_KEY, text);
@@ -312,11 +330,14 @@
     const args = ['--data', DATA_DIR];
     if (params.get('trace') === '1') args.push('--trace');
     if (inputScript !== null) args.push('--input', '/input.txt');
+    args.push('--record', RECORDING_FILE);  // every run is recorded
     state = 'running';
+    recordingButton.hidden = true;
+    shareButton.hidden = true;
     exitCode = null;
     againButton.hidden = true;
     showStatus('');
-    const run = { module: null, host: 0, said: [], quit: false };
+    const run = { module: null, host: 0, said: [], quit: false, started: new Date() };
     const web = {
       requestFrame() {
         if (!framePending) {
@@ -343,6 +364,7 @@
       },
       ended(code) {
         run.host = 0;
+        keepRecording(run);
         exitCode = code;
         state = 'ended';
         idle = false;
@@ -386,6 +408,81 @@
     });
   }
 
+  // --- the run's recording: downloaded, or shared as a link ---
+  // The game wrote the recording as the run ended (a run stopped early writes what happened up to then).
+  function keepRecording(run) {
+    let bytes;
+    try {
+      bytes = run.module.FS.readFile(RECORDING_FILE);
+    } catch (error) {
+      return;  // a run that never began (a bad command line) has none
+    }
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    recording = { text, started: run.started };
+    recordingButton.hidden = false;
+    shareButton.hidden = false;
+  }
+
+  recordingButton.addEventListener('click', () => {
+    if (!recording) return;
+    const bytes = Uint8Array.from(recording.text, (c) => c.charCodeAt(0));
+    download(new Blob([bytes], { type: 'text/plain' }), `ri3plus-${stamp(recording.started)}.txt`);
+  });
+
+  shareButton.addEventListener('click', async () => {
+    if (!recording) return;
+    const fragment = await window.ri3share.encodeRun(recording.text);
+    sharedLink = `${location.origin}${location.pathname}#${fragment}`;
+    try {
+      await navigator.clipboard.writeText(sharedLink);
+      showStatus(`The link to this run is copied (${sharedLink.length} characters).`);
+    } catch (error) {
+      window.prompt('The link to this run (copy it from here):', sharedLink);
+    }
+  });
+
+  // A recording (or any input script) dropped onto the page replays there.
+  document.addEventListener('dragover', (event) => {
+    if (event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files')) event.preventDefault();
+  });
+  document.addEventListener('drop', async (event) => {
+    const files = event.dataTransfer ? Array.from(event.dataTransfer.files) : [];
+    if (files.length === 0) return;
+    event.preventDefault();
+    if (files.length !== 1 || !wasmModule) {
+      showStatus(files.length !== 1 ? 'Drop one recording at a time.' : 'The game is still loading.', true);
+      return;
+    }
+    const bytes = new Uint8Array(await files[0].arrayBuffer());
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    await stopGame();
+    inputScript = text;
+    watching = false;  // the player's own choice of run: its FACE.DAT is kept
+    watchingBar.hidden = true;
+    start(chosenData || builtData);
+  });
+
+  // --- a video of the canvas ---
+  const video = window.ri3share.VideoRecorder.supported() ? new window.ri3share.VideoRecorder(canvas) : null;
+  let videoStarted = null;
+  if (!video) videoButton.hidden = true;
+  videoButton.addEventListener('click', async () => {
+    if (!video) return;
+    if (!video.recording) {
+      video.start();
+      videoStarted = new Date();
+      videoButton.textContent = 'Stop video';
+      videoButton.classList.add('active');
+      return;
+    }
+    videoButton.textContent = 'Record video';
+    videoButton.classList.remove('active');
+    const blob = await video.stop();
+    if (blob) download(blob, `ri3plus-${stamp(videoStarted)}.webm`);
+  });
+
   // Ends the running game, if any, and resolves once it has.
   function stopGame() {
     if (state !== 'running' || !game) return Promise.resolve();
@@ -425,6 +522,10 @@
     exitCode: () => exitCode,
     faceDat: () => faceDat,
     idle: () => idle && state === 'running',
+    recording: () => (recording ? recording.text : null),
+    sharedLink: () => sharedLink,
+    watching: () => watching,
+    runFaceDat: () => runFaceDat,
   };
 
   async function main() {
@@ -432,6 +533,21 @@
       fail('This browser cannot run WebAssembly, which the game needs.');
       return;
     }
+    const fragment = location.hash.slice(1);
+    if (window.ri3share.holdsRun(fragment)) {
+      // A shared run: played exactly as it was, or not at all.
+      try {
+        inputScript = await window.ri3share.decodeRun(fragment);
+      } catch (error) {
+        fail(`${error.message}\nAsk for the link again, or play the game yourself.`);
+        watchingBar.hidden = false;
+        watchingBar.firstChild.textContent = '';
+        return;
+      }
+      watching = true;
+      watchingBar.hidden = false;
+    }
+    document.getElementById('yourself').href = location.pathname;
     showProgress();
     try {
       const [code, data, script] = await Promise.all([
@@ -445,7 +561,7 @@
       ]);
       wasmModule = code;
       builtData = data;
-      inputScript = script;
+      if (script !== null) inputScript = script;
     } catch (error) {
       fail(`The game could not be loaded: ${error.message || error}`);
       return;
