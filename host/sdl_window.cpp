@@ -18,6 +18,7 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
+#include "host/pictures_folder.hpp"
 #include "host/window_host.hpp"
 #include "record/arrow_cursor.hpp"
 #include "record/png_writer.hpp"
@@ -136,7 +137,7 @@ class SdlWindow final : public WindowView {
   void ToggleFullscreen();
   void SaveScreenshot();
   void ToggleAnimation();
-  // ri3plus-YYYYMMDD-HHMMSS<extension> in the starting folder, not yet taken.
+  // ri3plus-YYYYMMDD-HHMMSS<extension> in the captures' folder (made when it is not there), not yet taken.
   std::filesystem::path StampedPath(const char* extension) const;
   ScreenPoint ToScreen(int wx, int wy) const;
   ScreenPoint ArrowAt() const {
@@ -171,6 +172,10 @@ int SdlWindow::Open() {
   // Only a display the player can see: SDL's own drawing in memory ("offscreen", "dummy") would run the game
   // unseen, waiting for a mouse that never comes, unless the user asked for it by name.
   if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
+  // The window's class (X11's WM_CLASS, Wayland's app id) is the desktop entry's id, so that the dock and the
+  // task switcher match the window to its launcher and its icon. SDL reads them from the environment.
+  setenv("SDL_VIDEO_X11_WMCLASS", RI3_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", RI3_APP_ID, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
   if (const char* driver = SDL_GetCurrentVideoDriver();
       !UserChoseVideoDriver() && driver &&
@@ -187,7 +192,9 @@ int SdlWindow::Open() {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale = DefaultScale(usable.w, usable.h - kTitleBarAllowance);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  // On a high-DPI display the renderer draws in the display's own pixels; the picture is fitted to those, by
+  // a whole number, so it stays crisp.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(std::string(kGameTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, flags);
@@ -444,7 +451,8 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "ri3plus-%Y%m%d-%H%M%S", &local);
   // Two pictures in one second must not overwrite each other.
-  const std::filesystem::path& dir = host_.settings().startDir;
+  const std::filesystem::path& dir = host_.settings().capturesDir;
+  MakeCapturesFolder(dir);
   auto path = dir / (std::string(stamp) + extension);
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + extension);
@@ -457,15 +465,22 @@ void SdlWindow::ToggleAnimation() {
     recorder.Stop(host_.Now());  // the recorder prints the path once it is written
     return;
   }
-  recorder.Start(StampedPath(".gif"), host_.Now());
+  std::filesystem::path path;
+  try {
+    path = StampedPath(".gif");
+  } catch (const GameError& e) {
+    ReportLine(e.what());  // no folder to write it into: the run goes on without it
+    return;
+  }
+  recorder.Start(path, host_.Now());
   ReportLine("recording an animated GIF; F9 again ends it");
   needsUpload_ = true;  // the recording begins with the picture on show
 }
 
 void SdlWindow::SaveScreenshot() {
-  const auto path = StampedPath(".png");
   Compose(composed_);
   try {
+    const auto path = StampedPath(".png");
     WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);

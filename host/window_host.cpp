@@ -58,7 +58,7 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       pacing_(start_, 16ms),
       back_(std::make_shared<Display>()),
       animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
-  if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
+  if (settings_.capturesDir.empty()) settings_.capturesDir = std::filesystem::current_path();
   view_ = makeView(*this);
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

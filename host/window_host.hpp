@@ -28,10 +28,11 @@
 namespace ri3 {
 
 struct WindowSettings {
-  int scale = 0;  // 0: the largest of 1, 2, 3 that fits the desktop
+  int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool fullscreen = false;
-  std::filesystem::path startDir;  // where F12 and F9 write their pictures
-  int gifScale = 1;                // F9's animation at this many times 640x480
+  // Where F12 and F9 write their pictures, made on first use (empty: the current folder).
+  std::filesystem::path capturesDir;
+  int gifScale = 1;  // F9's animation at this many times 640x480
 };
 
 // The window itself, driven by the host from the window's own thread (all but Wake).
