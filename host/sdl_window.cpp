@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "core/game.hpp"
 #include "host/pictures_folder.hpp"
 #include "host/window_host.hpp"
+#include "host/window_notices.hpp"
 #include "record/arrow_cursor.hpp"
 #include "record/png_writer.hpp"
 #include "record/screen_render.hpp"
@@ -133,6 +135,9 @@ class SdlWindow final : public WindowView {
   // What is shown: the game's picture with the arrow where it was last drawn.
   void Compose(std::vector<std::uint32_t>& out) const;
   void Present();
+  // The window's own lines over the picture, at the largest whole scale of the glyphs the picture allows.
+  void PresentNotices(const WindowNotices::Showing& showing);
+  void DrawNotices(const WindowNotices::Showing& showing, int columns);
   void UpdateLayout();
   void ToggleFullscreen();
   void SaveScreenshot();
@@ -165,7 +170,19 @@ class SdlWindow final : public WindowView {
   ScreenPoint shownArrow_{-1, -1};
   bool needsUpload_ = true, needsPresent_ = true;
   bool presentedOnce_ = false;
+
+  SDL_Texture* notices_ = nullptr;  // the lines as last drawn: the mark, the notice, the hint, one row each
+  int noticeColumns_ = 0;
+  WindowNotices::Showing shownNotices_;
+  std::vector<std::uint32_t> noticePixels_;
 };
+
+// The window's own lines: white on a dark band; the recording's mark on red.
+constexpr std::uint32_t kNoticeText = 0xFFFFFFFF;
+constexpr std::uint32_t kNoticeBand = 0xC0000000;
+constexpr std::uint32_t kMarkBand = 0xE0C00000;
+// The rows of the lines' texture.
+constexpr int kMarkRow = 0, kNoticeRow = 1, kHintRow = 2, kNoticeRows = 3;
 
 int SdlWindow::Open() {
   const WindowSettings& settings = host_.settings();
@@ -250,6 +267,7 @@ int SdlWindow::Open() {
 }
 
 void SdlWindow::Close() {
+  if (notices_) SDL_DestroyTexture(notices_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -290,6 +308,7 @@ void SdlWindow::Run() {
     while (SDL_PollEvent(&event)) Handle(event);
     TakeHandOver();
     if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
+    if (!(host_.notices().Now(Clock::now()) == shownNotices_)) needsPresent_ = true;
     if (needsUpload_) Upload();
     const bool presentNow = handOver.TakePresentNow();
     if (presentNow || (needsPresent_ && Clock::now() >= lastPresent_ + refresh_)) Present();
@@ -302,6 +321,10 @@ void SdlWindow::Run() {
                       ? 0
                       : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count());
     }
+    if (const auto change = host_.notices().NextChange(Clock::now()); change != Clock::time_point::max())
+      timeoutMs = std::min(
+          timeoutMs, static_cast<int>(std::max<std::int64_t>(
+                         1, std::chrono::ceil<std::chrono::milliseconds>(change - Clock::now()).count())));
     if (timeoutMs > 0) Rest(timeoutMs);
   }
 }
@@ -355,6 +378,7 @@ void SdlWindow::Present() {
   SDL_RenderClear(renderer_);
   const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  PresentNotices(host_.notices().Now(lastPresent_));
   SDL_RenderPresent(renderer_);
   needsPresent_ = false;
   if (!presentedOnce_) {
@@ -362,6 +386,54 @@ void SdlWindow::Present() {
     host_.Trace("shown", "first-frame");  // for measuring the launch
   }
   host_.handOver().Presented(frameSerial_);
+}
+
+void SdlWindow::PresentNotices(const WindowNotices::Showing& showing) {
+  const int scale = std::max(1, picture_.w / kScreenWidth);
+  const int columns = std::max(1, picture_.w / (kGlyphWidth * scale));
+  if (!(showing == shownNotices_) || columns != noticeColumns_) DrawNotices(showing, columns);
+  if (!notices_) return;
+  const int width = columns * kGlyphWidth, height = kNoticeHeight * scale;
+  const int left = picture_.x + (picture_.w - width * scale) / 2;
+  int bottom = picture_.y + picture_.h;
+  const auto line = [&](int row, bool shown) {
+    if (!shown) return;
+    const SDL_Rect from{0, row * kNoticeHeight, width, kNoticeHeight};
+    const SDL_Rect to{left, bottom - height, width * scale, height};
+    SDL_RenderCopy(renderer_, notices_, &from, &to);
+    bottom -= height;
+  };
+  line(kHintRow, showing.hint);  // under the screen that waits, the lowest line
+  line(kNoticeRow, !showing.notice.empty());
+  if (showing.recording) {
+    const int markWidth = (static_cast<int>(kRecordingMark.size()) + 2) * kGlyphWidth;
+    const SDL_Rect from{0, kMarkRow * kNoticeHeight, markWidth, kNoticeHeight};
+    const SDL_Rect to{picture_.x + picture_.w - (markWidth + 4) * scale, picture_.y + 4 * scale,
+                      markWidth * scale, height};
+    SDL_RenderCopy(renderer_, notices_, &from, &to);
+  }
+}
+
+void SdlWindow::DrawNotices(const WindowNotices::Showing& showing, int columns) {
+  const int width = columns * kGlyphWidth;
+  if (columns != noticeColumns_ || !notices_) {
+    if (notices_) SDL_DestroyTexture(notices_);
+    notices_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width,
+                                 kNoticeRows * kNoticeHeight);
+    if (notices_) SDL_SetTextureBlendMode(notices_, SDL_BLENDMODE_BLEND);
+    noticeColumns_ = columns;
+  }
+  shownNotices_ = showing;
+  if (!notices_) return;
+  noticePixels_.assign(static_cast<std::size_t>(width) * kNoticeRows * kNoticeHeight, 0);
+  const auto row = [&](int index) {
+    return std::span(noticePixels_).subspan(static_cast<std::size_t>(index) * width * kNoticeHeight);
+  };
+  const int markWidth = std::min(width, (static_cast<int>(kRecordingMark.size()) + 2) * kGlyphWidth);
+  DrawNoticeLine(kRecordingMark, kNoticeText, kMarkBand, markWidth, width, row(kMarkRow));
+  DrawNoticeLine(showing.notice, kNoticeText, kNoticeBand, width, width, row(kNoticeRow));
+  DrawNoticeLine(kCloseHint, kNoticeText, kNoticeBand, width, width, row(kHintRow));
+  SDL_UpdateTexture(notices_, nullptr, noticePixels_.data(), width * 4);
 }
 
 void SdlWindow::Handle(const SDL_Event& event) {
@@ -462,7 +534,9 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
 void SdlWindow::ToggleAnimation() {
   GifRecorder& recorder = host_.animation();
   if (recorder.running()) {
-    recorder.Stop(host_.Now());  // the recorder prints the path once it is written
+    recorder.Stop(host_.Now());  // the recorder prints the path once it is written, and tells the notices
+    host_.notices().Recording(false);
+    SDL_SetWindowTitle(window_, std::string(kGameTitle).c_str());
     return;
   }
   std::filesystem::path path;
@@ -474,6 +548,8 @@ void SdlWindow::ToggleAnimation() {
   }
   recorder.Start(path, host_.Now());
   ReportLine("recording an animated GIF; F9 again ends it");
+  host_.notices().Recording(true);
+  SDL_SetWindowTitle(window_, (std::string(kGameTitle) + " (recording a GIF)").c_str());
   needsUpload_ = true;  // the recording begins with the picture on show
 }
 
@@ -484,10 +560,13 @@ void SdlWindow::SaveScreenshot() {
     WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
+    host_.notices().Notice("Screenshot saved: " + path.string(), Clock::now());
   } catch (const GameError& e) {
     // A screenshot is the player's extra, not the game's: the run goes on.
     ReportLine(e.what());
+    host_.notices().Notice(std::string("Screenshot not saved: ") + e.what(), Clock::now());
   }
+  needsPresent_ = true;
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -60,6 +60,11 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
   if (settings_.capturesDir.empty()) settings_.capturesDir = std::filesystem::current_path();
   view_ = makeView(*this);
+  // A finished F9 animation is told of in the window, as a screenshot is.
+  animation_.OnAnnounce([this](const std::string& line) {
+    notices_.Notice(line, Clock::now());
+    view_->Wake();
+  });
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   auto ready = std::make_shared<std::promise<int>>();
@@ -241,6 +246,15 @@ void WindowHost::Publish(Clock::time_point now) {
 }
 
 void WindowHost::HoldStopMessage() {
+  notices_.Hint(true);
+  view_->Wake();
+  struct HintOff {
+    WindowHost& host;
+    ~HintOff() {
+      host.notices_.Hint(false);
+      host.view_->Wake();
+    }
+  } hintOff{*this};
   const auto until = Clock::now() + kStopMessageTime;
   const std::uint64_t seen = handOver_.dismissals();
   for (;;) {

@@ -26,16 +26,24 @@ if(TARGET ri3window)
   if(X11_FOUND)
     add_executable(xclose ${CMAKE_CURRENT_SOURCE_DIR}/window/xclose.cpp)
     target_link_libraries(xclose PRIVATE PkgConfig::X11)
+    add_executable(window_pixels ${CMAKE_CURRENT_SOURCE_DIR}/window/window_pixels.cpp
+                                 ${CMAKE_CURRENT_SOURCE_DIR}/support/png_reader.cpp)
+    target_include_directories(window_pixels PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(window_pixels PRIVATE ri3record PkgConfig::X11 PkgConfig::PNG)
     add_test(NAME window_host_under_xvfb
              COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/window/window_host_test.sh
                      $<TARGET_FILE:window_probe> $<TARGET_FILE:xclose> $<TARGET_FILE:ri3plus>
                      $<TARGET_FILE:make_fixture_data>)
+    add_test(NAME window_notices_under_xvfb
+             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/window/window_notices_run.sh
+                     $<TARGET_FILE:window_probe> $<TARGET_FILE:ri3plus> $<TARGET_FILE:window_pixels>
+                     $<TARGET_FILE:make_fixture_data>)
     # 77: no private display (Xvfb missing or it cannot start); the scripts say why.
-    set_tests_properties(window_host_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+    set_tests_properties(window_host_under_xvfb window_notices_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
     if(RI3_SANITIZE)
       # The system's display libraries (libdbus, the X drivers SDL loads) leak a few blocks at exit, which
       # LeakSanitizer would turn into a failed exit status; every other test keeps the leak check.
-      set_tests_properties(window_host_under_xvfb PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+      set_tests_properties(window_host_under_xvfb window_notices_under_xvfb PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
     endif()
   endif()
 endif()
