@@ -68,7 +68,7 @@ await checks.run(async () => {
   await awaitState(page, 'ended', 10);
   checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 2, 'that folder\'s run ends with exit status 2');
   checks.equal(session.errors.join('\n'), report, 'the console has the headless run\'s error report, and nothing else');
-  const shown = await page.textContent('#status');
-  checks.ok(report !== undefined && shown.includes(report.slice(9)) && (await page.isVisible('#status')),
+  const shown = await page.textContent('#message');
+  checks.ok(report !== undefined && shown.includes(report.slice(9)) && (await page.isVisible('#messages')),
             'the page shows the report too', shown);
 });
