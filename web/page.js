@@ -103,8 +103,13 @@
     // storage turned off: the page's default
   }
   let windowScale = 0;  // the scale outside fullscreen, device pixels a game pixel
-  let prescale = 1;     // the canvas's own pixels a game pixel
+  let mode = 'crisp';   // how the picture is drawn: 'crisp', 'sharp' or 'smooth'
+  // Sharp: the picture enlarged by a whole scale past the size shown, then smoothed down to it.
+  const enlarged = document.createElement('canvas');
+  const enlargedContext = enlarged.getContext('2d', { alpha: false });
 
+  // The canvas has a pixel for each device pixel it covers, and the page draws the picture into it: the
+  // browser only copies it, so crisp stays crisp and sharp is the same on every browser.
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const room = stage.getBoundingClientRect();
@@ -117,18 +122,22 @@
     const width = crisp ? WIDTH * whole : Math.max(Math.floor(WIDTH * fit), 1);
     const height = crisp ? HEIGHT * whole : Math.max(Math.floor(HEIGHT * fit), 1);
     if (!full) windowScale = crisp ? whole : fit;
-    const wantPrescale = crisp || fit < 1 ? 1 : Math.ceil(fit);
-    if (wantPrescale !== prescale || canvas.width !== WIDTH * wantPrescale) {
-      prescale = wantPrescale;
-      canvas.width = WIDTH * prescale;
-      canvas.height = HEIGHT * prescale;
-      showPicture();
+    mode = crisp ? 'crisp' : fit < 1 ? 'smooth' : 'sharp';
+    if (mode === 'sharp' && enlarged.width !== WIDTH * Math.ceil(fit)) {
+      enlarged.width = WIDTH * Math.ceil(fit);
+      enlarged.height = HEIGHT * Math.ceil(fit);
     }
-    canvas.classList.toggle('smooth', !crisp);
-    canvas.style.width = `${width / ratio}px`;
-    canvas.style.height = `${height / ratio}px`;
-    canvas.style.left = `${Math.floor((roomWidth - width) / 2) / ratio}px`;
-    canvas.style.top = `${Math.floor((roomHeight - height) / 2) / ratio}px`;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    showPicture();
+    // Sized and placed by a transform: layout rounds lengths to 1/64 of a CSS pixel, which at three device
+    // pixels a CSS pixel would lose a column; a transform keeps them exact.
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    canvas.style.transform = `translate(${Math.floor((roomWidth - width) / 2) / ratio}px, ` +
+                             `${Math.floor((roomHeight - height) / 2) / ratio}px) scale(${1 / ratio})`;
   }
 
   function showScaling() {
@@ -148,8 +157,15 @@
   showScaling();
 
   function showPicture() {
-    screenContext.imageSmoothingEnabled = false;
-    screenContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    let source = picture;
+    if (mode === 'sharp') {
+      enlargedContext.imageSmoothingEnabled = false;
+      enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
+      source = enlarged;
+    }
+    screenContext.imageSmoothingEnabled = mode !== 'crisp';
+    screenContext.imageSmoothingQuality = mode === 'smooth' ? 'high' : 'low';
+    screenContext.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
 
   function blackScreen() {
