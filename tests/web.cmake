@@ -13,7 +13,8 @@ set(RI3_WEB_TESTS
   "web_start_up_stop|start_up_stop.mjs||150"
   "web_load_failures|load_failures.mjs||120"
   "web_touch_and_keys|touch_and_keys.mjs||150"
-  "web_screens|screens.mjs||240")
+  "web_screens|screens.mjs||240"
+  "web_own_folder|own_folder.mjs||200")
 foreach(entry ${RI3_WEB_TESTS})
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 name)
