@@ -64,9 +64,13 @@ demo-gif: build
 	./build/ri3plus --headless --data build/demo-data --input assets/demo/demo.txt --gif docs/demo.gif
 	@ls -l docs/demo.gif
 
-# Rewrite the golden scene pictures of tests/golden/ after a deliberate change of the art or the drawing.
+# Renew the golden scene pictures of tests/golden/ after a deliberate change of the art, the drawing or the
+# scenes: pictures that differ or are new are written, those no run makes any more removed, and each change is
+# printed, to be looked at before it is committed.
 golden: build
-	RI3_UPDATE_GOLDEN=1 ctest --preset release -R ScriptedRun
+	@RI3_UPDATE_GOLDEN=1 ctest --preset release -R '^Scripts/ScriptedRun' -V >build/golden.log 2>&1 || \
+	  { cat build/golden.log; exit 1; }
+	@grep -o 'golden: .*' build/golden.log | sort | grep . || echo "golden: every picture as it was"
 
 # Fuzz every reader of outside input for FUZZ_SECONDS per target (clang, libFuzzer); with FUZZ_RUNS=N, exactly N
 # executions per target instead, FUZZ_JOBS targets at once.

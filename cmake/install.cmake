@@ -1,10 +1,7 @@
 # What `cmake --install` puts where: the game in the games folder, its data set under share/games/ri3plus,
 # and the desktop's view of it (entry, icons, AppStream metadata, manual page, docs), made at build time.
-if(NOT DEFINED CMAKE_INSTALL_BINDIR)
-  set(CMAKE_INSTALL_BINDIR games CACHE PATH "Where the game's program goes (games)")
-endif()
-include(GNUInstallDirs)
-set(RI3_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/ri3plus CACHE PATH "Where the data set goes")
+# The folders themselves are cmake/install_dirs.cmake's.
+include(${CMAKE_SOURCE_DIR}/cmake/install_dirs.cmake)
 set(RI3_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/ri3plus)
 
 # One reverse-domain id for the desktop entry, the icon and the AppStream component.
@@ -13,12 +10,8 @@ set(RI3_HOMEPAGE https://github.com/ri3plus/ri3plus)
 set(RI3_SHOTS_URL https://raw.githubusercontent.com/ri3plus/ri3plus/main/docs/shots)
 set(RI3_RELEASE_DATE 2026-12-21)
 
-GNUInstallDirs_get_absolute_install_dir(RI3_INSTALLED_DATA_DIR RI3_INSTALL_DATADIR DATADIR)
 set(RI3_INSTALLED_EXEC ${CMAKE_INSTALL_FULL_BINDIR}/ri3plus)
 set(RI3_INSTALLED_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${RI3_INSTALL_DOCDIR})
-# The program finds its installed data from its own place, so a moved or unpacked tree works too.
-file(RELATIVE_PATH RI3_DATA_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${RI3_INSTALLED_DATA_DIR})
-target_compile_definitions(ri3app PRIVATE RI3_DATA_FROM_PROGRAM="${RI3_DATA_FROM_PROGRAM}")
 
 set(RI3_INSTALL_SOURCES ${CMAKE_SOURCE_DIR}/assets/install)
 set(RI3_INSTALL_BUILT ${CMAKE_BINARY_DIR}/install-files)

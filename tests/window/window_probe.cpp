@@ -15,6 +15,7 @@
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "gfx/palette.hpp"
+#include "gfx/waits.hpp"
 #include "host/window_host.hpp"
 
 using namespace ri3;
