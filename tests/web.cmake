@@ -14,7 +14,10 @@ set(RI3_WEB_TESTS
   "web_load_failures|load_failures.mjs||120"
   "web_touch_and_keys|touch_and_keys.mjs||150"
   "web_screens|screens.mjs||240"
-  "web_own_folder|own_folder.mjs||200")
+  "web_own_folder|own_folder.mjs||200"
+  "web_server|server.mjs||120"
+  "web_offline|offline.mjs||150"
+  "web_access_and_links|access_and_links.mjs||150")
 foreach(entry ${RI3_WEB_TESTS})
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 name)

@@ -240,10 +240,12 @@ function send(response, ...streams) {
   });
 }
 
-// Serves `root` on 127.0.0.1:port; resolves to { server, url } once it listens.
-export async function serve(root, port = 0) {
+// Serves `root` on 127.0.0.1:port; resolves to { server, url } once it listens. `limits` overrides LIMITS's
+// connection figures (the tests' short time-outs).
+export async function serve(root, port = 0, limits = {}) {
   const realBase = await realpath(resolve(root));
-  const server = createServer({ requestTimeout: LIMITS.requestMs, headersTimeout: LIMITS.headersMs },
+  const { connections, idleMs, headersMs, requestMs } = { ...LIMITS, ...limits };
+  const server = createServer({ requestTimeout: requestMs, headersTimeout: headersMs },
                               (request, response) => {
     answer(realBase, request, response).catch((error) => {
       if (response.headersSent) {
@@ -254,9 +256,9 @@ export async function serve(root, port = 0) {
       else plain(response, 500, 'server error');
     });
   });
-  server.maxConnections = LIMITS.connections;
-  server.keepAliveTimeout = LIMITS.idleMs;
-  server.setTimeout(LIMITS.idleMs, (socket) => socket.destroy());
+  server.maxConnections = connections;
+  server.keepAliveTimeout = idleMs;
+  server.setTimeout(idleMs, (socket) => socket.destroy());
   return new Promise((resolvePromise, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {

@@ -87,7 +87,7 @@ export async function startBrowser(checks, site) {
   checks.cleanups.push(() => new Promise((done) => server.close(done)));
   const browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
   checks.cleanups.push(() => browser.close());
-  return { browser, url };
+  return { browser, url, server };
 }
 
 // A page of the game with its console collected: `lines` (every console line), `errors` (console errors and
