@@ -20,7 +20,7 @@
 #include "record/input_recorder.hpp"
 #include "record/shot_recorder.hpp"
 #ifdef RI3_HAVE_WINDOW
-#include "host/window_host.hpp"
+#include "host/sdl_window.hpp"
 #endif
 
 namespace fs = std::filesystem;
@@ -125,7 +125,7 @@ int Run(int argc, char** argv) {
   game->folders = std::move(folders);
   host->AttachDisplay(game->display);
 
-  const int code = RunAndReport(*game, *host);
+  const int code = RunAndReport(*game, *host, options.headless ? ReportOnScreen::kNo : ReportOnScreen::kYes);
   host->Trace("exit", std::to_string(code));
   host.reset();  // closes the window before the text screen goes to the terminal
   PrintTextScreen(game->display, isatty(STDOUT_FILENO) != 0);
