@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/sequence.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
+#include "record/timed_shots.hpp"
 
 namespace ri3 {
 
@@ -30,7 +32,8 @@ std::string UsageText() {
          "                    recording given to --input names)\n"
          "  --shots DIR       where shot lines and scene shots are written (default: this folder)\n"
          "  --scene-shots     write NN-<Scene>.png at the end of every scene\n"
-         "  --shot-at S=NAME  headless: write NAME (a .png) once S seconds of program time have passed\n"
+         "  --shot-at S=NAME  headless: write NAME (a .png) once S seconds of program time have passed;\n"
+         "                    SCENE+S=NAME counts them from the start of that scene (as the trace names it)\n"
          "  --trace           trace lines on stderr: t=<seconds> <event> <detail>\n"
          "  --adapter CLASS   the display adapter to report: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)\n"
          "  --no-mouse        report that no mouse driver is installed\n"
@@ -56,6 +59,20 @@ int ParseClock(const std::string& text) {
       c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
     throw UsageError("--clock wants HH:MM:SS, not '" + text + "'");
   return h * 3600 + m * 60 + s;
+}
+
+// A --shot-at moment; a scene it counts from must be one of the run's.
+TimedShot ShotAt(const std::string& text) {
+  const std::optional<TimedShot> shot = ParseTimedShot(text);
+  if (!shot)
+    throw UsageError("--shot-at wants SECONDS=NAME.png or SCENE+SECONDS=NAME.png, not '" + text + "'");
+  if (shot->scene.empty()) return *shot;
+  std::string scenes;
+  for (const SceneStep& scene : SceneSequence()) {
+    if (scene.name == shot->scene) return *shot;
+    scenes += (scenes.empty() ? "" : ", ") + std::string(scene.name);
+  }
+  throw UsageError("--shot-at: no scene '" + shot->scene + "' (the scenes are " + scenes + ")");
 }
 
 }  // namespace
@@ -91,20 +108,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--shots") {
       o.shotsDir = value();
     } else if (a == "--shot-at") {
-      const std::string& v = value();
-      const auto eq = v.find('=');
-      double seconds = -1;
-      if (eq != std::string::npos) {
-        const std::string number = v.substr(0, eq);
-        char* end = nullptr;
-        seconds = std::strtod(number.c_str(), &end);
-        if (number.empty() || end != number.c_str() + number.size()) seconds = -1;
-      }
-      const std::string name = eq == std::string::npos ? "" : v.substr(eq + 1);
-      if (seconds < 0 || seconds > 86400 || name.size() < 5 || name.substr(name.size() - 4) != ".png" ||
-          name.find('/') != std::string::npos || name[0] == '.')
-        throw UsageError("--shot-at wants SECONDS=NAME.png, not '" + v + "'");
-      o.host.shotsAt.push_back({static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name});
+      o.host.shotsAt.push_back(ShotAt(value()));
     } else if (a == "--scene-shots") {
       o.host.sceneShots = true;
     } else if (a == "--trace") {

@@ -15,8 +15,7 @@
 namespace ri3 {
 
 HostBase::HostBase(HostConfig config) : config_(std::move(config)) {
-  std::stable_sort(config_.shotsAt.begin(), config_.shotsAt.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  timedShots_ = TimedShots(config_.shotsAt);
   if (config_.script) PlayScript(*config_.script);
   if (config_.recordFile) recorder_ = std::make_unique<InputRecorder>();
 }
@@ -64,6 +63,10 @@ void HostBase::Trace(std::string_view event, std::string_view detail) {
                static_cast<int>(detail.size()), detail.data());
 }
 
+void HostBase::SceneBegan(std::string_view scene) {
+  timedShots_.SceneBegan(scene, Now());
+}
+
 void HostBase::SceneEnded(std::string_view scene) {
   ++sceneNumber_;
   if (!config_.sceneShots) return;
@@ -77,10 +80,7 @@ void HostBase::WriteShot(const std::string& name) {
 }
 
 void HostBase::TakeTimedShots() {
-  while (!config_.shotsAt.empty() && config_.shotsAt.front().first <= Now()) {
-    WriteShot(config_.shotsAt.front().second);
-    config_.shotsAt.erase(config_.shotsAt.begin());
-  }
+  for (const std::string& name : timedShots_.Due(Now())) WriteShot(name);
 }
 
 MouseState HostBase::ReadScript() {

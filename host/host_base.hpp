@@ -14,6 +14,7 @@
 #include "record/gif_animation.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
+#include "record/timed_shots.hpp"
 
 namespace ri3 {
 
@@ -23,14 +24,14 @@ struct HostConfig {
   bool trace = false;
   std::string adapter = "VGA";
   bool mousePresent = true;
-  std::optional<std::vector<ScriptLine>> script;               // --input
-  int clockSeconds = 12 * 3600;                                // headless: time of day at the start
-  std::uint32_t clockFractionMicros = 0;                       //   and the part of a second past it
-  std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // headless: timed shots
-  std::string version;                                         // named in recordings
-  std::optional<std::filesystem::path> recordFile;             // --record
-  std::optional<std::filesystem::path> gifFile;                // --gif
-  int gifScale = 1;                                            // --gif-scale
+  std::optional<std::vector<ScriptLine>> script;    // --input
+  int clockSeconds = 12 * 3600;                     // headless: time of day at the start
+  std::uint32_t clockFractionMicros = 0;            //   and the part of a second past it
+  std::vector<TimedShot> shotsAt;                   // headless: timed shots
+  std::string version;                              // named in recordings
+  std::optional<std::filesystem::path> recordFile;  // --record
+  std::optional<std::filesystem::path> gifFile;     // --gif
+  int gifScale = 1;                                 // --gif-scale
 };
 
 class HostBase : public Host {
@@ -40,6 +41,7 @@ class HostBase : public Host {
   std::int16_t MouseReset(std::int16_t& buttons) override;
   std::string DetectAdapter() override { return config_.adapter; }
   void Trace(std::string_view event, std::string_view detail) override;
+  void SceneBegan(std::string_view scene) override;
   void SceneEnded(std::string_view scene) override;
 
   // Program time in microseconds since the run began; reading it costs nothing.
@@ -74,6 +76,7 @@ class HostBase : public Host {
   ScriptedMouse script_;
   int sceneNumber_ = 0;
   MouseState mouse_{0, 320, 240};  // what the last read gave
+  TimedShots timedShots_;
 
  private:
   std::unique_ptr<InputRecorder> recorder_;

@@ -36,14 +36,16 @@ struct RunCase {
   std::vector<std::string> shotAt = {};
 };
 
-// The untouched run's moments in program time (its scenes' times are pinned by ScriptedRunTiming below).
+// The untouched run's moments, counted from the start of their scene (the scenes' lengths are pinned by
+// ScriptedRunTiming below).
 const std::vector<std::string> kUntouchedShotAt = {
-    "2.5=m1-LogoAtFullBrightness.png",       // the logo's fade-in is over at 1.995 s; its wait lasts to 3 s
-    "10=m2-TitleWithItsSpacedLines.png",     // the intro's fade-in is over at 9.02 s; its wait lasts to 11 s
-    "20.18=m3-FaceWithItsGrade.png",         // the last grade frame, 20.1207 .. 20.1907 s
-    "20.193=m4-CirclePictureOnTheFace.png",  // the click at 20.1908 s: the circle picture, 7 steps of white
-    "20.2728=m5-WhiteOutClosingIn.png",      // step 40 of the white-out: circles of radius 168
-    "26.55=m6-CreditsHalfTyped.png",         // line 9 is typed from 26.4124 s to 26.7324 s
+    "Logo+2.425=m1-LogoAtFullBrightness.png",    // its fade-in is over at +1.92 s, its wait lasts to +2.925 s
+    "Intro+2.9=m2-TitleWithItsSpacedLines.png",  // its fade-in is over at +1.92 s, its wait lasts to +3.9 s
+    "Result+0.9393=m3-FaceWithItsGrade.png",     // the last grade frame, +0.88 .. +0.95 s
+    "Result+0.9523=m4-CirclePictureOnTheFace.png",  // the click at +0.9501 s: the circle picture, 7 steps of
+                                                    // white
+    "Result+1.0321=m5-WhiteOutClosingIn.png",       // step 40 of the white-out: circles of radius 168
+    "Result+7.3093=m6-CreditsHalfTyped.png",        // line 9 is typed from +7.1717 s to +7.4917 s
 };
 
 const RunCase kRuns[] = {
