@@ -21,10 +21,20 @@ configure_file(${RI3_INSTALL_SOURCES}/${RI3_APP_ID}.desktop.in ${RI3_INSTALL_BUI
 configure_file(${RI3_INSTALL_SOURCES}/${RI3_APP_ID}.metainfo.xml.in ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.metainfo.xml
                @ONLY)
 configure_file(${RI3_INSTALL_SOURCES}/ri3plus.6.scd.in ${RI3_INSTALL_BUILT}/ri3plus.6.scd @ONLY)
+# The package's README is the player's, not the developers' (which shows pictures the package does not hold).
+configure_file(${RI3_INSTALL_SOURCES}/README.md.in ${RI3_INSTALL_BUILT}/README.md @ONLY)
 
-find_program(RI3_RSVG_CONVERT rsvg-convert REQUIRED)
-find_program(RI3_SCDOC scdoc REQUIRED)
+# The icons and the manual page are for installing, not for playing: without their tools (`make package`
+# installs them) the game builds all the same, and an install stops with the reason.
+find_program(RI3_RSVG_CONVERT rsvg-convert)
+find_program(RI3_SCDOC scdoc)
 find_program(RI3_GZIP gzip REQUIRED)
+if(NOT RI3_RSVG_CONVERT OR NOT RI3_SCDOC)
+  message(STATUS "rsvg-convert or scdoc is not installed: no icons or manual page (make package installs them)")
+  install(CODE "message(FATAL_ERROR \"the icons and the manual page need rsvg-convert (librsvg2-bin) and scdoc: \"
+                                    \"run make package, or scripts/deps.sh package, and build again\")")
+  return()
+endif()
 
 # The icon in the hicolor sizes, rendered from its SVG.
 set(RI3_ICON_SVG ${RI3_INSTALL_SOURCES}/ri3plus.svg)
@@ -72,5 +82,5 @@ install(FILES ${RI3_PICTURE_FILES} ${RI3_DATA_DIR}/HANGUL.FNT ${RI3_DATA_DIR}/EN
 install(FILES ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${RI3_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${RI3_INSTALL_SOURCES}/copyright ${RI3_INSTALL_BUILT}/changelog.gz
+install(FILES ${RI3_INSTALL_BUILT}/README.md ${RI3_INSTALL_SOURCES}/copyright ${RI3_INSTALL_BUILT}/changelog.gz
         DESTINATION ${RI3_INSTALL_DOCDIR})

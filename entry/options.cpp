@@ -1,5 +1,6 @@
 #include "entry/options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -13,43 +14,6 @@
 
 namespace ri3 {
 
-std::string UsageText() {
-  return "usage: ri3plus [--data DIR] [--headless] [--input FILE] [--clock HH:MM:SS] [--shots DIR]\n"
-         "               [--scene-shots] [--shot-at S=NAME] [--trace] [--adapter CLASS] [--no-mouse]\n"
-         "               [--scale N] [--fullscreen] [--record FILE] [--gif FILE] [--gif-scale N]\n"
-         "               [--help] [--version]\n"
-         "\n" +
-         std::string(kGameTitle) +
-         ", the face-building game, for today's desktops.\n"
-         "\n"
-         "  --data DIR        read the data files from DIR (default: the data installed with the game, then\n"
-         "                    this folder); FACE.DAT goes there when it is your own writable folder, else "
-         "to\n"
-         "                    $XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)\n"
-         "  --headless        run without a window, on a virtual clock\n"
-         "  --input FILE      drive the mouse from a script (move/press/release/click/wait/shot lines)\n"
-         "  --clock HH:MM:SS  headless: the time of day the run starts at (default 12:00:00, or the time a\n"
-         "                    recording given to --input names)\n"
-         "  --shots DIR       where shot lines and scene shots are written (default: this folder)\n"
-         "  --scene-shots     write NN-<Scene>.png at the end of every scene\n"
-         "  --shot-at S=NAME  headless: write NAME (a .png) once S seconds of program time have passed;\n"
-         "                    SCENE+S=NAME counts them from the start of that scene (as the trace names it)\n"
-         "  --trace           trace lines on stderr: t=<seconds> <event> <detail>\n"
-         "  --adapter CLASS   the display adapter to report: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)\n"
-         "  --no-mouse        report that no mouse driver is installed\n"
-         "  --scale N         window: N times 640x480 (default: the largest of 1, 2, 3 that fits)\n"
-         "  --fullscreen      window: start in desktop fullscreen (Alt+Enter or F11 toggles)\n"
-         "  --record FILE     write the run's mouse input to FILE as a script that --input plays back\n"
-         "  --gif FILE        write the run as an animated GIF to FILE\n"
-         "  --gif-scale N     the GIF at N times 640x480 (1 to 8, default 1)\n"
-         "  --help            show this text\n"
-         "  --version         show the version\n"
-         "\n"
-         "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops "
-         "an\n"
-         "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the starting folder.\n";
-}
-
 namespace {
 
 int ParseClock(const std::string& text) {
@@ -61,8 +25,18 @@ int ParseClock(const std::string& text) {
   return h * 3600 + m * 60 + s;
 }
 
-// A --shot-at moment; a scene it counts from must be one of the run's.
-TimedShot ShotAt(const std::string& text) {
+// A whole number from `low` to `high`, else the option's complaint.
+int ParseWhole(const std::string& option, const std::string& v, int low, int high) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || end != v.data() + v.size() || n < low || n > high)
+    throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + v + "'");
+  return n;
+}
+
+// SECONDS=NAME.png or SCENE+SECONDS=NAME.png; the scene must be one of the run's.
+TimedShot ParseShotAt(const std::string& text) {
   const std::optional<TimedShot> shot = ParseTimedShot(text);
   if (!shot)
     throw UsageError("--shot-at wants SECONDS=NAME.png or SCENE+SECONDS=NAME.png, not '" + text + "'");
@@ -75,63 +49,109 @@ TimedShot ShotAt(const std::string& text) {
   throw UsageError("--shot-at: no scene '" + shot->scene + "' (the scenes are " + scenes + ")");
 }
 
+using V = const std::string&;
+
+// The synopsis's order. A help text's '\n' starts a line of its own under the one before.
+constexpr OptionSpec kOptions[] = {
+    {"--data", "DIR",
+     "read the data files from DIR (default: the data installed with the game, then\n"
+     "this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
+     "$XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)",
+     [](Options& o, V v) { o.dataDir = v; }},
+    {"--headless", "", "run without a window, on a virtual clock", [](Options& o, V) { o.headless = true; }},
+    {"--input", "FILE", "drive the mouse from a script (move/press/release/click/wait/shot lines)",
+     [](Options& o, V v) { o.inputFile = v; }},
+    {"--clock", "HH:MM:SS",
+     "headless: the time of day the run starts at (default 12:00:00, or the time a\n"
+     "recording given to --input names)",
+     [](Options& o, V v) {
+       o.host.clockSeconds = ParseClock(v);
+       o.clockGiven = true;
+     }},
+    {"--shots", "DIR", "where shot lines and scene shots are written (default: this folder)",
+     [](Options& o, V v) { o.record.shotsDir = v; }},
+    {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
+     [](Options& o, V) { o.record.sceneShots = true; }},
+    {"--shot-at", "S=NAME.png",
+     "headless: write NAME.png once S seconds of program time have passed; SCENE+S=NAME.png\n"
+     "counts them from the start of that scene (as the trace names it)",
+     [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
+    {"--trace", "", "trace lines on stderr: t=<seconds> <event> <detail>",
+     [](Options& o, V) { o.host.trace = true; }},
+    {"--adapter", "CLASS", "the display adapter to report: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)",
+     [](Options& o, V v) { o.host.adapter = v; }},
+    {"--no-mouse", "", "report that no mouse driver is installed",
+     [](Options& o, V) { o.host.mousePresent = false; }},
+    {"--scale", "N", "window: N times 640x480 (default: the largest of 1, 2, 3 that fits)",
+     [](Options& o, V v) { o.scale = ParseWhole("--scale", v, 1, 16); }},
+    {"--fullscreen", "", "window: start in desktop fullscreen (Alt+Enter or F11 toggles)",
+     [](Options& o, V) { o.fullscreen = true; }},
+    {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
+     [](Options& o, V v) { o.record.recordFile = v; }},
+    {"--gif", "FILE", "write the run as an animated GIF to FILE",
+     [](Options& o, V v) { o.record.gifFile = v; }},
+    {"--gif-scale", "N", "the GIF at N times 640x480 (1 to 8, default 1)",
+     [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
+    {"--help", "", "show this text", [](Options& o, V) { o.help = true; }, "-h", true},
+    {"--version", "", "show the version", [](Options& o, V) { o.version = true; }, "", true},
+};
+
+// "--data DIR", "--headless": an option as the synopsis and the help name it.
+std::string Named(const OptionSpec& spec) {
+  return spec.value.empty() ? std::string(spec.name) : std::string(spec.name) + " " + std::string(spec.value);
+}
+
 }  // namespace
+
+std::span<const OptionSpec> OptionTable() {
+  return kOptions;
+}
+
+std::string UsageText() {
+  constexpr std::size_t kWidth = 100, kColumn = 20;
+  const std::string lead = "usage: ri3plus ", indent(lead.size(), ' ');
+  std::string text = lead, line = lead;
+  for (const OptionSpec& spec : kOptions) {
+    const std::string item = "[" + Named(spec) + "]";
+    if (line.size() > lead.size() && line.size() + 1 + item.size() > kWidth) {
+      text += "\n" + indent;
+      line = indent;
+    } else if (line.size() > lead.size()) {
+      text += ' ';
+      line += ' ';
+    }
+    text += item;
+    line += item;
+  }
+  text += "\n\n" + std::string(kGameTitle) + ", the face-building game, for today's desktops.\n\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string named = "  " + Named(spec);
+    named.resize(std::max(kColumn, named.size() + 2), ' ');
+    text += named;
+    for (const char c : spec.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
+    text += '\n';
+  }
+  text +=
+      "\n"
+      "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
+      "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the starting folder.\n";
+  return text;
+}
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--data") {
-      o.dataDir = value();
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--input") {
-      o.inputFile = value();
-    } else if (a == "--clock") {
-      o.host.clockSeconds = ParseClock(value());
-      o.clockGiven = true;
-    } else if (a == "--record") {
-      o.host.recordFile = value();
-    } else if (a == "--gif") {
-      o.host.gifFile = value();
-    } else if (a == "--gif-scale") {
-      const std::string& v = value();
-      int n = 0;
-      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 8)
-        throw UsageError{"--gif-scale wants a whole number from 1 to 8, not '" + v + "'"};
-      o.host.gifScale = n;
-    } else if (a == "--shots") {
-      o.shotsDir = value();
-    } else if (a == "--shot-at") {
-      o.host.shotsAt.push_back(ShotAt(value()));
-    } else if (a == "--scene-shots") {
-      o.host.sceneShots = true;
-    } else if (a == "--trace") {
-      o.host.trace = true;
-    } else if (a == "--adapter") {
-      o.host.adapter = value();
-    } else if (a == "--no-mouse") {
-      o.host.mousePresent = false;
-    } else if (a == "--scale") {
-      const std::string& v = value();
-      int n = 0;
-      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 16)
-        throw UsageError("--scale wants a whole number from 1 to 16, not '" + v + "'");
-      o.scale = n;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
+    const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionSpec& s) {
+      return a == s.name || (!s.alias.empty() && a == s.alias);
+    });
+    if (spec == std::end(kOptions)) throw UsageError("unknown option '" + a + "'");
+    static const std::string kNone;
+    if (spec->value.empty()) {
+      spec->apply(o, kNone);
     } else {
-      throw UsageError("unknown option '" + a + "'");
+      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+      spec->apply(o, args[++i]);
     }
   }
   return o;

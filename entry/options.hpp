@@ -1,25 +1,40 @@
 #pragma once
 // The command line of ri3plus. The game itself reads none of it: only the hosts and the entry do.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/errors.hpp"
 #include "host/host_base.hpp"
+#include "record/timed_shots.hpp"
 
 namespace ri3 {
+
+// What the run's recorders are asked for; paths as given.
+struct RecordSettings {
+  std::optional<std::filesystem::path> shotsDir;    // --shots (default: the starting folder)
+  bool sceneShots = false;                          // --scene-shots
+  std::vector<TimedShot> shotsAt;                   // --shot-at
+  std::optional<std::filesystem::path> recordFile;  // --record
+  std::optional<std::filesystem::path> gifFile;     // --gif
+  int gifScale = 1;                                 // --gif-scale
+};
 
 struct Options {
   std::optional<std::filesystem::path> dataDir;
   bool headless = false;
-  // As given; the entry reads the script into host.script and takes shotsDir from the starting folder.
+  // As given; the entry reads the script into host.script.
   std::optional<std::filesystem::path> inputFile;
   bool clockGiven = false;  // --clock was on the command line: it wins over a recording's own time
-  std::optional<std::filesystem::path> shotsDir;
-  HostConfig host;  // --clock, --shot-at, --scene-shots, --trace, --adapter, --no-mouse
-  int scale = 0;    // 0: the largest that fits the desktop
+  HostConfig host;          // --clock, --trace, --adapter, --no-mouse
+  RecordSettings record;
+  int scale = 0;  // 0: the largest that fits the desktop
   bool fullscreen = false;
   bool help = false;
   bool version = false;
@@ -29,6 +44,20 @@ struct Options {
 struct UsageError : RunEnd {
   explicit UsageError(const std::string& message) : RunEnd(kExitUsage, message) {}
 };
+
+// One option of the command line: the synopsis, --help, the parser and the test of the manual page's and the
+// README's synopsis all read this table, so a new option is one entry here.
+struct OptionSpec {
+  std::string_view name;   // "--data"
+  std::string_view value;  // what its value is called ("DIR"); empty when it takes none
+  std::string_view help;   // --help's text; each '\n' starts a line of its own under the one before
+  void (*apply)(Options& options, const std::string& value);  // throws UsageError on a bad value
+  std::string_view alias = {};                                // "-h"
+  bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line
+};
+
+// Every option, in the synopsis's order.
+std::span<const OptionSpec> OptionTable();
 
 // Parses argv[1..]. Throws UsageError with a message on a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);

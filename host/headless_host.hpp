@@ -30,6 +30,7 @@ class HeadlessHost : public HostBase {
   MouseState ReadMouse() override;
   std::uint64_t Now() const override { return now_; }
   std::uint64_t StartClockMicros() const override;
+  void Finish() override;
 
  private:
   Seams seams_;

@@ -1,23 +1,15 @@
 #include "host/host_base.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <vector>
 
-#include "core/careful_write.hpp"
 #include "core/display.hpp"
-#include "core/errors.hpp"
-#include "core/scene_shot_name.hpp"
-#include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
 
 namespace ri3 {
 
 HostBase::HostBase(HostConfig config) : config_(std::move(config)) {
-  timedShots_ = TimedShots(config_.shotsAt);
   if (config_.script) PlayScript(*config_.script);
-  if (config_.recordFile) recorder_ = std::make_unique<InputRecorder>();
 }
 
 void HostBase::PlayScript(std::vector<ScriptLine> lines) {
@@ -27,26 +19,32 @@ void HostBase::PlayScript(std::vector<ScriptLine> lines) {
 
 void HostBase::NoteMouseRead(MouseState state) {
   mouse_ = state;
-  if (recorder_) recorder_->Read(Now(), state);
+  for (Recorder* recorder : recorders_) recorder->MouseRead(Now(), state);
+}
+
+void HostBase::NoteTime() {
+  for (Recorder* recorder : recorders_) recorder->TimePassed(*display_, Now());
+}
+
+bool HostBase::PicturesWanted() const {
+  for (const Recorder* recorder : recorders_)
+    if (recorder->WantsPictures()) return true;
+  return false;
 }
 
 void HostBase::NoteShown(std::uint64_t now) {
-  if (!config_.gifFile || !display_) return;
+  if (!display_ || !PicturesWanted()) return;
   const bool arrow = display_->mode() == DisplayMode::Graphics && CursorVisible();
   const Shown shown{display_->generation(), arrow, arrow ? mouse_.x : std::int16_t{-1},
                     arrow ? mouse_.y : std::int16_t{-1}};
-  if (gif_ && shown == shown_) return;
-  if (!gif_) {
-    gif_ = std::make_unique<GifAnimation>(config_.gifScale);
-    picture_ = std::make_unique<ScreenPicture>();
-  }
+  if (shown_ == shown) return;
   shown_ = shown;
-  ComposePicture(*display_, arrow, shown.x, shown.y, *picture_);
-  gif_->Show(*picture_, now);
+  TellShown(*display_, arrow, shown.x, shown.y, now);
 }
 
-void HostBase::WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+void HostBase::TellShown(const Display& display, bool arrow, int x, int y, std::uint64_t now) const {
+  for (Recorder* recorder : recorders_)
+    if (recorder->WantsPictures()) recorder->Shown(display, arrow, x, y, now);
 }
 
 std::int16_t HostBase::MouseReset(std::int16_t& buttons) {
@@ -64,31 +62,22 @@ void HostBase::Trace(std::string_view event, std::string_view detail) {
 }
 
 void HostBase::SceneBegan(std::string_view scene) {
-  timedShots_.SceneBegan(scene, Now());
+  for (Recorder* recorder : recorders_) recorder->SceneBegan(scene, Now());
 }
 
 void HostBase::SceneEnded(std::string_view scene) {
   ++sceneNumber_;
-  if (!config_.sceneShots) return;
-  WriteShot(SceneShotName(sceneNumber_, scene));
-}
-
-void HostBase::WriteShot(const std::string& name) {
-  std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  RenderScreen(*display_, rgb);
-  WritePng(config_.shotsDir / name, kScreenWidth, kScreenHeight, rgb);
-}
-
-void HostBase::TakeTimedShots() {
-  for (const std::string& name : timedShots_.Due(Now())) WriteShot(name);
+  for (Recorder* recorder : recorders_) recorder->SceneEnded(*display_, sceneNumber_, scene);
 }
 
 MouseState HostBase::ReadScript() {
-  return script_.Read(Now(), [this](const std::string& name) { WriteShot(name); });
+  return script_.Read(Now(), [this](const std::string& name) {
+    for (Recorder* recorder : recorders_) recorder->ShotAsked(*display_, name);
+  });
 }
 
 void HostBase::Finish() {
-  // Each file is written even when another one fails; the first failure is reported.
+  // Each recorder writes even when another one fails; the first failure is reported.
   std::exception_ptr failure;
   const auto attempt = [&](auto&& write) {
     try {
@@ -98,19 +87,10 @@ void HostBase::Finish() {
     }
   };
   attempt([&] {
-    for (const auto& name : script_.PendingShots()) WriteShot(name);
+    for (const auto& name : script_.PendingShots())
+      for (Recorder* recorder : recorders_) recorder->ShotAsked(*display_, name);
   });
-  if (recorder_)
-    attempt([&] {
-      const std::string text = recorder_->Script(config_.version, StartClockMicros(), Now());
-      WriteWholeFile(*config_.recordFile, text);
-    });
-  if (gif_)
-    attempt([&] {
-      NoteShown(Now());
-      WriteAnimation(*config_.gifFile, gif_->Finish(Now()));
-      gif_.reset();
-    });
+  for (Recorder* recorder : recorders_) attempt([&] { recorder->Finish(Now(), StartClockMicros()); });
   if (failure) std::rethrow_exception(failure);
 }
 

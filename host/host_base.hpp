@@ -3,35 +3,23 @@
 // mouse script).
 
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/host.hpp"
-#include "record/gif_animation.hpp"
-#include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
-#include "record/timed_shots.hpp"
+#include "record/recorder.hpp"
 
 namespace ri3 {
 
 struct HostConfig {
-  std::filesystem::path shotsDir = ".";
-  bool sceneShots = false;
   bool trace = false;
   std::string adapter = "VGA";
   bool mousePresent = true;
-  std::optional<std::vector<ScriptLine>> script;    // --input
-  int clockSeconds = 12 * 3600;                     // headless: time of day at the start
-  std::uint32_t clockFractionMicros = 0;            //   and the part of a second past it
-  std::vector<TimedShot> shotsAt;                   // headless: timed shots
-  std::string version;                              // named in recordings
-  std::optional<std::filesystem::path> recordFile;  // --record
-  std::optional<std::filesystem::path> gifFile;     // --gif
-  int gifScale = 1;                                 // --gif-scale
+  std::optional<std::vector<ScriptLine>> script;  // --input
+  int clockSeconds = 12 * 3600;                   // headless: time of day at the start
+  std::uint32_t clockFractionMicros = 0;          //   and the part of a second past it
 };
 
 class HostBase : public Host {
@@ -44,24 +32,22 @@ class HostBase : public Host {
   void SceneBegan(std::string_view scene) override;
   void SceneEnded(std::string_view scene) override;
 
+  // Tells `recorder` what this host reads and shows from now on, until the host is gone. Only before the
+  // display is attached.
+  void Observe(Recorder& recorder) { recorders_.push_back(&recorder); }
+
   // Program time in microseconds since the run began; reading it costs nothing.
   virtual std::uint64_t Now() const = 0;
   // The time of day the run started at, in microseconds since midnight.
   virtual std::uint64_t StartClockMicros() const = 0;
-  // The run is over: pending shots, the recording of the input and the animation are written.
+  // The run is over: the shot lines the script did not reach are taken, and every recorder writes what it
+  // recorded.
   virtual void Finish();
   // A start-up stop's message stands on the text screen: a host that would take it out of sight at once
   // keeps it shown until the player has had a chance to read it.
   virtual void HoldStopMessage() {}
 
-  // Writes a finished animation to `path` (the window's recorder writes its own through this too).
-  static void WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-  // Writes the screen as shown to shotsDir/name.
-  void WriteShot(const std::string& name);
-
  protected:
-  // Writes the timed shots whose time has come.
-  void TakeTimedShots();
   // The scripted mouse's state at this read (only with --input).
   MouseState ReadScript();
   // The mouse plays this script from the next read on, as with --input.
@@ -69,26 +55,28 @@ class HostBase : public Host {
   bool scripted() const { return config_.script.has_value(); }
   // Every host tells of each mouse state it gives the game: the recording, and where the arrow is.
   void NoteMouseRead(MouseState state);
+  // A host on a virtual clock tells each time its program time moves on (the timed shots).
+  void NoteTime();
   // A host that shows the screen at its own calls (not on a thread of its own) tells what is shown from
-  // program time `now` on, for the animation of --gif.
+  // program time `now` on: the display, with the arrow where the last read put it.
   void NoteShown(std::uint64_t now);
+  // A host that shows pictures on a thread of its own tells of each from that thread.
+  void TellShown(const Display& display, bool arrow, int x, int y, std::uint64_t now) const;
   HostConfig config_;
   ScriptedMouse script_;
   int sceneNumber_ = 0;
   MouseState mouse_{0, 320, 240};  // what the last read gave
-  TimedShots timedShots_;
 
  private:
-  std::unique_ptr<InputRecorder> recorder_;
-  std::unique_ptr<GifAnimation> gif_;
+  bool PicturesWanted() const;
+  std::vector<Recorder*> recorders_;
   struct Shown {
     std::uint64_t generation = 0;
     bool arrow = false;
     std::int16_t x = -1, y = -1;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
-  Shown shown_;
-  std::unique_ptr<ScreenPicture> picture_;
+  std::optional<Shown> shown_;  // what NoteShown last told of
 };
 
 }  // namespace ri3

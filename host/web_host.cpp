@@ -9,10 +9,8 @@
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
-#include "core/files.hpp"
+#include "core/scene_shot_name.hpp"
 #include "record/arrow_cursor.hpp"
-#include "record/gif_animation.hpp"
-#include "record/png_writer.hpp"
 #include "record/screen_render.hpp"
 
 // --- the page's side (web/page.js sets up Module.web) ---
@@ -64,23 +62,21 @@ void ToRgba(std::span<const std::uint32_t> picture, std::vector<std::uint8_t>& r
 
 }  // namespace
 
-// In the browser a picture (a shot line of an input script, say) is offered to the player as a download of
-// that name; the page makes the PNG.
-void WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint32_t> pixels,
-              std::string_view) {
-  std::vector<std::uint8_t> rgba;
-  ToRgba(pixels, rgba);
-  ri3_offer_picture(path.filename().c_str(), rgba.data(), width, height);
+void PagePictures::SceneEnded(const Display& display, int number, std::string_view scene) {
+  if (!sceneShots_) return;
+  Offer(display, SceneShotName(number, scene));
 }
 
-// The page records no GIF (the entry refuses --gif): nothing here can make one.
-GifAnimation::GifAnimation(int, int) {
-  throw RunEnd(kExitUsage, "the browser page records no GIF");
+void PagePictures::ShotAsked(const Display& display, const std::string& name) {
+  Offer(display, name);
 }
-GifAnimation::~GifAnimation() = default;
-void GifAnimation::Show(const ScreenPicture&, std::uint64_t) {}
-std::vector<std::uint8_t> GifAnimation::Finish(std::uint64_t) {
-  return {};
+
+void PagePictures::Offer(const Display& display, const std::string& name) {
+  std::vector<std::uint32_t> picture(kPixels);
+  RenderScreen(display, picture);
+  std::vector<std::uint8_t> rgba;
+  ToRgba(picture, rgba);
+  ri3_offer_picture(name.c_str(), rgba.data(), kScreenWidth, kScreenHeight);
 }
 
 WebHost::WebHost() : HostBase(HostConfig{}), start_(emscripten_get_now()), picture_(kPixels, 0) {
@@ -90,10 +86,9 @@ WebHost::WebHost() : HostBase(HostConfig{}), start_(emscripten_get_now()), pictu
   startClock_ = static_cast<std::uint64_t>(ri3_local_time_of_day_ms() * 1000);
 }
 
-void WebHost::Configure(HostConfig config, std::filesystem::path faceFolder) {
+void WebHost::Configure(HostConfig config) {
   config_ = std::move(config);
   if (config_.script) script_ = ScriptedMouse(*config_.script);
-  faceFolder_ = std::move(faceFolder);
 }
 
 void WebHost::Started() {
@@ -121,21 +116,8 @@ void WebHost::CheckQuit() const {
   if (quit_) throw QuitRequested{};
 }
 
-void WebHost::Trace(std::string_view event, std::string_view detail) {
-  HostBase::Trace(event, detail);
-  if (event == "write") written_.emplace_back(detail);
-}
-
-void WebHost::PassOnWrittenFiles() {
-  // The writer traces the name before it writes the file; by the next host call the file is complete.
-  for (const std::string& name : written_)
-    if (const auto path = FindFile(faceFolder_, name)) ri3_file_written(path->c_str());
-  written_.clear();
-}
-
-void WebHost::Finish() {
-  PassOnWrittenFiles();
-  HostBase::Finish();
+void WebHost::FileWritten(const std::filesystem::path& path) {
+  ri3_file_written(path.c_str());
 }
 
 void WebHost::RestUntil(double until, bool wakeOnInput) {
@@ -145,7 +127,6 @@ void WebHost::RestUntil(double until, bool wakeOnInput) {
 void WebHost::Wait(std::uint32_t microseconds) {
   CheckQuit();
   quietSince_ = -1;
-  PassOnWrittenFiles();
   const double now = NowMs();
   // Counted from when the last wait should have ended when that one woke late: late wakes do not add up.
   const double deadline = now - lateness_ + microseconds / 1000.0;
@@ -160,7 +141,6 @@ void WebHost::Wait(std::uint32_t microseconds) {
 
 MouseState WebHost::ReadMouse() {
   CheckQuit();
-  PassOnWrittenFiles();
   double now = NowMs();
   RequestFrameIfChanged(now);
   const std::uint64_t generation = display_ ? display_->generation() : 0;
@@ -192,7 +172,6 @@ MouseState WebHost::ReadMouse() {
 
 std::int32_t WebHost::ReadTimeOfDay() {
   CheckQuit();
-  PassOnWrittenFiles();
   const double now = NowMs();
   RequestFrameIfChanged(now);
   double ms = ri3_local_time_of_day_ms();

@@ -14,8 +14,22 @@
 
 #include "host/button_queue.hpp"
 #include "host/host_base.hpp"
+#include "record/recorder.hpp"
 
 namespace ri3 {
+
+// The page's pictures: a shot line of the input script (and with --scene-shots each scene's end) is offered
+// to the player as a download of that name; the page makes the PNG.
+class PagePictures final : public Recorder {
+ public:
+  explicit PagePictures(bool sceneShots) : sceneShots_(sceneShots) {}
+  void SceneEnded(const Display& display, int number, std::string_view scene) override;
+  void ShotAsked(const Display& display, const std::string& name) override;
+
+ private:
+  static void Offer(const Display& display, const std::string& name);
+  bool sceneShots_;
+};
 
 class WebHost final : public HostBase {
  public:
@@ -30,8 +44,8 @@ class WebHost final : public HostBase {
   static constexpr double kBlinkMs = 267;
 
   WebHost();
-  // The run's settings, once the page's command line is read; `faceFolder` is where FACE.DAT is written.
-  void Configure(HostConfig config, std::filesystem::path faceFolder);
+  // The run's settings, once the page's command line is read.
+  void Configure(HostConfig config);
   // Tells the page the run has begun (it may send input and ask for frames from now on) and has ended.
   void Started();
   void Ended(int exitCode);
@@ -42,8 +56,8 @@ class WebHost final : public HostBase {
   MouseState ReadMouse() override;
   std::uint64_t Now() const override;
   std::uint64_t StartClockMicros() const override { return startClock_; }
-  void Trace(std::string_view event, std::string_view detail) override;
-  void Finish() override;
+  // FACE.DAT written: the page keeps it in the browser's storage.
+  void FileWritten(const std::filesystem::path& path) override;
 
   // --- called by the page while the game rests ---
   // A pointer event in screen coordinates, with all the buttons held after it (bit 0 left, 1 right, 2
@@ -74,8 +88,6 @@ class WebHost final : public HostBase {
   double NextFrameAt(double now) const;
   // Asks the page for an animation frame when the picture has changed since the last one drawn.
   void RequestFrameIfChanged(double now);
-  // Hands the page the FACE.DAT (or any file) the game has written since the last call.
-  void PassOnWrittenFiles();
   // Rests until `until` (ms, may be infinity), waking early on input when asked.
   void RestUntil(double until, bool wakeOnInput);
   MouseState RealPointer(double now);
@@ -92,8 +104,6 @@ class WebHost final : public HostBase {
   std::uint64_t lastMouseGeneration_ = 0;
   std::int32_t lastSecond_ = -1;
   std::uint64_t lastClockGeneration_ = 0;
-  std::filesystem::path faceFolder_;
-  std::vector<std::string> written_;
 
   // The pointer as the page reports it, and the button changes no read has taken yet.
   std::int16_t pointerX_ = 320, pointerY_ = 240;

@@ -21,7 +21,6 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
-#include "host/gif_recorder.hpp"
 #include "record/arrow_cursor.hpp"
 #include "record/png_writer.hpp"
 #include "record/screen_picture.hpp"
@@ -371,8 +370,10 @@ void WindowHost::Window::Upload() {
     }
     SDL_UnlockTexture(texture_);
   }
-  if (host_.recorder_->active())
-    host_.recorder_->Shown(frame_, arrow_, shownArrow_.x, shownArrow_.y, host_.Now());
+  const std::uint64_t now = host_.Now();
+  host_.TellShown(*frame_, arrow_, shownArrow_.x, shownArrow_.y, now);
+  if (host_.animation_.WantsPictures())
+    host_.animation_.Shown(*frame_, arrow_, shownArrow_.x, shownArrow_.y, now);
   needsUpload_ = false;
   needsPresent_ = true;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
@@ -494,12 +495,12 @@ std::filesystem::path WindowHost::Window::StampedPath(const char* extension) con
 }
 
 void WindowHost::Window::ToggleAnimation() {
-  GifRecorder& recorder = *host_.recorder_;
-  if (recorder.running(GifRecorder::kF9)) {
-    recorder.Stop(GifRecorder::kF9, host_.Now());  // the recorder prints the path once it is written
+  GifRecorder& recorder = host_.animation_;
+  if (recorder.running()) {
+    recorder.Stop(host_.Now());  // the recorder prints the path once it is written
     return;
   }
-  recorder.Start(GifRecorder::kF9, StampedPath(".gif"), host_.Now());
+  recorder.Start(StampedPath(".gif"), host_.Now());
   ReportLine("recording an animated GIF; F9 again ends it");
   needsUpload_ = true;  // the recording begins with the picture on show
 }
@@ -532,10 +533,9 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
       start_(Clock::now()),
       startClock_(LocalClockMicros()),
       back_(std::make_shared<Display>()),
-      recorder_(std::make_unique<GifRecorder>(config_.gifScale)),
+      animation_(settings.gifScale, GifRecorder::Ending::kAnnounce),
       window_(std::make_unique<Window>(*this)) {
   if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
-  if (config_.gifFile) recorder_->Start(GifRecorder::kWholeRun, *config_.gifFile, 0);
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   auto ready = std::make_shared<std::promise<int>>();
@@ -579,18 +579,15 @@ void WindowHost::Window::ConnectionLost(::Display*, void* host) {
 #endif
 
 void WindowHost::Finish() {
-  std::exception_ptr failure;
+  // An F9 animation still running is written whatever became of the run's recordings; it reports its own
+  // failure.
   try {
     HostBase::Finish();
   } catch (...) {
-    failure = std::current_exception();
+    animation_.Finish(Now(), startClock_);
+    throw;
   }
-  try {
-    recorder_->Finish(Now());
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
-  }
-  if (failure) std::rethrow_exception(failure);
+  animation_.Finish(Now(), startClock_);
 }
 
 void WindowHost::AttachDisplay(const Display& display) {
@@ -719,8 +716,6 @@ void WindowHost::Publish(Clock::time_point now) {
   if (!display_) return;
   const Shown s = WhatToShow(now);
   const auto begin = Clock::now();
-  // A copy an animation is still composing is left to it.
-  back_ = recorder_->Writable(std::move(back_));
   *back_ = *display_;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   handOver_.HandOver(back_, {s.textCursor, s.arrow, s.scriptX, s.scriptY}, micros);

@@ -15,16 +15,17 @@
 #include <memory>
 #include <thread>
 
-#include "host/gif_recorder.hpp"
 #include "host/host_base.hpp"
 #include "host/window_hand_over.hpp"
+#include "record/gif_recorder.hpp"
 
 namespace ri3 {
 
 struct WindowSettings {
   int scale = 0;  // 0: the largest of 1, 2, 3 that fits the desktop
   bool fullscreen = false;
-  std::filesystem::path startDir;  // where F12 writes its pictures
+  std::filesystem::path startDir;  // where F12 and F9 write their pictures
+  int gifScale = 1;                // F9's animation at this many times 640x480
 };
 
 // Opens the window; nullptr when there is no display to open it on.
@@ -45,7 +46,7 @@ class WindowHost final : public HostBase {
   static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
 
   void AttachDisplay(const Display& display) override;
-  // Writes the recordings: the input, --gif's animation and an F9 animation still running.
+  // The recorders write what they recorded, and an F9 animation still running is written.
   void Finish() override;
   void HoldStopMessage() override;
   std::int32_t ReadTimeOfDay() override;
@@ -102,7 +103,7 @@ class WindowHost final : public HostBase {
   bool waitedSincePoll_ = true;
 
   WindowHandOver handOver_;  // all the two threads share
-  std::unique_ptr<GifRecorder> recorder_;
+  GifRecorder animation_;    // F9's
   std::unique_ptr<Window> window_;
   std::thread thread_;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/careful_write.hpp"
+
 namespace ri3 {
 
 namespace {
@@ -73,6 +75,10 @@ std::optional<std::uint64_t> RecordedStartClock(std::string_view script) {
   }
   if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return std::nullopt;
   return ((fields[0] * 3600 + fields[1] * 60 + fields[2]) * 1000 + fields[3]) * 1000;
+}
+
+void InputRecording::Finish(std::uint64_t micros, std::uint64_t startClockMicros) {
+  WriteWholeFile(path_, recorder_.Script(version_, startClockMicros, micros));
 }
 
 }  // namespace ri3

@@ -3,11 +3,14 @@
 // between them in program time) that --input plays back to the same run. No platform code.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/host.hpp"
+#include "record/recorder.hpp"
 
 namespace ri3 {
 
@@ -23,6 +26,21 @@ class InputRecorder {
   std::string lines_;
   MouseState state_{0, 320, 240};  // where a script's mouse starts
   std::uint64_t writtenMillis_ = 0;
+};
+
+// --record as one of the run's recorders: every mouse read, written as the script `path` when the run ends.
+class InputRecording final : public Recorder {
+ public:
+  // `version`: the program's, named in the script's first line.
+  InputRecording(std::filesystem::path path, std::string version)
+      : path_(std::move(path)), version_(std::move(version)) {}
+  void MouseRead(std::uint64_t micros, MouseState state) override { recorder_.Read(micros, state); }
+  void Finish(std::uint64_t micros, std::uint64_t startClockMicros) override;
+
+ private:
+  std::filesystem::path path_;
+  std::string version_;
+  InputRecorder recorder_;
 };
 
 // The comment line a recording starts with.

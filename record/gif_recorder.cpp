@@ -1,14 +1,16 @@
-#include "host/gif_recorder.hpp"
+#include "record/gif_recorder.hpp"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
+#include "core/careful_write.hpp"
 #include "core/errors.hpp"
-#include "host/host_base.hpp"
 
 namespace ri3 {
 
-GifRecorder::GifRecorder(int scale) : scale_(scale), thread_([this] { Run(); }) {}
+GifRecorder::GifRecorder(int scale, Ending ending)
+    : scale_(scale), ending_(ending), thread_([this] { Run(); }) {}
 
 GifRecorder::~GifRecorder() {
   {
@@ -19,21 +21,17 @@ GifRecorder::~GifRecorder() {
   thread_.join();
 }
 
-std::shared_ptr<Display> GifRecorder::Writable(std::shared_ptr<Display> frame) {
-  std::lock_guard lock(mutex_);
-  if (frame.use_count() == 1) return frame;
-  for (auto& spare : spares_)
-    if (spare.use_count() == 1) {
-      std::swap(spare, frame);
-      return frame;
-    }
-  if (spares_.size() < kQueueLimit) spares_.push_back(std::move(frame));
-  return std::make_shared<Display>();
-}
-
-void GifRecorder::Shown(std::shared_ptr<Display> frame, bool arrow, int x, int y, std::uint64_t micros) {
+void GifRecorder::Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) {
   Item item;
-  item.frame = std::move(frame);
+  {
+    std::lock_guard lock(mutex_);
+    if (!spares_.empty()) {
+      item.frame = std::move(spares_.back());
+      spares_.pop_back();
+    }
+  }
+  if (!item.frame) item.frame = std::make_unique<Display>();
+  *item.frame = display;
   item.arrow = arrow;
   item.x = x;
   item.y = y;
@@ -41,31 +39,26 @@ void GifRecorder::Shown(std::shared_ptr<Display> frame, bool arrow, int x, int y
   Push(std::move(item), true);
 }
 
-void GifRecorder::Start(Which which, std::filesystem::path path, std::uint64_t micros) {
-  running_ += 1;
-  runningMask_ |= 1 << which;
+void GifRecorder::Start(std::filesystem::path path, std::uint64_t micros) {
+  Stop(micros);
+  running_ = true;
   Item item;
   item.kind = Item::kStart;
-  item.which = which;
   item.path = std::move(path);
   item.micros = micros;
   Push(std::move(item), false);
 }
 
-void GifRecorder::Stop(Which which, std::uint64_t micros) {
-  if (!running(which)) return;
-  runningMask_ &= ~(1 << which);
-  running_ -= 1;
+void GifRecorder::Stop(std::uint64_t micros) {
+  if (!running_.exchange(false)) return;
   Item item;
   item.kind = Item::kStop;
-  item.which = which;
   item.micros = micros;
   Push(std::move(item), false);
 }
 
-void GifRecorder::Finish(std::uint64_t micros) {
-  Stop(kWholeRun, micros);
-  Stop(kF9, micros);
+void GifRecorder::Finish(std::uint64_t micros, std::uint64_t) {
+  Stop(micros);
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
@@ -95,7 +88,7 @@ void GifRecorder::Run() {
     Handle(item);
     {
       std::lock_guard lock(mutex_);
-      item.frame.reset();  // under the lock: the game's thread may reuse the copy from here on
+      if (item.frame) spares_.push_back(std::move(item.frame));
       busy_ = false;
     }
     idle_.notify_all();
@@ -103,36 +96,35 @@ void GifRecorder::Run() {
 }
 
 void GifRecorder::Handle(Item& item) {
-  auto& gif = gifs_[item.which];
   switch (item.kind) {
     case Item::kPicture:
       ComposePicture(*item.frame, item.arrow, item.x, item.y, picture_);
       havePicture_ = true;
-      for (auto& running : gifs_)
-        if (running) running->Show(picture_, item.micros);
+      if (gif_) gif_->Show(picture_, item.micros);
       break;
     case Item::kStart:
-      gif = std::make_unique<GifAnimation>(scale_);
-      paths_[item.which] = item.path;
-      if (havePicture_) gif->Show(picture_, item.micros);
+      gif_ = std::make_unique<GifAnimation>(scale_);
+      path_ = item.path;
+      if (havePicture_) gif_->Show(picture_, item.micros);
       break;
     case Item::kStop:
-      if (!gif) break;
+      if (!gif_) break;
       try {
-        HostBase::WriteAnimation(paths_[item.which], gif->Finish(item.micros));
-        if (item.which == kF9) {
-          std::printf("%s\n", paths_[item.which].c_str());
+        const std::vector<std::uint8_t> bytes = gif_->Finish(item.micros);
+        WriteWholeFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (ending_ == Ending::kAnnounce) {
+          std::printf("%s\n", path_.c_str());
           std::fflush(stdout);
         }
       } catch (const std::exception& e) {
-        if (item.which == kF9) {
+        if (ending_ == Ending::kAnnounce) {
           ReportLine(e.what());
         } else {
           std::lock_guard lock(mutex_);
           if (!failure_) failure_ = std::current_exception();
         }
       }
-      gif.reset();
+      gif_.reset();
       break;
   }
 }
