@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/game.hpp"
-#include "host/window_host.hpp"
+#include "host/sdl_window.hpp"
 #include "record/gif_recorder.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/fixture_data.hpp"

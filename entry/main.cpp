@@ -20,7 +20,7 @@
 #include "record/input_recorder.hpp"
 #include "record/shot_recorder.hpp"
 #ifdef RI3_HAVE_WINDOW
-#include "host/window_host.hpp"
+#include "host/sdl_window.hpp"
 #endif
 
 namespace fs = std::filesystem;

@@ -42,6 +42,12 @@ for layer in "${!allowed[@]}"; do
   done
 done
 
+# Within host/, SDL and X11 only in the SDL window's file, emscripten only in the page's.
+for pair in 'SDL|X11/:host/sdl_window.cpp' 'emscripten:host/web_host.cpp'; do
+  grep -lE "^#include <(${pair%%:*})" host/*.cpp host/*.hpp | grep -vx "${pair#*:}" |
+    sed "s|$|: a platform header that belongs in ${pair#*:} alone|" | grep . && status=1
+done
+
 # The program never changes its current directory (reading it is fine).
 grep -nE 'chdir\(|current_path\([^)]' core gfx text input scenes app record host entry -r --include='*.cpp' --include='*.hpp' |
   sed 's|$| <- changes the current directory|' | grep . && status=1
