@@ -125,7 +125,7 @@ int Run(int argc, char** argv) {
   game->folders = std::move(folders);
   host->AttachDisplay(game->display);
 
-  const int code = RunAndReport(*game, *host);
+  const int code = RunAndReport(*game, *host, options.headless ? ReportOnScreen::kNo : ReportOnScreen::kYes);
   host->Trace("exit", std::to_string(code));
   host.reset();  // closes the window before the text screen goes to the terminal
   PrintTextScreen(game->display, isatty(STDOUT_FILENO) != 0);
