@@ -21,6 +21,7 @@
 #include "scenes/result_scene.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
+#include "tests/support/scenes.hpp"
 #include "tests/support/scripted_game.hpp"
 #include "tools/data_formats.hpp"
 #include "tools/data_manifest.hpp"
@@ -162,7 +163,7 @@ class IndexWatch : public test::ScriptedTestHost {
 // i. Every entry some golden shows is checked so; `unshown` names the entries none of these pictures shows.
 TEST(DataTables, TheSchemesAreTheColoursTheGoldenPicturesShowOfTheirIndices) {
   struct Case {
-    const char* golden;
+    std::string golden;
     std::string scene;
     std::optional<std::uint64_t> after;
     const ColourSet* scheme;
@@ -171,9 +172,9 @@ TEST(DataTables, TheSchemesAreTheColoursTheGoldenPicturesShowOfTheirIndices) {
       {"m1-LogoAtFullBrightness.png", "Logo", 2'425'000, &kScheme2},
       {"m2-TitleWithItsSpacedLines.png", "Intro", 2'900'000, &kScheme3},
       {"m3-FaceWithItsGrade.png", "Result", 939'300, &kScheme4},
-      {"12-ShadedFace.png", "ShadedFace", std::nullopt, &kScheme4},
-      {"06-FaceShapeBoard.png", "FaceShapeBoard", std::nullopt, &kBoardPalette},
-      {"13-Result.png", "Result", std::nullopt, &kCreditsPalette},
+      {test::SceneShot("ShadedFace"), "ShadedFace", std::nullopt, &kScheme4},
+      {test::SceneShot("FaceShapeBoard"), "FaceShapeBoard", std::nullopt, &kBoardPalette},
+      {test::SceneShot("Result"), "Result", std::nullopt, &kCreditsPalette},
   };
   test::TempDir face;
   IndexWatch host;
