@@ -59,7 +59,8 @@ class GifRecorder final : public Recorder {
   void Run();
   void Handle(Item& item);
 
-  static constexpr std::size_t kQueueLimit = 64;
+  // Pictures waiting: each holds a copy of the screen (300 KiB), so a recorder far behind holds up the host.
+  static constexpr std::size_t kQueueLimit = 32;
   const int scale_;
   const Ending ending_;
   std::atomic<bool> running_{false};
