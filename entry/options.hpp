@@ -18,12 +18,13 @@ namespace ri3 {
 
 // What the run's recorders are asked for; paths as given.
 struct RecordSettings {
-  std::optional<std::filesystem::path> shotsDir;    // --shots (default: the starting folder)
-  bool sceneShots = false;                          // --scene-shots
-  std::vector<TimedShot> shotsAt;                   // --shot-at
-  std::optional<std::filesystem::path> recordFile;  // --record
-  std::optional<std::filesystem::path> gifFile;     // --gif
-  int gifScale = 1;                                 // --gif-scale
+  std::optional<std::filesystem::path> shotsDir;       // --shots (default: the starting folder)
+  bool sceneShots = false;                             // --scene-shots
+  std::vector<TimedShot> shotsAt;                      // --shot-at
+  std::optional<std::filesystem::path> recordFile;     // --record
+  std::optional<std::filesystem::path> gifFile;        // --gif (a WebP when it ends in .webp)
+  std::optional<std::filesystem::path> animationFile;  // --animation (.gif or .webp)
+  int gifScale = 1;                                    // --gif-scale, for both
 };
 
 struct Options {

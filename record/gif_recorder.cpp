@@ -103,7 +103,7 @@ void GifRecorder::Handle(Item& item) {
       if (gif_) gif_->Show(picture_, item.micros);
       break;
     case Item::kStart:
-      gif_ = std::make_unique<GifAnimation>(scale_);
+      gif_ = MakeAnimation(AnimationFormatOf(item.path), scale_);
       path_ = item.path;
       if (havePicture_) gif_->Show(picture_, item.micros);
       break;
@@ -115,10 +115,12 @@ void GifRecorder::Handle(Item& item) {
         if (ending_ == Ending::kAnnounce) {
           std::printf("%s\n", path_.c_str());
           std::fflush(stdout);
+          if (announce_) announce_("GIF saved: " + path_.string());
         }
       } catch (const std::exception& e) {
         if (ending_ == Ending::kAnnounce) {
           ReportLine(e.what());
+          if (announce_) announce_(std::string("GIF not saved: ") + e.what());
         } else {
           std::lock_guard lock(mutex_);
           if (!failure_) failure_ = std::current_exception();
