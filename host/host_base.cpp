@@ -35,11 +35,11 @@ bool HostBase::PicturesWanted() const {
 void HostBase::NoteShown(std::uint64_t now) {
   if (!display_ || !PicturesWanted()) return;
   const bool arrow = display_->mode() == DisplayMode::Graphics && CursorVisible();
-  const Shown shown{display_->generation(), arrow, arrow ? mouse_.x : std::int16_t{-1},
-                    arrow ? mouse_.y : std::int16_t{-1}};
+  const Shown shown{display_->generation(), display_->mode() == DisplayMode::Graphics, arrow,
+                    arrow ? mouse_.x : std::int16_t{-1}, arrow ? mouse_.y : std::int16_t{-1}};
   if (shown_ == shown) return;
   shown_ = shown;
-  TellShown(*display_, arrow, shown.x, shown.y, now);
+  TellShown(*display_, arrow, shown.arrowX, shown.arrowY, now);
 }
 
 void HostBase::TellShown(const Display& display, bool arrow, int x, int y, std::uint64_t now) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/host.hpp"
+#include "host/shown.hpp"
 #include "record/input_script.hpp"
 #include "record/recorder.hpp"
 
@@ -71,12 +72,6 @@ class HostBase : public Host {
  private:
   bool PicturesWanted() const;
   std::vector<Recorder*> recorders_;
-  struct Shown {
-    std::uint64_t generation = 0;
-    bool arrow = false;
-    std::int16_t x = -1, y = -1;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
   std::optional<Shown> shown_;  // what NoteShown last told of
 };
 
