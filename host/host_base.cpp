@@ -61,6 +61,10 @@ void HostBase::Trace(std::string_view event, std::string_view detail) {
                static_cast<int>(detail.size()), detail.data());
 }
 
+void HostBase::SceneBegan(std::string_view scene) {
+  for (Recorder* recorder : recorders_) recorder->SceneBegan(scene, Now());
+}
+
 void HostBase::SceneEnded(std::string_view scene) {
   ++sceneNumber_;
   for (Recorder* recorder : recorders_) recorder->SceneEnded(*display_, sceneNumber_, scene);

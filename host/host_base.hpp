@@ -30,6 +30,7 @@ class HostBase : public Host {
   std::int16_t MouseReset(std::int16_t& buttons) override;
   std::string DetectAdapter() override { return config_.adapter; }
   void Trace(std::string_view event, std::string_view detail) override;
+  void SceneBegan(std::string_view scene) override;
   void SceneEnded(std::string_view scene) override;
 
   // Tells `recorder` what this host reads and shows from now on, until the host is gone (the recorder must
