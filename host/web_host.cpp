@@ -28,6 +28,9 @@ EM_ASYNC_JS(void, ri3_rest, (double until, int wakeOnInput),
 EM_JS(void, ri3_started, (void* host), { Module.web.started(host, Module); });
 EM_JS(void, ri3_ended, (int code), { Module.web.ended(code); });
 EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8ToString(path)); });
+// The scenes begun and the files opened: the page names the scene and the grade shown in the canvas's label.
+EM_JS(void, ri3_traced, (const char* event, const char* detail),
+      { Module.web.traced(UTF8ToString(event), UTF8ToString(detail)); });
 EM_JS(void, ri3_offer_picture, (const char* name, const std::uint8_t* rgba, int width, int height), {
   Module.web.offerPicture(UTF8ToString(name), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
@@ -119,6 +122,12 @@ void WebHost::AttachDisplay(const Display& display) {
 
 void WebHost::CheckQuit() const {
   if (quit_) throw QuitRequested{};
+}
+
+void WebHost::Trace(std::string_view event, std::string_view detail) {
+  HostBase::Trace(event, detail);
+  if (event == "begin" || event == "open")
+    ri3_traced(std::string(event).c_str(), std::string(detail).c_str());
 }
 
 void WebHost::FileWritten(const std::filesystem::path& path) {
@@ -215,8 +224,8 @@ MouseState WebHost::RealPointer(double now) {
   return {buttons_.Read(At(now)), pointerX_, pointerY_};
 }
 
-ri3::Shown WebHost::WhatToShow(double now) const {
-  ri3::Shown s;
+Shown WebHost::WhatToShow(double now) const {
+  Shown s;
   if (!display_) return s;
   s.generation = display_->generation();
   s.graphics = display_->mode() == DisplayMode::Graphics;
@@ -236,7 +245,7 @@ ri3::Shown WebHost::WhatToShow(double now) const {
 
 void WebHost::RequestFrameIfChanged(double now) {
   if (!display_) return;
-  const ri3::Shown s = WhatToShow(now);
+  const Shown s = WhatToShow(now);
   // Asked for again at every call until the page has drawn it, so a request the page could not serve yet is
   // not lost.
   if (!everDrawn_ || !(s == drawn_)) ri3_request_frame();
@@ -246,7 +255,7 @@ void WebHost::RequestFrameIfChanged(double now) {
 
 const std::uint8_t* WebHost::Frame(bool force) {
   if (!display_) return nullptr;
-  const ri3::Shown s = WhatToShow(NowMs());
+  const Shown s = WhatToShow(NowMs());
   if (!force && everDrawn_ && s == drawn_) return nullptr;
   RenderScreen(*display_, picture_, s.textCursor);
   if (s.arrow) DrawArrowCursor(picture_, s.arrowX, s.arrowY);

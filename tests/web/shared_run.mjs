@@ -133,7 +133,7 @@ await checks.run(async () => {
   for (const [what, bad] of [['a damaged link', damaged], ['a cut link', fragment.slice(0, fragment.length - 40)]]) {
     const session = await openPage(browser, url, { query: `?trace=1${bad}` });
     await awaitState(session.page, 'failed', 30);
-    const status = await session.page.textContent('#status');
+    const status = await session.page.textContent('#message');
     checks.ok(/damaged or cut short/.test(status), `${what} is refused with a clear message`, status);
     await session.page.waitForTimeout(1000);
     checks.ok(!session.lines.some((l) => / begin /.test(l)), `${what} starts no run`);
