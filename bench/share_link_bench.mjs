@@ -3,11 +3,13 @@
 // between the boards' buttons at 60 moves a second, rests now and then, and clicks through
 // tests/runs/everything_changed.txt). The hand-played run's recording is replayed headless too, to the same
 // FACE.DAT. Prints the figures; exit 1 when a run fails.
-//   node bench/share_link_bench.mjs [--site DIR] [--ri3plus BIN] [--data DIR] [--minutes M]
-import { readFileSync } from 'node:fs';
+//   node bench/share_link_bench.mjs [--site DIR] [--ri3plus BIN] [--data DIR] [--minutes M] [--save FILE]
+// (--save: the hand-played run's recording is written there too)
+import { spawnSync } from 'node:child_process';
+import { cpSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Checks, SOURCE_DIR, awaitLine, awaitState, openPage, parseArgs, runHeadless, screenToPage, scriptClicks, startBrowser,
+  Checks, SOURCE_DIR, awaitLine, awaitState, openPage, parseArgs, screenToPage, scriptClicks, startBrowser, tempDir,
 } from '../tests/web/harness.mjs';
 
 const args = parseArgs();
@@ -85,7 +87,13 @@ await checks.run(async () => {
   console.log(`hand-played run of ${seconds.toFixed(0)} s from the first board: link ${handShared.link.length} characters, ` +
               `recording ${handShared.recording.length} bytes, ${lines.filter((l) => l.startsWith('move')).length} moves`);
   const faceDat = await page.evaluate(() => window.ri3plus.runFaceDat());
-  const replay = runHeadless(checks, args, args.data, handShared.recording);
-  checks.equal(replay.code, 0, 'the hand-played run\'s recording replays headless');
-  checks.equal(readFileSync(join(replay.dir, 'data/FACE.DAT'), 'latin1'), faceDat, 'to the same FACE.DAT');
+  if (args.save) writeFileSync(args.save, handShared.recording, 'latin1');
+  const dir = tempDir(checks);
+  cpSync(args.data, join(dir, 'data'), { recursive: true });
+  writeFileSync(join(dir, 'rec.txt'), handShared.recording, 'latin1');
+  const replayStarted = Date.now();
+  const replay = spawnSync(args.ri3plus, ['--headless', '--data', 'data', '--input', 'rec.txt'], { cwd: dir, timeout: 600000 });
+  console.log(`its headless replay: ${((Date.now() - replayStarted) / 1000).toFixed(1)} s`);
+  checks.equal(replay.status, 0, 'the hand-played run\'s recording replays headless');
+  checks.equal(readFileSync(join(dir, 'data/FACE.DAT'), 'latin1'), faceDat, 'to the same FACE.DAT');
 });

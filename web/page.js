@@ -784,7 +784,8 @@
   });
 
   // --- a video of the canvas ---
-  const video = window.ri3share.VideoRecorder.supported() ? new window.ri3share.VideoRecorder(canvas) : null;
+  // The game's own 640x480 picture, whatever size the canvas shows it at.
+  const video = window.ri3share.VideoRecorder.supported() ? new window.ri3share.VideoRecorder(picture) : null;
   let videoStarted = null;
   if (!video) videoButton.hidden = true;
   videoButton.addEventListener('click', async () => {

@@ -5,6 +5,12 @@
 // fragment, which no server ever sees: "#run=1.<crc>.<data>", where <data> is the recording compressed with
 // deflate (CompressionStream "deflate-raw") in base64url, and <crc> the CRC-32 of the recording in eight hex
 // digits. The check makes a damaged or cut link a clear refusal instead of a different run.
+//
+// Before deflate the recording's own lines are written shorter, and back again after: "wait N" as "wN", and
+// "move X Y" as "mDX,DY", the step from the move before (from 320,240, where a script's mouse starts). A
+// pointer's path is a run of small similar steps, which deflate packs several times tighter than the places
+// themselves. Any other line stays as it is (one that would read as a short line is marked with a "\\"), so
+// every text comes back exactly; the CRC is the text's own.
 'use strict';
 
 (() => {
@@ -53,10 +59,45 @@
     return text;
   }
 
+  // --- the recording's lines written short, and long again ---
+  const WAIT = /^wait (0|[1-9][0-9]*)$/, MOVE = /^move (0|[1-9][0-9]*) (0|[1-9][0-9]*)$/;
+  const SHORT = /^(w[0-9]|m[-0-9]|\\)/;
+  function shorten(text) {
+    let x = 320, y = 240;
+    return text.split('\n').map((line) => {
+      let m = WAIT.exec(line);
+      if (m) return `w${m[1]}`;
+      m = MOVE.exec(line);
+      if (m) {
+        const nx = Number(m[1]), ny = Number(m[2]);
+        const step = `m${nx - x},${ny - y}`;
+        x = nx;
+        y = ny;
+        return step;
+      }
+      return SHORT.test(line) ? `\\${line}` : line;
+    }).join('\n');
+  }
+  function lengthen(text) {
+    let x = 320, y = 240;
+    return text.split('\n').map((line) => {
+      if (line.startsWith('\\')) return line.slice(1);
+      let m = /^w([0-9]+)$/.exec(line);
+      if (m) return `wait ${m[1]}`;
+      m = /^m(-?[0-9]+),(-?[0-9]+)$/.exec(line);
+      if (m) {
+        x += Number(m[1]);
+        y += Number(m[2]);
+        return `move ${x} ${y}`;
+      }
+      return line;
+    }).join('\n');
+  }
+
   // The fragment (without '#') that holds `recording`.
   async function encodeRun(recording) {
     const bytes = textBytes(recording);
-    const packed = await through(bytes, new CompressionStream('deflate-raw'));
+    const packed = await through(textBytes(shorten(recording)), new CompressionStream('deflate-raw'));
     return `${PREFIX}${crc32(bytes).toString(16).padStart(8, '0')}.${toBase64Url(packed)}`;
   }
 
@@ -72,14 +113,14 @@
     const rest = fragment.slice(PREFIX.length);
     const dot = rest.indexOf('.');
     if (dot !== 8 || !/^[0-9a-f]{8}$/.test(rest.slice(0, 8))) throw new Error(damaged);
-    let bytes;
+    let text;
     try {
-      bytes = await through(fromBase64Url(rest.slice(dot + 1)), new DecompressionStream('deflate-raw'));
+      text = lengthen(bytesText(await through(fromBase64Url(rest.slice(dot + 1)), new DecompressionStream('deflate-raw'))));
     } catch (error) {
       throw new Error(damaged);
     }
-    if (crc32(bytes) !== parseInt(rest.slice(0, 8), 16)) throw new Error(damaged);
-    return bytesText(bytes);
+    if (crc32(textBytes(text)) !== parseInt(rest.slice(0, 8), 16)) throw new Error(damaged);
+    return text;
   }
 
   // --- video of a canvas ---
@@ -123,5 +164,5 @@
     }
   }
 
-  window.ri3share = { encodeRun, decodeRun, holdsRun, crc32, VideoRecorder };
+  window.ri3share = { encodeRun, decodeRun, holdsRun, crc32, shorten, lengthen, VideoRecorder };
 })();

@@ -75,6 +75,13 @@ await checks.run(async () => {
             download.suggestedFilename());
   checks.equal(readFileSync(await download.path(), 'latin1'), pageRecording, 'the download is the recording');
 
+  // Any text comes back from a link exactly: the recording's lines written short, everything else as it was.
+  const odd = ['wait 10\nmove 321 239\nmove 0 479\npress left\nw5\nm-3,2\n\\\\x\nwait 012\nmove 05 3\nmove 1 2 \n\nclick 3 4',
+               '', '# only a comment', 'move 639 0\r\nwait 7\r\n', 'é\u00ff\u0001'];
+  const back = await player.page.evaluate(async (texts) => Promise.all(texts.map(async (t) =>
+    (await window.ri3share.decodeRun(await window.ri3share.encodeRun(t))) === t)), odd);
+  checks.ok(back.every(Boolean), 'a link gives back any text exactly', JSON.stringify(back));
+
   // Shared by link.
   await player.page.click('#share');
   await player.page.waitForFunction(() => window.ri3plus.sharedLink() !== null, null, { timeout: 10000 });
