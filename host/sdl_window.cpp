@@ -135,8 +135,7 @@ bool ServerRendersOnGraphicsCard(::Display* display) {
 // The window, on its own thread: everything SDL.
 class SdlWindow final : public WindowView {
  public:
-  explicit SdlWindow(WindowHost& host)
-      : host_(host), frame_(std::make_shared<Display>()), composed_(kPixels, 0) {}
+  explicit SdlWindow(WindowHost& host) : host_(host), frame_(std::make_shared<Display>()) {}
 
   int Open() override;
   void Run() override;
@@ -185,7 +184,7 @@ class SdlWindow final : public WindowView {
 
   std::shared_ptr<Display> frame_;  // the game's screen as last handed over
   bool textCursor_ = false;
-  std::vector<std::uint32_t> composed_;  // room for what is shown: that picture with the arrow on it
+  std::vector<std::uint32_t> composed_;  // room for what is shown, when it is wanted: the picture and arrow
   std::uint64_t frameSerial_ = 0;
   bool arrow_ = false;
   std::int16_t scriptX_ = -1, scriptY_ = -1;
@@ -281,9 +280,6 @@ int SdlWindow::Open() {
     XSetIOErrorExitHandler(wm.info.x11.display, &SdlWindow::ConnectionLost, &host_);
 #endif
   }
-  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
-  SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
-  SDL_StopTextInput();
   SDL_DisplayMode mode{};
   const int displayIndex = std::max(SDL_GetWindowDisplayIndex(window_), 0);
   const int hz =
@@ -334,7 +330,10 @@ void SdlWindow::Run() {
   SDL_Event event;
   WindowHandOver& handOver = host_.handOver();
   while (!handOver.stopping()) {
-    while (SDL_PollEvent(&event)) Handle(event);
+    // The first frame goes out before the window's first events (its mapping, exposure, focus) are read:
+    // handling them first held the first picture up by a few milliseconds.
+    if (presentedOnce_)
+      while (SDL_PollEvent(&event)) Handle(event);
     TakeHandOver();
     if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
     if (!(host_.notices().Now(Clock::now()) == shownNotices_)) needsPresent_ = true;
@@ -397,6 +396,7 @@ void SdlWindow::Upload() {
 }
 
 void SdlWindow::Compose(std::vector<std::uint32_t>& out) const {
+  out.resize(kPixels);
   RenderScreen(*frame_, out, textCursor_);
   if (shownArrow_.x >= 0) DrawArrowCursor(out, shownArrow_.x, shownArrow_.y);
 }
@@ -413,6 +413,10 @@ void SdlWindow::Present() {
   if (!presentedOnce_) {
     presentedOnce_ = true;
     host_.Trace("shown", "first-frame");  // for measuring the launch
+    // What the first picture does not need waits for it: each is a round trip to the display server.
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
+    SDL_StopTextInput();
   }
   host_.handOver().Presented(frameSerial_);
 }

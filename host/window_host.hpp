@@ -95,7 +95,7 @@ class WindowHost final : public HostBase {
 
  private:
   void CheckQuit() const;
-  ri3::Shown WhatToShow(Clock::time_point now) const;
+  Shown WhatToShow(Clock::time_point now) const;
   // When the next picture may be handed over; Clock::time_point::max() when nothing changed.
   Clock::time_point NextFrameAt(Clock::time_point now) const;
   void Publish(Clock::time_point now);
@@ -110,7 +110,7 @@ class WindowHost final : public HostBase {
   std::uint64_t startClock_ = 0;  // the local time of day at start_, microseconds since midnight
   bool opened_ = false;
   Pacing pacing_;
-  std::shared_ptr<Display> back_;  // the copy of the screen being made
+  std::shared_ptr<Display> back_;  // the copy of the screen being made (made at the first picture)
 
   WindowHandOver handOver_;
   WindowNotices notices_;
