@@ -77,6 +77,7 @@ int Run(int argc, char** argv) {
   }
   if (const char* xdg = std::getenv("XDG_DATA_HOME")) around.xdgDataHome = xdg;
   if (const char* home = std::getenv("HOME")) around.home = home;
+  around.package = PackageDataFolder();
   DataFolders folders = LocateFolders(around);
 
   std::unique_ptr<HostBase> host;

@@ -18,7 +18,9 @@ set(RI3_INSTALLED_EXEC ${CMAKE_INSTALL_FULL_BINDIR}/ri3plus)
 set(RI3_INSTALLED_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${RI3_INSTALL_DOCDIR})
 # The program finds its installed data from its own place, so a moved or unpacked tree works too.
 file(RELATIVE_PATH RI3_DATA_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${RI3_INSTALLED_DATA_DIR})
-target_compile_definitions(ri3app PRIVATE RI3_DATA_FROM_PROGRAM="${RI3_DATA_FROM_PROGRAM}")
+# The package's own data folder is never written, however the program was reached.
+target_compile_definitions(ri3app PRIVATE RI3_DATA_FROM_PROGRAM="${RI3_DATA_FROM_PROGRAM}"
+                                          RI3_PACKAGE_DATA_DIR="${RI3_INSTALLED_DATA_DIR}")
 
 set(RI3_INSTALL_SOURCES ${CMAKE_SOURCE_DIR}/assets/install)
 set(RI3_INSTALL_BUILT ${CMAKE_BINARY_DIR}/install-files)

@@ -71,8 +71,25 @@ std::string SystemReason(int errorNumber) {
   return text;
 }
 
+std::string Printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
 void ReportLine(std::string_view message) {
-  std::fprintf(stderr, "ri3plus: %.*s\n", static_cast<int>(message.size()), message.data());
+  const std::string line = "ri3plus: " + Printable(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 GameError::GameError(ErrorKind kind, std::string detail)

@@ -25,8 +25,13 @@ class RunEnd : public std::runtime_error {
   int exitCode_;
 };
 
-// One report line on stderr: "ri3plus: MESSAGE".
+// One report line on stderr: "ri3plus: MESSAGE", its control characters shown as \xNN (a NUL or a line
+// break in what a message quotes neither cuts it short nor breaks the line).
 void ReportLine(std::string_view message);
+
+// The text with its control characters (NUL, line breaks, escapes, DEL) written as \xNN, for messages that
+// quote what the user gave.
+std::string Printable(std::string_view text);
 
 // Inside a catch block: reports the exception being handled (a RunEnd with its message, if any; anything else
 // as an error report, never a crash) and gives the exit status it ends the run with.

@@ -46,7 +46,7 @@ void HostBase::NoteShown(std::uint64_t now) {
 }
 
 void HostBase::WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  WriteOutputFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::int16_t HostBase::MouseReset(std::int16_t& buttons) {
@@ -104,7 +104,7 @@ void HostBase::Finish() {
   if (recorder_)
     attempt([&] {
       const std::string text = recorder_->Script(config_.version, StartClockMicros(), Now());
-      WriteWholeFile(*config_.recordFile, text);
+      WriteOutputFile(*config_.recordFile, text);
     });
   if (gif_)
     attempt([&] {

@@ -51,7 +51,8 @@ class HostBase : public Host {
   // keeps it shown until the player has had a chance to read it.
   virtual void HoldStopMessage() {}
 
-  // Writes a finished animation to `path` (the window's recorder writes its own through this too).
+  // Writes a finished animation to `path` (the window's recorder writes its own through this too): a stream
+  // the user named (a pipe, /dev/stdout, a FIFO, a device) as a stream, anything else whole or not at all.
   static void WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // Writes the screen as shown to shotsDir/name.
   void WriteShot(const std::string& name);

@@ -10,7 +10,7 @@ endif()
 
 # The game's layers come from CMakeLists.txt as they are; here are the host side and the entry. The page lays
 # its data files out itself, so the installed tree's data folder means nothing here.
-target_compile_definitions(ri3app PRIVATE RI3_DATA_FROM_PROGRAM="data")
+target_compile_definitions(ri3app PRIVATE RI3_DATA_FROM_PROGRAM="data" RI3_PACKAGE_DATA_DIR="")
 ri3_layer(ri3host host ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
 target_link_libraries(ri3host PUBLIC ri3core)
 add_library(ri3web STATIC ${CMAKE_SOURCE_DIR}/host/web_host.cpp)
