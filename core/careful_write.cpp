@@ -125,7 +125,7 @@ void LockWaiting(int file) {
 }
 
 // Space, quota and the disk fail a link as they fail a creation: no other way round them.
-bool IsFatalForCreation(int errorNumber) {
+[[maybe_unused]] bool IsFatalForCreation(int errorNumber) {
   return errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EIO || errorNumber == EROFS;
 }
 
@@ -338,19 +338,22 @@ FileHandle CarefulFile::Finish(bool keep) {
   if (calls_.fsync(file_) != 0) Fail("cannot flush it to disk", errno);
   if (unnamed_ && !NameUnnamed()) CopyUnnamedToNamed();
   (void)TargetMode();  // once more, just before the rename: what took the place meanwhile is not replaced
-  FileHandle kept;
+  // The copy's lock stays held until it is in place: unlocked, another run's writer would take the named copy
+  // for one a killed run left.
+  FileHandle kept(keep ? file_ : ::fcntl(file_, F_DUPFD_CLOEXEC, 0));
   if (keep) {
-    kept = FileHandle(file_);
     file_ = -1;
   } else {
     const int file = file_;
     file_ = -1;
-    if (calls_.close(file) != 0) Fail("cannot write it", errno);  // some file systems report late here
+    // Some file systems report a late write error here; they flush at every close, a copy still open or not.
+    if (calls_.close(file) != 0) Fail("cannot write it", errno);
   }
   if (calls_.renameAt(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0)
     Fail("cannot put the new file in its place", errno);
   temporary_.clear();
   if (kept) ::flock(kept.get(), LOCK_UN);
+  if (!keep) kept.Reset();
   // The rename itself reaches the disk only with the folder. Some file systems cannot flush a folder.
   if (calls_.fsync(folder_) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EBADF)
     Fail("written, but its folder cannot be flushed to disk", errno);

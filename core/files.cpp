@@ -58,7 +58,7 @@ std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name,
 }
 
 // "user NAME", or the number where the account has no name.
-std::string UserName(uid_t uid) {
+[[maybe_unused]] std::string UserName(uid_t uid) {
   std::vector<char> buffer(16384);
   passwd entry{}, *found = nullptr;
   if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)

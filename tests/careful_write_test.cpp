@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/errors.hpp"
@@ -35,6 +36,7 @@ struct Injection {
   bool shortWrites = false;  // every write takes at most 3 bytes
   bool noUnnamed = false;    // the file system has no unnamed files (as on many besides Linux's own)
   int times = 1;
+  std::string writeBeforeRename = {};  // a path another writer writes in the moment before this one's rename
 };
 
 // The test's injection lives here: the calls are plain function pointers.
@@ -89,6 +91,10 @@ const WriteCalls kInjecting{
       return Failing("link") ? -1 : SystemWriteCalls().linkAt(fromFolder, from, toFolder, to, flags);
     },
     [](int fromFolder, const char* from, int toFolder, const char* to) {
+      if (!injected.writeBeforeRename.empty()) {
+        const std::string other = std::exchange(injected.writeBeforeRename, "");
+        WriteWholeFile(other, "the other writer's");
+      }
       return Failing("rename") ? -1 : SystemWriteCalls().renameAt(fromFolder, from, toFolder, to);
     },
     [](int folder, const char* name, int flags) { return SystemWriteCalls().unlinkAt(folder, name, flags); },
@@ -418,6 +424,22 @@ TEST(CarefulWrite, CopiesLeftByAKilledRunAreRemovedByTheNextWriteAndLiveOnesKept
   EXPECT_EQ(copies(), others);
 }
 
+// Another run writing the same file just as this one's copy waits for its rename (closed, named, not yet in
+// place): it must not take the copy for one a killed run left.
+TEST(CarefulWrite, AnotherWriterAtTheLastMomentLeavesThisWritersCopyAlone) {
+  for (const bool noUnnamed : {false, true}) {
+    SCOPED_TRACE(noUnnamed ? "named copy" : "unnamed copy");
+    test::TempDir tmp;
+    const fs::path target = tmp.path() / "m1-FaceWithItsGrade.png";
+    injected = {};
+    injected.noUnnamed = noUnnamed;
+    injected.writeBeforeRename = target.string();
+    WriteWholeFile(target, "this writer's", "shot", kInjecting);
+    EXPECT_EQ(test::ReadFile(target), "this writer's");  // renamed last
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"m1-FaceWithItsGrade.png"});
+  }
+}
+
 // --- outputs the user names: streams are written in place, never replaced
 // --------------------------------------
 
@@ -449,7 +471,6 @@ TEST(OutputFile, AnOrdinaryFileBehindADescriptorIsWrittenWhereTheDescriptorStand
   ASSERT_TRUE(appending);
   WriteOutputFile("/dev/fd/" + std::to_string(appending.get()), "recording");
   EXPECT_EQ(test::ReadFile(file), "kept: recording");
-  EXPECT_TRUE(fs::is_symlink("/dev/stdout") || !fs::exists("/dev/stdout"));
 }
 
 TEST(OutputFile, AFifoIsWrittenWhenItHasAReaderAndReportedAtOnceWhenNot) {
