@@ -87,8 +87,12 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
+std::string ReportText(std::string_view message) {
+  return "ri3plus: " + Printable(message);
+}
+
 void ReportLine(std::string_view message) {
-  const std::string line = "ri3plus: " + Printable(message) + "\n";
+  const std::string line = ReportText(message) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
@@ -97,19 +101,26 @@ GameError::GameError(ErrorKind kind, std::string detail)
       kind_(kind),
       detail_(std::move(detail)) {}
 
-int ReportRunEnd() {
+RunEnding ReportRunEnding() {
+  const auto report = [](int code, std::string_view message) {
+    if (message.empty()) return RunEnding{code, {}};
+    ReportLine(message);
+    return RunEnding{code, ReportText(message)};
+  };
   try {
     throw;
   } catch (const RunEnd& e) {
-    if (*e.what() != '\0') ReportLine(e.what());
-    return e.exitCode();
+    return report(e.exitCode(), e.what());
   } catch (const std::exception& e) {
     ReportLine(e.what());
-    return kExitError;
+    return {kExitError, ReportText(e.what())};
   } catch (...) {
-    ReportLine("an unexpected error ended the run");
-    return kExitError;
+    return report(kExitError, "an unexpected error ended the run");
   }
+}
+
+int ReportRunEnd() {
+  return ReportRunEnding().exitCode;
 }
 
 }  // namespace ri3

@@ -25,16 +25,26 @@ class RunEnd : public std::runtime_error {
   int exitCode_;
 };
 
-// One report line on stderr: "ri3plus: MESSAGE", its control characters shown as \xNN (a NUL or a line
+// The report line of a message, "ri3plus: MESSAGE", its control characters shown as \xNN (a NUL or a line
 // break in what a message quotes neither cuts it short nor breaks the line).
+std::string ReportText(std::string_view message);
+// One report line on stderr: ReportText(message).
 void ReportLine(std::string_view message);
 
 // The text with its control characters (NUL, line breaks, escapes, DEL) written as \xNN, for messages that
 // quote what the user gave.
 std::string Printable(std::string_view text);
 
+// How a run ended: its exit status and the line reported (empty when there was none).
+struct RunEnding {
+  int exitCode;
+  std::string line;
+};
+
 // Inside a catch block: reports the exception being handled (a RunEnd with its message, if any; anything else
-// as an error report, never a crash) and gives the exit status it ends the run with.
+// as an error report, never a crash) and gives the exit status it ends the run with, and the line.
+RunEnding ReportRunEnding();
+// The same, the exit status alone.
 int ReportRunEnd();
 
 // The error reports a data or file problem ends the run with (exit status 2).

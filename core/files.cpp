@@ -403,6 +403,7 @@ void TextWriter::Close() {
   // Whatever has the name in another letter case is replaced. Two runs at once may each pick a different
   // spelling only if both are already there; each still replaces one entry with one whole file.
   std::string name = EntryIgnoringCase(folder.get(), name_).value_or(name_);
+  const fs::path path = folder_ / name;
   CarefulFile file(std::move(folder), std::move(name), name_);
   file.Write(text_);
   FileHandle written = file.CommitAndKeep();
@@ -410,6 +411,7 @@ void TextWriter::Close() {
     return w.folder == folder_ && EqualIgnoringCase(w.name, name_);
   });
   game_.written.push_back({folder_, name_, std::move(written)});
+  game_.host->FileWritten(path);
 }
 
 }  // namespace ri3

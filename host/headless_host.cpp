@@ -8,23 +8,28 @@ std::uint64_t HeadlessHost::StartClockMicros() const {
   return static_cast<std::uint64_t>(config_.clockSeconds) * 1'000'000 + config_.clockFractionMicros;
 }
 
+void HeadlessHost::Finish() {
+  NoteShown(now_);  // the last picture lasts to the end
+  HostBase::Finish();
+}
+
 void HeadlessHost::Wait(std::uint32_t microseconds) {
   NoteShown(now_);  // what was drawn since the last call shows for the whole wait
   now_ += microseconds;
-  TakeTimedShots();
+  NoteTime();
 }
 
 std::int32_t HeadlessHost::ReadTimeOfDay() {
   NoteShown(now_);
   now_ += kReadCostMicros;
-  TakeTimedShots();
+  NoteTime();
   return static_cast<std::int32_t>((StartClockMicros() + now_) / 1'000'000 % 86'400);
 }
 
 MouseState HeadlessHost::ReadMouse() {
   NoteShown(now_);
   now_ += kReadCostMicros;
-  TakeTimedShots();
+  NoteTime();
   const MouseState state = scripted() ? ReadScript() : seams_.mouse ? seams_.mouse() : still_;
   NoteMouseRead(state);
   NoteShown(now_);  // the arrow follows the mouse
