@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace ri3 {
 
@@ -111,6 +112,8 @@ RunEnding ReportRunEnding() {
     throw;
   } catch (const RunEnd& e) {
     return report(e.exitCode(), e.what());
+  } catch (const std::bad_alloc&) {
+    return report(kExitError, "out of memory");
   } catch (const std::exception& e) {
     ReportLine(e.what());
     return {kExitError, ReportText(e.what())};

@@ -88,6 +88,11 @@ struct QuitRequested : RunEnd {
   QuitRequested() : RunEnd(kExitNormal, "") {}
 };
 
+// Memory ran out; `where` says doing what ("in the scene ShadedFace", "while making the animation X").
+struct OutOfMemory : RunEnd {
+  explicit OutOfMemory(const std::string& where) : RunEnd(kExitError, "out of memory " + where) {}
+};
+
 // Headless: the input script has run out and the program keeps waiting for the mouse.
 struct InputStarved : RunEnd {
   InputStarved()

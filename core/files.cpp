@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <span>
 #include <system_error>
 
@@ -260,7 +261,11 @@ std::optional<ReadFailure> ReadOpenFile(int file, std::size_t maxBytes, FileData
   if (!S_ISREG(st.st_mode)) return Refused(st.st_mode);
   const auto stated = static_cast<std::uintmax_t>(st.st_size);
   const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(stated, maxBytes));
-  data.bytes.assign(wanted, 0);
+  try {
+    data.bytes.assign(wanted, 0);
+  } catch (const std::bad_alloc&) {
+    return ReadFailure{false, "out of memory for its " + std::to_string(wanted) + " bytes"};
+  }
   const long got = ReadUpTo(file, data.bytes, 0, calls);
   if (got < 0) return Failed(errno);
   data.bytes.resize(static_cast<std::size_t>(got));

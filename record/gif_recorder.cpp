@@ -1,6 +1,7 @@
 #include "record/gif_recorder.hpp"
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -115,6 +116,14 @@ void GifRecorder::Handle(Item& item) {
         if (ending_ == Ending::kAnnounce) {
           std::printf("%s\n", path_.c_str());
           std::fflush(stdout);
+        }
+      } catch (const std::bad_alloc&) {
+        const OutOfMemory report("while making the animation " + path_.string());
+        if (ending_ == Ending::kAnnounce) {
+          ReportLine(report.what());
+        } else {
+          std::lock_guard lock(mutex_);
+          if (!failure_) failure_ = std::make_exception_ptr(report);
         }
       } catch (const std::exception& e) {
         if (ending_ == Ending::kAnnounce) {

@@ -232,6 +232,30 @@ TEST(FileServices, AFileThatCannotBeReadIsReportedWithTheSystemsReason) {
   readInjected = {};
 }
 
+// A file that claims more than memory can hold: the report names the file and how much it wanted, never
+// "std::bad_alloc". (Its size is faked through the seam: no disk holds such a file.)
+TEST(FileServices, MemoryRunningOutForAFileIsAReportNamingTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the process on an allocation this large";
+#else
+  test::TestGame g;
+  test::WriteFile(g.At("BOARD1X.SPR"), "small");
+  const ReadCalls huge{SystemReadCalls().lookAt, SystemReadCalls().open,
+                       [](int file, struct stat* info) {
+                         const int result = ::fstat(file, info);
+                         info->st_size = static_cast<off_t>(1) << 62;
+                         return result;
+                       },
+                       SystemReadCalls().readAt};
+  try {
+    ReadFileIn(*g, g.game->folders.data, "BOARD1X.SPR", static_cast<std::size_t>(1) << 62, huge);
+    FAIL();
+  } catch (const GameError& e) {
+    EXPECT_STREQ(e.what(), "Cannot read file: BOARD1X.SPR: out of memory for its 4611686018427387904 bytes");
+  }
+#endif
+}
+
 // The real permission, for a user the file is not open to (root reads everything: the child runs as nobody).
 TEST(FileServices, AnUnreadableFileIsPermissionDeniedNotFileNotFound) {
   test::TestGame g;
