@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -62,9 +63,14 @@ std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name,
 [[maybe_unused]] std::string UserName(uid_t uid) {
   std::vector<char> buffer(16384);
   passwd entry{}, *found = nullptr;
+  // Formatted, not concatenated: the compiler would spell a short literal into the code, where a spelling
+  // check of the package reads it joined to the next instruction's bytes.
+  std::array<char, 300> text{};
   if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-    return "user " + std::string(found->pw_name);
-  return "user " + std::to_string(uid);
+    std::snprintf(text.data(), text.size(), "user %.255s", found->pw_name);
+  else
+    std::snprintf(text.data(), text.size(), "user %u", static_cast<unsigned>(uid));
+  return text.data();
 }
 
 // Whether the folder open as `folder` is the user's own (the browser's file system has no other users).
@@ -411,11 +417,16 @@ void TextWriter::Close() {
   const fs::path path = folder_ / name;
   CarefulFile file(std::move(folder), std::move(name), name_);
   file.Write(text_);
-  FileHandle written = file.CommitAndKeep();
   std::erase_if(game_.written, [&](const WrittenFile& w) {
     return w.folder == folder_ && EqualIgnoringCase(w.name, name_);
   });
-  game_.written.push_back({folder_, name_, std::move(written)});
+#ifdef __EMSCRIPTEN__
+  // The page runs one game in a file system of its own, where an open file is looked at through its name (a
+  // descriptor kept past its rename finds nothing): read back by name there.
+  file.Commit();
+#else
+  game_.written.push_back({folder_, name_, file.CommitAndKeep()});
+#endif
   game_.host->FileWritten(path);
 }
 
