@@ -104,7 +104,7 @@ void GifRecorder::Handle(Item& item) {
       if (gif_) gif_->Show(picture_, item.micros);
       break;
     case Item::kStart:
-      gif_ = std::make_unique<GifAnimation>(scale_);
+      gif_ = MakeAnimation(AnimationFormatOf(item.path), scale_);
       path_ = item.path;
       if (havePicture_) gif_->Show(picture_, item.micros);
       break;
@@ -116,11 +116,13 @@ void GifRecorder::Handle(Item& item) {
         if (ending_ == Ending::kAnnounce) {
           std::printf("%s\n", path_.c_str());
           std::fflush(stdout);
+          if (announce_) announce_("GIF saved: " + path_.string());
         }
       } catch (const std::bad_alloc&) {
         const OutOfMemory report("while making the animation " + path_.string());
         if (ending_ == Ending::kAnnounce) {
           ReportLine(report.what());
+          if (announce_) announce_(std::string("GIF not saved: ") + report.what());
         } else {
           std::lock_guard lock(mutex_);
           if (!failure_) failure_ = std::make_exception_ptr(report);
@@ -128,6 +130,7 @@ void GifRecorder::Handle(Item& item) {
       } catch (const std::exception& e) {
         if (ending_ == Ending::kAnnounce) {
           ReportLine(e.what());
+          if (announce_) announce_(std::string("GIF not saved: ") + e.what());
         } else {
           std::lock_guard lock(mutex_);
           if (!failure_) failure_ = std::current_exception();
