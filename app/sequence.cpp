@@ -67,6 +67,7 @@ void RunScene(Game& game, const SceneStep& scene) {
   try {
     if (scene.before) scene.before(game);
     game.host->Trace("begin", scene.name);
+    game.host->SceneBegan(scene.name);
     scene.run(game);
     game.host->Trace("end", scene.name);
     game.host->SceneEnded(scene.name);

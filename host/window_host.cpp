@@ -209,8 +209,8 @@ void WindowHost::WaitUntil(Clock::time_point deadline) {
   }
 }
 
-ri3::Shown WindowHost::WhatToShow(Clock::time_point now) const {
-  ri3::Shown s;
+Shown WindowHost::WhatToShow(Clock::time_point now) const {
+  Shown s;
   if (!display_) return s;
   s.generation = display_->generation();
   s.graphics = display_->mode() == DisplayMode::Graphics;
@@ -238,7 +238,7 @@ void WindowHost::PublishIfDue(Clock::time_point now) {
 
 void WindowHost::Publish(Clock::time_point now) {
   if (!display_) return;
-  const ri3::Shown s = WhatToShow(now);
+  const Shown s = WhatToShow(now);
   const auto begin = Clock::now();
   if (back_)
     *back_ = *display_;

@@ -95,7 +95,7 @@ class WindowHost final : public HostBase {
 
  private:
   void CheckQuit() const;
-  ri3::Shown WhatToShow(Clock::time_point now) const;
+  Shown WhatToShow(Clock::time_point now) const;
   // When the next picture may be handed over; Clock::time_point::max() when nothing changed.
   Clock::time_point NextFrameAt(Clock::time_point now) const;
   void Publish(Clock::time_point now);
