@@ -15,6 +15,7 @@ for name in 01-logo 02-logo-flare 03-intro 04-face-shape-start 05-face-shape-boa
   cp "$work/shots/$name.png" "$out/"
 done
 # The picture each scene ends on, named by the game's own sequence (its place in the run can change).
+cmake --build build --target scenelist >/dev/null
 scene_shot() { ./build/tools/scenelist | awk -v scene="$1" '$2 == scene { print $3 }'; }
 cp "$work/shots/$(scene_shot ShadedFace)" "$out/10-shaded-face.png"
 cp "$work/shots/$(scene_shot Result)" "$out/12-credits.png"
