@@ -2,10 +2,11 @@
 # F11 and Alt+Enter with no window manager and with one (openbox, when installed): the window covers the
 # display, the picture in it at the largest whole scale, centred, pixel for pixel the screenshot's, a click
 # landing where it is on the picture; a second press gives the window back where it was, as large as it was.
-#   fullscreen_run.sh WINDOW_PROBE WINDOW_PIXELS
+# The game started with --fullscreen covers the display too, and F11 gives it its window.
+#   fullscreen_run.sh WINDOW_PROBE WINDOW_PIXELS RI3PLUS
 # Exit 0: passed; 1: failed; 77: skipped (no private display).
 set -u
-probe=$(realpath "$1") pixels=$(realpath "$2")
+probe=$(realpath "$1") pixels=$(realpath "$2") ri3plus=$(realpath "$3")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -40,6 +41,16 @@ await_geometry() {  # await_geometry WINDOW WANT: until the window has it (5 s a
   sleep 0.3  # the picture drawn at that size
   geometry "$1"
 }
+settle() {  # settle WINDOW: until two looks a moment apart see the same (the arrow has come to rest)
+  "$pixels" grab "$1" "$work/settle-a.png"
+  for _ in $(seq 30); do
+    sleep 0.2
+    "$pixels" grab "$1" "$work/settle-b.png"
+    [ "$("$pixels" diff "$work/settle-a.png" "$work/settle-b.png" 1)" = none ] && return 0
+    mv "$work/settle-b.png" "$work/settle-a.png"
+  done
+  fail "the window does not come to rest"
+}
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 
 run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
@@ -60,7 +71,7 @@ run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
   before=$(geometry "$w")
   xdotool mousemove --window "$w" 100 100
   timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
-  sleep 0.2
+  settle "$w"
   xdotool key F12
   await "$dir/out.txt" '\.png$' || { fail "$label: F12 printed no path"; return; }
   local shot
@@ -75,7 +86,7 @@ run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
     check "$label, $key: the window covers the display" "0,0 ${screen_w}x$screen_h" \
       "$(await_geometry "$w" "0,0 ${screen_w}x$screen_h")"
     xdotool mousemove $((left + 100 * scale)) $((top + 100 * scale))
-    sleep 0.3
+    settle "$w"
     "$pixels" grab "$w" "$dir/full.png"
     check "$label, $key: the picture at ${scale}x, centred, as the screenshot" none \
       "$("$pixels" diff "$dir/full.png" "$shot" $scale $left $top)"
@@ -88,10 +99,32 @@ run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
     xdotool key $key
     check "$label, $key again: the window back as it was" "$before" "$(await_geometry "$w" "$before")"
     xdotool mousemove --window "$w" 100 100
-    sleep 0.3
+    settle "$w"
     "$pixels" grab "$w" "$dir/back.png"
     check "$label, $key again: the picture at 1x again" none "$("$pixels" diff "$dir/back.png" "$shot" 1)"
   done
+  kill $p
+  wait $p 2>/dev/null
+
+  # --fullscreen: the game (on its start-up stop) covers the display at once; F11 gives it a window.
+  mkdir -p "$dir/empty"
+  (cd "$dir/empty" && exec "$ri3plus" --fullscreen --scale 1 --data . >out.txt 2>err.txt) &
+  p=$!
+  pids+=($p)
+  w=
+  for _ in $(seq 200); do
+    w=$(xdotool search --onlyvisible --pid $p --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1)
+    [ -n "$w" ] && break
+    sleep 0.05
+  done
+  [ -n "$w" ] || { fail "$label, --fullscreen: no window"; return; }
+  check "$label, --fullscreen: the window covers the display" "0,0 ${screen_w}x$screen_h" \
+    "$(await_geometry "$w" "0,0 ${screen_w}x$screen_h")"
+  timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key F11
+  local size
+  for _ in $(seq 100); do size=$(geometry "$w" | cut -d' ' -f2); [ "$size" = 640x480 ] && break; sleep 0.05; done
+  check "$label, --fullscreen, F11: a window of its scale" 640x480 "$size"
   kill $p
   wait $p 2>/dev/null
 }
