@@ -28,7 +28,8 @@ play: build
 test: build web
 	@ctest --preset release -j $(JOBS)
 
-test-asan: deps
+# The browser tests run the page `make web` builds, as in `make test`.
+test-asan: web
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)

@@ -17,6 +17,7 @@
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
 #include "host/options.hpp"
+#include "host/process_guard.hpp"
 #include "host/screen_render.hpp"
 #ifdef RI3_HAVE_WINDOW
 #include "host/window_host.hpp"
@@ -41,7 +42,7 @@ int ReportEnd() {
   }
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, StopSignals& signals) {
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (options.help) {
     std::fputs(UsageText().c_str(), stdout);
@@ -97,6 +98,8 @@ int Run(int argc, char** argv) {
   game->host = host.get();
   game->folders = std::move(folders);
   host->AttachDisplay(game->display);
+  // From here on a signal ends the run as a closed window does: its files are written.
+  signals.OnSignal([&host](int signal) { host->RequestStop(signal); });
 
   int code = kExitNormal;
   try {
@@ -113,6 +116,7 @@ int Run(int argc, char** argv) {
     if (code == kExitNormal) code = ReportEnd();
   }
   host->Trace("exit", std::to_string(code));
+  signals.OnSignal(nullptr);
   host.reset();  // closes the window before the text screen goes to the terminal
   if (game->display.mode() == DisplayMode::Text) {
     std::fputs(TextScreenDump(game->display, isatty(STDOUT_FILENO) != 0).c_str(), stdout);
@@ -124,8 +128,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
+  StopSignals signals;
   try {
-    return Run(argc, argv);
+    return Run(argc, argv, signals);
   } catch (...) {
     return ReportEnd();
   }

@@ -19,6 +19,7 @@ std::uint64_t HeadlessHost::StartClockMicros() const {
 }
 
 void HeadlessHost::Wait(std::uint32_t microseconds) {
+  CheckStop();
   NoteShown(now_);  // what was drawn since the last call shows for the whole wait
   now_ += microseconds;
   TakeTimedShots();
@@ -27,6 +28,7 @@ void HeadlessHost::Wait(std::uint32_t microseconds) {
 }
 
 std::int32_t HeadlessHost::ReadTimeOfDay() {
+  CheckStop();
   SkipIdleReads(PollKind::Clock);
   NoteShown(now_);
   now_ += kReadCostMicros;
@@ -40,6 +42,7 @@ std::int32_t HeadlessHost::ReadTimeOfDay() {
 }
 
 MouseState HeadlessHost::ReadMouse() {
+  CheckStop();
   SkipIdleReads(PollKind::Mouse);
   NoteShown(now_);
   now_ += kReadCostMicros;

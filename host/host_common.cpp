@@ -99,7 +99,11 @@ void HostBase::Finish() {
     }
   };
   attempt([&] {
-    for (const auto& name : script_.PendingShots()) WriteShot(name);
+    // Each name once: they all show the last screen.
+    std::vector<std::string> names = script_.PendingShots();
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const auto& name : names) WriteShot(name);
   });
   if (recorder_)
     attempt([&] {

@@ -1,6 +1,7 @@
 #pragma once
 // What both hosts share: the run's settings from the command line, tracing, shots and the mouse script.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "host/gif_animation.hpp"
 #include "host/input_recorder.hpp"
 #include "host/input_script.hpp"
+#include "host/process_guard.hpp"
 
 namespace ri3 {
 
@@ -50,6 +52,9 @@ class HostBase : public Host {
   // A start-up stop's message stands on the text screen: a host that would take it out of sight at once
   // keeps it shown until the player has had a chance to read it.
   virtual void HoldStopMessage() {}
+  // Any thread: a signal asks the run to stop. The game's thread ends it at its next call to the host, with
+  // StoppedBySignal, and the run's files are written as at any other end.
+  virtual void RequestStop(int signal) { stopSignal_.store(signal); }
 
   // Writes a finished animation to `path` (the window's recorder writes its own through this too).
   static void WriteAnimation(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
@@ -57,6 +62,10 @@ class HostBase : public Host {
   void WriteShot(const std::string& name);
 
  protected:
+  // Throws StoppedBySignal once a stop has been asked for.
+  void CheckStop() const {
+    if (const int signal = stopSignal_.load(std::memory_order_relaxed)) throw StoppedBySignal(signal);
+  }
   // Writes the timed shots whose time has come.
   void TakeTimedShots();
   // The scripted mouse's state at this read (only with --input).
@@ -73,6 +82,7 @@ class HostBase : public Host {
   ScriptedMouse script_;
   int sceneNumber_ = 0;
   MouseState mouse_{0, 320, 240};  // what the last read gave
+  std::atomic<int> stopSignal_{0};
 
  private:
   std::unique_ptr<InputRecorder> recorder_;

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <future>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +146,59 @@ bool ServerRendersOnGraphicsCard(::Display* display) {
   return false;
 }
 
+// The display server's first answers, awaited by the game's thread for a bounded time: a server that takes a
+// connection and never answers would otherwise hold the start for ever. Shared with the window thread, which
+// may outlive the host when the server never answers.
+class Opening {
+ public:
+  enum class Stage { kConnecting, kConnected, kOpened, kAbandoned };
+
+  // The window thread: a stage reached. False once the game's thread has given up waiting.
+  bool Reached(Stage stage, int refreshHz = 0) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stage_ == Stage::kAbandoned) return false;
+      stage_ = stage;
+      refreshHz_ = refreshHz;
+    }
+    changed_.notify_all();
+    return true;
+  }
+  // The game's thread: the refresh rate Open gave (0: no window), or nullopt when the server did not answer
+  // in time, and then the window thread is left to itself.
+  std::optional<int> Await(Clock::duration connect, Clock::duration open) {
+    std::unique_lock lock(mutex_);
+    if (changed_.wait_for(lock, connect, [&] { return stage_ != Stage::kConnecting; }) &&
+        changed_.wait_for(lock, open, [&] { return stage_ == Stage::kOpened; }))
+      return refreshHz_;
+    stage_ = Stage::kAbandoned;
+    return std::nullopt;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Stage stage_ = Stage::kConnecting;
+  int refreshHz_ = 0;
+};
+
+// The display server has this long to take the connection and answer its first requests, and then this long
+// more to show the window.
+constexpr Clock::duration kConnectTime = 5s;
+constexpr Clock::duration kOpenTime = 10s;
+
+// From now on the process ends without the libraries' own clean-up at exit: a window thread that is stuck in
+// the display library holds its locks for ever, and that clean-up would wait for them. The program's output
+// is flushed first.
+void EndWithoutLibraryCleanUp() {
+  on_exit(
+      [](int status, void*) {
+        std::fflush(nullptr);
+        _exit(status);
+      },
+      nullptr);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -154,8 +209,9 @@ class WindowHost::Window {
   explicit Window(WindowHost& host)
       : host_(host), frame_(std::make_shared<Display>()), composed_(kPixels, 0) {}
 
-  // Returns the display's refresh rate, or 0 when no window can be opened.
-  int Open(const WindowSettings& settings);
+  // Returns the display's refresh rate, or 0 when no window can be opened; tells `opening` once the display
+  // server has answered.
+  int Open(const WindowSettings& settings, Opening& opening);
   void Run();
   void Close();
   // Any thread: ends the window thread's rest.
@@ -208,11 +264,14 @@ class WindowHost::Window {
   bool presentedOnce_ = false;
 };
 
-int WindowHost::Window::Open(const WindowSettings& settings) {
+int WindowHost::Window::Open(const WindowSettings& settings, Opening& opening) {
   // Only a display the player can see: SDL's own drawing in memory ("offscreen", "dummy") would run the game
   // unseen, waiting for a mouse that never comes, unless the user asked for it by name.
   if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
+  // The signals are the entry's (a stop writes the run's files); SDL's handlers would only queue a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+  if (!opening.Reached(Opening::Stage::kConnected)) return 0;
   if (const char* driver = SDL_GetCurrentVideoDriver();
       !UserChoseVideoDriver() && driver &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
@@ -538,15 +597,26 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings)
   if (config_.gifFile) recorder_->Start(GifRecorder::kWholeRun, *config_.gifFile, 0);
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  auto ready = std::make_shared<std::promise<int>>();
-  std::future<int> hz = ready->get_future();
-  thread_ = std::thread([this, ready] {
-    const int refreshHz = window_->Open(settings_);
-    ready->set_value(refreshHz);
-    if (refreshHz > 0) window_->Run();
-    window_->Close();
+  auto opening = std::make_shared<Opening>();
+  thread_ = std::thread([window = window_.get(), opening, settings = settings_] {
+    const int refreshHz = window->Open(settings, *opening);
+    // Given up on: the host is gone or going, and the process ends soon; nothing here may be touched.
+    if (!opening->Reached(Opening::Stage::kOpened, refreshHz))
+      for (;;) pause();
+    if (refreshHz > 0) window->Run();
+    window->Close();
   });
-  const int refreshHz = hz.get();
+  const std::optional<int> answered = opening->Await(kConnectTime, kOpenTime);
+  if (!answered) {
+    // The thread waits on the display server and never comes back: it keeps its Window.
+    thread_.detach();
+    [[maybe_unused]] Window* left = window_.release();
+    EndWithoutLibraryCleanUp();
+    const char* display = std::getenv("DISPLAY");
+    throw RunEnd(kExitStartupStop, std::string("cannot open the display: ") + (display ? display : "") +
+                                       ": the display server does not answer");
+  }
+  const int refreshHz = *answered;
   opened_ = refreshHz > 0;
   if (opened_) refresh_ = std::chrono::duration_cast<Clock::duration>(1s) / refreshHz;
 }
@@ -562,12 +632,7 @@ WindowHost::~WindowHost() {
   // back, and the libraries' own clean-up at exit (libGLX's, say) would wait for that lock for ever. The
   // process ends at once instead, with its status, once the program's output is flushed.
   thread_.detach();
-  on_exit(
-      [](int status, void*) {
-        std::fflush(nullptr);
-        _exit(status);
-      },
-      nullptr);
+  EndWithoutLibraryCleanUp();
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -603,7 +668,13 @@ std::uint64_t WindowHost::Now() const {
       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
 }
 
+void WindowHost::RequestStop(int signal) {
+  HostBase::RequestStop(signal);
+  handOver_.Quit();  // ends the game's rest at once
+}
+
 void WindowHost::CheckQuit() const {
+  CheckStop();
   if (handOver_.quit()) throw QuitRequested{};
 }
 

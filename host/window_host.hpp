@@ -48,6 +48,7 @@ class WindowHost final : public HostBase {
   // Writes the recordings: the input, --gif's animation and an F9 animation still running.
   void Finish() override;
   void HoldStopMessage() override;
+  void RequestStop(int signal) override;
   std::int32_t ReadTimeOfDay() override;
   void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;

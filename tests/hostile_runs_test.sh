@@ -98,6 +98,36 @@ rm "$data/ENGLISH.FNT"
 run 10 --data "$data"
 expect "no font" 1 '^ri3plus: Font file not found\.$'
 
+# --- a signal ends a headless run as its end does: the recording and the GIF written, then 128 + N -----------
+data=$(fresh data)
+# A run of seconds: every shot line writes and flushes a picture.
+for _ in $(seq 10000); do printf 'wait 1\nshot s.png\n'; done >"$work/shots.txt"
+for sig in TERM HUP INT QUIT USR1 ALRM; do
+  rm -f "$work/rec.txt" "$work/run.gif"
+  env --default-signal=$sig "$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" \
+    --record "$work/rec.txt" --gif "$work/run.gif" >/dev/null 2>"$work/err.txt" </dev/null &
+  p=$!
+  for _ in $(seq 200); do grep -q 'begin FaceShapeBoard' "$work/err.txt" && break; sleep 0.05; done
+  kill -$sig $p
+  wait $p
+  code=$? want=$((128 + $(kill -l $sig)))
+  [ $code -eq $want ] && ok "headless SIG$sig: exit $code" || fail "headless SIG$sig: exit $code, expected $want"
+  tail -1 "$work/rec.txt" 2>/dev/null | grep -q '^# the run ended ' && ok "headless SIG$sig: the recording is written" ||
+    fail "headless SIG$sig: no whole recording"
+  [ "$(head -c 6 "$work/run.gif" 2>/dev/null)" = GIF89a ] && ok "headless SIG$sig: the GIF is written" ||
+    fail "headless SIG$sig: no GIF"
+  grep -q "^ri3plus: stopped by SIG$sig\$" "$work/err.txt" && grep -q " exit $want\$" "$work/err.txt" &&
+    ok "headless SIG$sig: one line says so, the trace ends with exit $want" ||
+    fail "headless SIG$sig: $(grep '^ri3plus\| exit ' "$work/err.txt")"
+done
+# Past `ulimit -f` a write fails with its reason; the process is not killed by SIGXFSZ.
+data=$(fresh data)
+start=$(date +%s%N)
+(ulimit -f 64 && exec timeout 20 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --gif "$work/big.gif" \
+  >"$work/out.txt" 2>"$work/err.txt" </dev/null)
+code=$? took=$((($(date +%s%N) - start) / 1000000)) err=$(grep '^ri3plus: ' "$work/err.txt")
+expect "a GIF past ulimit -f" 2 '^ri3plus: Cannot write file: .*big.gif: cannot write it: file too large$'
+
 # --- FACE.DAT's traps: links and FIFOs where the writer works ------------------------------------------------
 data=$(fresh data)
 echo "not ours" >"$work/outside.txt"

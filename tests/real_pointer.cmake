@@ -8,6 +8,6 @@ if(TARGET ri3window)
   set_tests_properties(window_whole_run_real_pointer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
 endif()
 if(TARGET ri3window AND RI3_SANITIZE)
-  # As for the window host's own test: the display libraries leak a few blocks at exit.
-  set_tests_properties(window_whole_run_real_pointer PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  # As for the window host's own test: the leak check on, the display libraries' own leaks suppressed by name.
+  set_tests_properties(window_whole_run_real_pointer PROPERTIES ENVIRONMENT "${RI3_WINDOW_SANITIZER_ENVIRONMENT}")
 endif()

@@ -20,6 +20,8 @@ if(TARGET ri3window)
   target_link_libraries(gif_info PRIVATE PkgConfig::GIF)
 
 
+  add_executable(silent_display ${CMAKE_CURRENT_SOURCE_DIR}/window/silent_display.cpp)
+
   pkg_check_modules(X11 IMPORTED_TARGET x11)
   if(X11_FOUND)
     add_executable(xclose ${CMAKE_CURRENT_SOURCE_DIR}/window/xclose.cpp)
@@ -27,13 +29,13 @@ if(TARGET ri3window)
     add_test(NAME window_host_under_xvfb
              COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh bash ${CMAKE_CURRENT_SOURCE_DIR}/window/window_host_test.sh
                      $<TARGET_FILE:window_probe> $<TARGET_FILE:xclose> $<TARGET_FILE:ri3plus>
-                     $<TARGET_FILE:make_fixture_data>)
+                     $<TARGET_FILE:make_fixture_data> $<TARGET_FILE:silent_display>)
     # 77: no private display (Xvfb missing or it cannot start); the scripts say why.
     set_tests_properties(window_host_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
     if(RI3_SANITIZE)
-      # The system's display libraries (libdbus, the X drivers SDL loads) leak a few blocks at exit, which
-      # LeakSanitizer would turn into a failed exit status; every other test keeps the leak check.
-      set_tests_properties(window_host_under_xvfb PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+      # The leak check stays on; only what the system's display libraries keep until exit is suppressed,
+      # each by name (window/display_libraries.supp).
+      set_tests_properties(window_host_under_xvfb PROPERTIES ENVIRONMENT "${RI3_WINDOW_SANITIZER_ENVIRONMENT}")
     endif()
   endif()
 endif()

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The window host in a real X server, driven by real pointer and key events (xdotool).
-#   window_host_test.sh WINDOW_PROBE XCLOSE RI3PLUS MAKE_FIXTURE_DATA
+#   window_host_test.sh WINDOW_PROBE XCLOSE RI3PLUS MAKE_FIXTURE_DATA SILENT_DISPLAY
 # Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
 # Exit 0: passed; 1: failed; 77: skipped (no private display).
 set -u
 probe=$(realpath "$1") xclose=$(realpath "$2") ri3plus=$(realpath "$3") fixture=$(realpath "$4")
+silent=$(realpath "$5")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -33,6 +34,40 @@ for driver in x11 ""; do
 done
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 3 "$ri3plus" --data "$data" >/dev/null 2>&1
 check "no display, offscreen chosen by the user: the game runs (until timeout ends it)" 124 "$?"
+
+# A display server that takes the connection and never answers: the start gives up after a few seconds with
+# one line, and a signal ends it sooner.
+"$silent" >"$work/silent.txt" &
+silent_pid=$!
+for _ in $(seq 100); do [ -s "$work/silent.txt" ] && break; sleep 0.05; done
+silent_display=$(head -1 "$work/silent.txt")
+if [ -n "$silent_display" ]; then
+  start=$(date +%s%N)
+  out=$(DISPLAY=$silent_display timeout 60 "$ri3plus" --data "$data" 2>&1)
+  code=$?
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  check "silent display server: exit status" 1 "$code"
+  check "silent display server: the report" \
+    "ri3plus: cannot open the display: $silent_display: the display server does not answer" "$out"
+  [ "$took" -lt 30000 ] && echo "ok: silent display server: gave up in $took ms" || fail "silent display: took $took ms"
+  for sig in TERM INT; do
+    DISPLAY=$silent_display env --default-signal=$sig "$ri3plus" --data "$data" >/dev/null 2>&1 &
+    p=$!
+    sleep 1
+    kill -$sig $p
+    for _ in $(seq 60); do kill -0 $p 2>/dev/null || break; sleep 0.05; done
+    if kill -0 $p 2>/dev/null; then
+      fail "silent display server: SIG$sig did not end the start within 3 s"
+      kill -9 $p
+    fi
+    wait $p
+    code=$?
+    check "silent display server: SIG$sig ends the start: exit status" $((128 + $(kill -l $sig))) $code
+  done
+else
+  fail "the silent display server did not start"
+fi
+kill $silent_pid 2>/dev/null
 
 for tool in xdotool xwininfo; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
@@ -245,5 +280,60 @@ grep -q 'LOGO.SPR not found.' "$work/stop/out.txt" && echo "ok: the message goes
   fail "the stop's message: $(cat "$work/stop/out.txt")"
 stop_run click
 stop_run close
+
+# --- started with standard output or error closed: they are /dev/null, never the X connection ---
+for closed in 1 2; do
+  dir=$work/closed$closed
+  mkdir "$dir"
+  cp -r "$data" "$dir/data"
+  if [ $closed = 1 ]; then
+    (cd "$dir" && exec "$ri3plus" --scale 1 --trace --data data 2>err.txt >&-) &
+  else
+    (cd "$dir" && exec "$ri3plus" --scale 1 --trace --data data >out.txt 2>&-) &
+  fi
+  p=$!
+  pids+=($p)
+  w=$(window_of $p)
+  if [ -z "$w" ]; then
+    fail "descriptor $closed closed: no window"
+    continue
+  fi
+  sleep 1  # trace lines, or their absence, reach the display server by now
+  check "descriptor $closed closed: it is /dev/null" /dev/null "$(readlink /proc/$p/fd/$closed)"
+  timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key F12
+  for _ in $(seq 100); do ls "$dir"/ri3plus-*.png >/dev/null 2>&1 && break; sleep 0.05; done
+  ls "$dir"/ri3plus-*.png >/dev/null 2>&1 && echo "ok: descriptor $closed closed: F12 writes its screenshot" ||
+    fail "descriptor $closed closed: F12 wrote no screenshot"
+  "$xclose" "$w"
+  finish $p
+  check "descriptor $closed closed: closing the window ends the run: exit status" 0 "$?"
+done
+
+# --- a signal ends the run as a closed window does: the recording and the GIF written, then 128 + N ---
+for sig in HUP INT QUIT TERM USR1 ALRM; do
+  dir=$work/signal-$sig
+  mkdir "$dir"
+  cp -r "$data" "$dir/data"
+  (cd "$dir" && exec env --default-signal=$sig "$ri3plus" --scale 1 --trace --data data --record rec.txt \
+    --gif run.gif >out.txt 2>err.txt) &
+  p=$!
+  pids+=($p)
+  if [ -n "$(window_of $p)" ] && await "$dir/err.txt" 'begin ' 30; then
+    sleep 0.5
+    kill -$sig $p
+    finish $p
+    code=$?
+    check "SIG$sig: exit status" $((128 + $(kill -l $sig))) $code
+    tail -1 "$dir/rec.txt" 2>/dev/null | grep -q '^# the run ended ' && echo "ok: SIG$sig: the recording is written" ||
+      fail "SIG$sig: no whole recording: $(tail -2 "$dir/rec.txt" 2>&1)"
+    [ "$(head -c 6 "$dir/run.gif" 2>/dev/null)" = GIF89a ] && [ "$(tail -c 1 "$dir/run.gif" | od -An -tx1 | tr -d ' ')" = 3b ] &&
+      echo "ok: SIG$sig: the GIF is written" || fail "SIG$sig: no whole GIF"
+    grep -q "^ri3plus: stopped by SIG$sig\$" "$dir/err.txt" && echo "ok: SIG$sig: one line says so" ||
+      fail "SIG$sig: the report: $(grep '^ri3plus' "$dir/err.txt")"
+  else
+    fail "SIG$sig: the game shows no window"
+  fi
+done
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
