@@ -1,19 +1,39 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build web serve play bench-web test test-asan bench sheet demo demo-gif golden fuzz package clean
+.PHONY: deps configure build build-all web serve play bench-web test test-asan bench sheet demo demo-gif golden fuzz \
+        package clean
 
+# Each kind of work installs what it needs and no more (scripts/deps.sh): `make play` only the build's and the
+# window's packages, `make test` everything the suite needs.
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh test
 
-configure: deps
+# A build folder made by another generator (make's, before Ninja) is configured afresh.
+fresh = @if [ -f $(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(1)/CMakeCache.txt; then \
+	  echo "$(1): configured by another generator, configuring afresh"; rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
+
+configure:
+	$(call fresh,build)
 	@cmake --preset release >/dev/null
 
-build: configure
+# The game and its data set: what playing needs.
+build:
+	@bash scripts/deps.sh play
+	@$(MAKE) --no-print-directory configure
+	@cmake --build --preset release -j $(JOBS) --target game
+
+# Everything in the native build: the game, its tools, the tests and the benchmarks.
+build-all:
+	@bash scripts/deps.sh test
+	$(call fresh,build)
+	@cmake --preset release -DRI3_TESTS=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
 # The page in build-web/site/: the game compiled to WebAssembly by Debian's emscripten, with the data set.
 web: build
+	@bash scripts/deps.sh web
+	$(call fresh,build-web)
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web -j $(JOBS)
 
@@ -22,19 +42,21 @@ PORT ?= 8640
 serve: web
 	node web/serve.mjs build-web/site --port $(PORT)
 
+# PLAY_ARGS: more of the program's options, for example PLAY_ARGS=--fullscreen.
 play: build
-	./build/ri3plus --data build/data
+	./build/ri3plus --data build/data $(PLAY_ARGS)
 
-test: build web
+test: build-all web
 	@ctest --preset release -j $(JOBS)
 
 # The browser tests run the page `make web` builds, as in `make test`.
 test-asan: web
+	$(call fresh,build-asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-bench: build bench-web
+bench: build-all bench-web
 	bash scripts/with-xvfb.sh ./build/bench/ri3_bench
 	@rm -rf build/bench-data && cp -r build/data build/bench-data
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
@@ -47,7 +69,10 @@ bench-web: web
 	node bench/web_bench.mjs
 
 # The Debian package of the build: build/ri3plus_<version>_<arch>.deb, then lintian on it (when installed).
-package: build
+package:
+	@bash scripts/deps.sh package
+	@$(MAKE) --no-print-directory configure
+	@cmake --build --preset release -j $(JOBS)
 	@cd build && cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls build/ri3plus_*.deb
 	@if command -v lintian >/dev/null; then \
@@ -65,19 +90,26 @@ demo-gif: build
 	./build/ri3plus --headless --data build/demo-data --input assets/demo/demo.txt --gif docs/demo.gif
 	@ls -l docs/demo.gif
 
-# Rewrite the golden scene pictures of tests/golden/ after a deliberate change of the art or the drawing.
-golden: build
-	RI3_UPDATE_GOLDEN=1 ctest --preset release -R ScriptedRun
+# Renew the golden scene pictures of tests/golden/ after a deliberate change of the art, the drawing or the
+# scenes: pictures that differ or are new are written, those no run makes any more removed, and each change is
+# printed, to be looked at before it is committed.
+golden: build-all
+	@RI3_UPDATE_GOLDEN=1 ctest --preset release -R '^Scripts/ScriptedRun' -V >build/golden.log 2>&1 || \
+	  { cat build/golden.log; exit 1; }
+	@grep -o 'golden: .*' build/golden.log | sort | grep . || echo "golden: every picture as it was"
 
 # Fuzz every reader of outside input for FUZZ_SECONDS per target (clang, libFuzzer); with FUZZ_RUNS=N, exactly N
 # executions per target instead, FUZZ_JOBS targets at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
-fuzz: deps
+fuzz:
+	@bash scripts/deps.sh fuzz
+	$(call fresh,build-fuzz)
 	@FUZZ_RUNS=$(FUZZ_RUNS) bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The contact sheet of the whole data set, in the palettes the game shows each file in.
 sheet: build
+	@cmake --build --preset release -j $(JOBS) --target picview facepreview
 	mkdir -p docs
 	./build/tools/picview --sheet build/data --out docs/data-set.png
 	./build/tools/facepreview --grid --data build/data --out docs/face-grid.png

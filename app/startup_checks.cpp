@@ -5,7 +5,7 @@
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "gfx/palette.hpp"
+#include "gfx/waits.hpp"
 #include "input/mouse.hpp"
 
 namespace ri3 {

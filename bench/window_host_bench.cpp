@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "core/game.hpp"
-#include "host/window_host.hpp"
+#include "host/sdl_window.hpp"
+#include "record/gif_recorder.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/fixture_data.hpp"
 
@@ -39,6 +40,7 @@ bool HaveDisplay() {
 // --- one frame ---
 
 struct Window {
+  std::unique_ptr<ri3::GifRecorder> gif;  // outlives the host
   std::unique_ptr<ri3::HostBase> host;
   std::unique_ptr<Game> game = std::make_unique<Game>();
   WindowHost* window() { return dynamic_cast<WindowHost*>(host.get()); }
@@ -46,11 +48,14 @@ struct Window {
 
 std::optional<Window> OpenWindow(bool textMode, bool recording = false) {
   Window w;
-  ri3::HostConfig config;
-  // The animation is made as in a real run; the benchmark ends without writing it.
-  if (recording) config.gifFile = fs::temp_directory_path() / "ri3bench-unwritten.gif";
-  w.host = ri3::MakeWindowHost(std::move(config), ri3::WindowSettings{1, false, fs::temp_directory_path()});
+  w.host = ri3::MakeWindowHost(ri3::HostConfig{}, ri3::WindowSettings{1, false, fs::temp_directory_path()});
   if (!w.host) return std::nullopt;
+  if (recording) {
+    // The animation is made as in a real run; the benchmark ends without writing it.
+    w.gif = std::make_unique<ri3::GifRecorder>(1, ri3::GifRecorder::Ending::kThrow);
+    w.gif->Start(fs::temp_directory_path() / "ri3bench-unwritten.gif", 0);
+    w.host->Observe(*w.gif);
+  }
   w.game->host = w.host.get();
   w.host->AttachDisplay(w.game->display);
   ri3::Display& d = w.game->display;

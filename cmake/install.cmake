@@ -1,10 +1,7 @@
 # What `cmake --install` puts where: the game in the games folder, its data set under share/games/ri3plus,
 # and the desktop's view of it (entry, icons, AppStream metadata, manual page, docs), made at build time.
-if(NOT DEFINED CMAKE_INSTALL_BINDIR)
-  set(CMAKE_INSTALL_BINDIR games CACHE PATH "Where the game's program goes (games)")
-endif()
-include(GNUInstallDirs)
-set(RI3_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/ri3plus CACHE PATH "Where the data set goes")
+# The folders themselves are cmake/install_dirs.cmake's.
+include(${CMAKE_SOURCE_DIR}/cmake/install_dirs.cmake)
 set(RI3_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/ri3plus)
 
 # One reverse-domain id for the desktop entry, the icon and the AppStream component.
@@ -13,12 +10,8 @@ set(RI3_HOMEPAGE https://github.com/ri3plus/ri3plus)
 set(RI3_SHOTS_URL https://raw.githubusercontent.com/ri3plus/ri3plus/main/docs/shots)
 set(RI3_RELEASE_DATE 2026-12-21)
 
-GNUInstallDirs_get_absolute_install_dir(RI3_INSTALLED_DATA_DIR RI3_INSTALL_DATADIR DATADIR)
 set(RI3_INSTALLED_EXEC ${CMAKE_INSTALL_FULL_BINDIR}/ri3plus)
 set(RI3_INSTALLED_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${RI3_INSTALL_DOCDIR})
-# The program finds its installed data from its own place, so a moved or unpacked tree works too.
-file(RELATIVE_PATH RI3_DATA_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${RI3_INSTALLED_DATA_DIR})
-target_compile_definitions(ri3app PRIVATE RI3_DATA_FROM_PROGRAM="${RI3_DATA_FROM_PROGRAM}")
 
 set(RI3_INSTALL_SOURCES ${CMAKE_SOURCE_DIR}/assets/install)
 set(RI3_INSTALL_BUILT ${CMAKE_BINARY_DIR}/install-files)
@@ -28,10 +21,20 @@ configure_file(${RI3_INSTALL_SOURCES}/${RI3_APP_ID}.desktop.in ${RI3_INSTALL_BUI
 configure_file(${RI3_INSTALL_SOURCES}/${RI3_APP_ID}.metainfo.xml.in ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.metainfo.xml
                @ONLY)
 configure_file(${RI3_INSTALL_SOURCES}/ri3plus.6.scd.in ${RI3_INSTALL_BUILT}/ri3plus.6.scd @ONLY)
+# The package's README is the player's, not the developers' (which shows pictures the package does not hold).
+configure_file(${RI3_INSTALL_SOURCES}/README.md.in ${RI3_INSTALL_BUILT}/README.md @ONLY)
 
-find_program(RI3_RSVG_CONVERT rsvg-convert REQUIRED)
-find_program(RI3_SCDOC scdoc REQUIRED)
+# The icons and the manual page are for installing, not for playing: without their tools (`make package`
+# installs them) the game builds all the same, and an install stops with the reason.
+find_program(RI3_RSVG_CONVERT rsvg-convert)
+find_program(RI3_SCDOC scdoc)
 find_program(RI3_GZIP gzip REQUIRED)
+if(NOT RI3_RSVG_CONVERT OR NOT RI3_SCDOC)
+  message(STATUS "rsvg-convert or scdoc is not installed: no icons or manual page (make package installs them)")
+  install(CODE "message(FATAL_ERROR \"the icons and the manual page need rsvg-convert (librsvg2-bin) and scdoc: \"
+                                    \"run make package, or scripts/deps.sh package, and build again\")")
+  return()
+endif()
 
 # The icon in the hicolor sizes, rendered from its SVG.
 set(RI3_ICON_SVG ${RI3_INSTALL_SOURCES}/ri3plus.svg)
@@ -79,5 +82,5 @@ install(FILES ${RI3_PICTURE_FILES} ${RI3_DATA_DIR}/HANGUL.FNT ${RI3_DATA_DIR}/EN
 install(FILES ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${RI3_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${RI3_INSTALL_SOURCES}/copyright ${RI3_INSTALL_BUILT}/changelog.gz
+install(FILES ${RI3_INSTALL_BUILT}/README.md ${RI3_INSTALL_SOURCES}/copyright ${RI3_INSTALL_BUILT}/changelog.gz
         DESTINATION ${RI3_INSTALL_DOCDIR})

@@ -271,7 +271,9 @@ void TextWriter::Close() {
   // Whatever has the name in another letter case is replaced. Two runs at once may each pick a different
   // spelling only if both are already there; each still replaces one entry with one whole file.
   const auto existing = FindEntry(folder_, name_, false);
-  WriteWholeFile(existing ? *existing : folder_ / name_, text_, name_);
+  const fs::path path = existing ? *existing : folder_ / name_;
+  WriteWholeFile(path, text_, name_);
+  game_.host->FileWritten(path);
 }
 
 }  // namespace ri3

@@ -3,6 +3,7 @@
 // and never knows whether a window or the headless runner serves it.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ class Host {
   virtual void Trace(std::string_view event, std::string_view detail) = 0;
   // A scene has just ended: the host may write a picture of the screen.
   virtual void SceneEnded(std::string_view scene) = 0;
+  // The game has written the whole file `path` (FACE.DAT): a host that must pass it on (the page keeps it in
+  // the browser's storage) hears it here.
+  virtual void FileWritten(const std::filesystem::path& /*path*/) {}
 
  protected:
   const Display* display_ = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// The program's record of its colours, the colour register operations and the two waits.
+// The program's record of its colours and the colour register operations.
 
 #include "core/game.hpp"
 
@@ -18,10 +18,5 @@ void WriteColourRegister(Game& game, int index, int red, int green, int blue);
 constexpr void RaiseTowardsWhite(std::int16_t& component) {
   if (component < 63) ++component;
 }
-
-// Waits count microseconds; count is a 16-bit value taken as unsigned.
-void WaitMicroseconds(Game& game, int count);
-// Returns after the seconds field of the time of day has changed count times, counting from previous = 0.
-void WaitSeconds(Game& game, int count);
 
 }  // namespace ri3

@@ -4,6 +4,7 @@
 
 #include "core/game.hpp"
 #include "gfx/palette.hpp"
+#include "gfx/waits.hpp"
 
 namespace ri3 {
 

@@ -6,7 +6,7 @@
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "gfx/palette.hpp"
+#include "gfx/waits.hpp"
 
 namespace ri3 {
 

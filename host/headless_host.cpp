@@ -18,11 +18,16 @@ std::uint64_t HeadlessHost::StartClockMicros() const {
   return static_cast<std::uint64_t>(config_.clockSeconds) * 1'000'000 + config_.clockFractionMicros;
 }
 
+void HeadlessHost::Finish() {
+  NoteShown(now_);  // the last picture lasts to the end
+  HostBase::Finish();
+}
+
 void HeadlessHost::Wait(std::uint32_t microseconds) {
   CheckStop();
   NoteShown(now_);  // what was drawn since the last call shows for the whole wait
   now_ += microseconds;
-  TakeTimedShots();
+  NoteTime();
   samePolls_ = 0;
   lastPoll_.kind = PollKind::None;
 }
@@ -32,7 +37,7 @@ std::int32_t HeadlessHost::ReadTimeOfDay() {
   SkipIdleReads(PollKind::Clock);
   NoteShown(now_);
   now_ += kReadCostMicros;
-  TakeTimedShots();
+  NoteTime();
   const auto second = static_cast<std::int32_t>((StartClockMicros() + now_) / 1'000'000 % 86'400);
   Poll poll;
   poll.kind = PollKind::Clock;
@@ -46,7 +51,7 @@ MouseState HeadlessHost::ReadMouse() {
   SkipIdleReads(PollKind::Mouse);
   NoteShown(now_);
   now_ += kReadCostMicros;
-  TakeTimedShots();
+  NoteTime();
   const MouseState state = scripted() ? ReadScript() : seams_.mouse ? seams_.mouse() : still_;
   NoteMouseRead(state);
   NoteShown(now_);  // the arrow follows the mouse
@@ -74,7 +79,7 @@ void HeadlessHost::NotePoll(Poll poll) {
 }
 
 std::uint64_t HeadlessHost::NextChange(PollKind kind) const {
-  std::uint64_t next = config_.shotsAt.empty() ? kNever : config_.shotsAt.front().first;
+  std::uint64_t next = NextTimeWanted();
   if (kind == PollKind::Clock) {
     const std::uint64_t clock = StartClockMicros() + now_;
     return std::min(next, (clock / 1'000'000 + 1) * 1'000'000 - StartClockMicros());

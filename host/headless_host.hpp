@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
 
 namespace ri3 {
 
@@ -36,6 +36,7 @@ class HeadlessHost : public HostBase {
   MouseState ReadMouse() override;
   std::uint64_t Now() const override { return now_; }
   std::uint64_t StartClockMicros() const override;
+  void Finish() override;
 
  private:
   enum class PollKind { None, Mouse, Clock };

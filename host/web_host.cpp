@@ -9,11 +9,9 @@
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
-#include "core/files.hpp"
-#include "host/arrow_cursor.hpp"
-#include "host/gif_animation.hpp"
-#include "host/png_writer.hpp"
-#include "host/screen_render.hpp"
+#include "core/scene_shot_name.hpp"
+#include "record/arrow_cursor.hpp"
+#include "record/screen_render.hpp"
 
 // --- the page's side (web/page.js sets up Module.web) ---
 
@@ -38,16 +36,17 @@ namespace ri3 {
 
 namespace {
 
-// The page's milliseconds (performance.now()) as the button queue's time, and back.
-ButtonQueue::Clock::time_point At(double ms) {
-  return ButtonQueue::Clock::time_point(std::chrono::duration_cast<ButtonQueue::Clock::duration>(
-      std::chrono::duration<double, std::milli>(ms)));
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The page's milliseconds (performance.now()) as the pacing's and the button queue's time, and back.
+Pacing::TimePoint At(double ms) {
+  return Pacing::TimePoint(
+      std::chrono::duration_cast<Pacing::Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
-double Ms(ButtonQueue::Clock::time_point at) {
+double Ms(Pacing::TimePoint at) {
+  if (at == Pacing::kNever) return kInfinity;
   return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
 }
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 
 // 0x00RRGGBB pixels as the canvas's bytes: red, green, blue, opaque.
@@ -64,36 +63,37 @@ void ToRgba(std::span<const std::uint32_t> picture, std::vector<std::uint8_t>& r
 
 }  // namespace
 
-// In the browser a picture (a shot line of an input script, say) is offered to the player as a download of
-// that name; the page makes the PNG.
-void WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint32_t> pixels,
-              std::string_view) {
+void PagePictures::SceneEnded(const Display& display, int number, std::string_view scene) {
+  if (!sceneShots_) return;
+  Offer(display, SceneShotName(number, scene));
+}
+
+void PagePictures::ShotAsked(const Display& display, const std::string& name) {
+  Offer(display, name);
+}
+
+void PagePictures::Offer(const Display& display, const std::string& name) {
+  std::vector<std::uint32_t> picture(kPixels);
+  RenderScreen(display, picture);
   std::vector<std::uint8_t> rgba;
-  ToRgba(pixels, rgba);
-  ri3_offer_picture(path.filename().c_str(), rgba.data(), width, height);
+  ToRgba(picture, rgba);
+  ri3_offer_picture(name.c_str(), rgba.data(), kScreenWidth, kScreenHeight);
 }
 
-// The page records no GIF (the entry refuses --gif): nothing here can make one.
-GifAnimation::GifAnimation(int, int) {
-  throw RunEnd(kExitUsage, "the browser page records no GIF");
-}
-GifAnimation::~GifAnimation() = default;
-void GifAnimation::Show(const ScreenPicture&, std::uint64_t) {}
-std::vector<std::uint8_t> GifAnimation::Finish(std::uint64_t) {
-  return {};
-}
-
-WebHost::WebHost() : HostBase(HostConfig{}), start_(emscripten_get_now()), picture_(kPixels, 0) {
+WebHost::WebHost()
+    : HostBase(HostConfig{}),
+      start_(emscripten_get_now()),
+      pacing_(At(start_), Pacing::Clock::duration::zero()),
+      picture_(kPixels, 0) {
   // The in-memory file system starts with a umask that takes every permission from a new file: FACE.DAT would
   // be written unreadable. This is the usual one.
   ::umask(022);
   startClock_ = static_cast<std::uint64_t>(ri3_local_time_of_day_ms() * 1000);
 }
 
-void WebHost::Configure(HostConfig config, std::filesystem::path faceFolder) {
+void WebHost::Configure(HostConfig config) {
   config_ = std::move(config);
   if (config_.script) script_ = ScriptedMouse(*config_.script);
-  faceFolder_ = std::move(faceFolder);
 }
 
 void WebHost::Started() {
@@ -121,35 +121,24 @@ void WebHost::CheckQuit() const {
   if (quit_) throw QuitRequested{};
 }
 
-void WebHost::Trace(std::string_view event, std::string_view detail) {
-  HostBase::Trace(event, detail);
-  if (event == "write") written_.emplace_back(detail);
-}
-
-void WebHost::PassOnWrittenFiles() {
-  // The writer traces the name before it writes the file; by the next host call the file is complete.
-  for (const std::string& name : written_)
-    if (const auto path = FindFile(faceFolder_, name)) ri3_file_written(path->c_str());
-  written_.clear();
-}
-
-void WebHost::Finish() {
-  PassOnWrittenFiles();
-  HostBase::Finish();
+void WebHost::FileWritten(const std::filesystem::path& path) {
+  ri3_file_written(path.c_str());
 }
 
 void WebHost::RestUntil(double until, bool wakeOnInput) {
   ri3_rest(until, wakeOnInput ? 1 : 0);
 }
 
+std::uint64_t WebHost::generation() const {
+  return display_ ? display_->generation() : 0;
+}
+
 void WebHost::Wait(std::uint32_t microseconds) {
   CheckQuit();
-  quietSince_ = -1;
-  PassOnWrittenFiles();
+  pacing_.Waited();
   const double now = NowMs();
   // Counted from when the last wait should have ended when that one woke late: late wakes do not add up.
   const double deadline = now - lateness_ + microseconds / 1000.0;
-  waitedSincePoll_ = true;
   RequestFrameIfChanged(now);
   for (double t = now; t < deadline; t = NowMs()) {
     RestUntil(deadline, false);
@@ -158,59 +147,61 @@ void WebHost::Wait(std::uint32_t microseconds) {
   lateness_ = std::min(NowMs() - deadline, kMaxCatchUpMs);
 }
 
+Pacing::MousePoll WebHost::MousePoll(double now) const {
+  Pacing::MousePoll poll;
+  poll.generation = generation();
+  poll.scripted = scripted();
+  if (scripted()) {
+    poll.nothingNew = true;  // the script moves by time
+    const std::uint64_t due = script_.NextDue();
+    if (due < Now() + 1'000'000) poll.scriptDue = At(start_ + static_cast<double>(due) / 1000.0);
+  } else {
+    const MouseState& last = pacing_.lastMouse();
+    poll.nothingNew = buttons_.pending()
+                          ? buttons_.HeldBack(At(now))
+                          : last.buttons == buttons_.buttons() && last.x == pointerX_ && last.y == pointerY_;
+    if (buttons_.pending()) poll.releaseDue = buttons_.ReleaseDue();
+  }
+  return poll;
+}
+
 MouseState WebHost::ReadMouse() {
   CheckQuit();
-  PassOnWrittenFiles();
   double now = NowMs();
   RequestFrameIfChanged(now);
-  const std::uint64_t generation = display_ ? display_->generation() : 0;
-  if (!waitedSincePoll_ && generation == lastMouseGeneration_ && PointerIdle(now)) {
-    // A busy poll that would see nothing new: rest until something happens. Just after a change the game
-    // may still be reading the same click (one read for the press, more for where it was), so for a while
-    // a rest is short, as a quick poll would see it; then the game waits for the player, and only input
-    // wakes it. With a script, its next line is due by the clock, so the rest is short.
-    if (quietSince_ < 0) quietSince_ = now;
-    double until = scripted() ? now + 1 : now - quietSince_ < kSettleMs ? now + kSettleRestMs : kInfinity;
-    if (!scripted() && buttons_.pending()) until = std::min(until, Ms(buttons_.ReleaseDue()));
-    RestUntil(std::min(until, NextFrameAt(now)), !scripted());
+  if (const auto until = pacing_.MouseRest(At(now), MousePoll(now), WhatToShow(now))) {
+    // A busy poll that would see nothing new: rest until something happens (the browser's turn).
+    RestUntil(Ms(*until), !scripted());
     CheckQuit();
     now = NowMs();
     RequestFrameIfChanged(now);
     lateness_ = 0;  // the game paused here: the next wait starts afresh
-  } else {
-    quietSince_ = -1;
   }
   const MouseState state = scripted() ? ReadScript() : RealPointer(now);
   NoteMouseRead(state);
-  if (state.buttons != lastMouse_.buttons || state.x != lastMouse_.x || state.y != lastMouse_.y)
-    quietSince_ = -1;
-  lastMouse_ = state;
-  lastMouseGeneration_ = display_ ? display_->generation() : 0;
-  waitedSincePoll_ = false;
+  pacing_.MouseRead(state, generation());
   return state;
 }
 
 std::int32_t WebHost::ReadTimeOfDay() {
   CheckQuit();
-  PassOnWrittenFiles();
   const double now = NowMs();
   RequestFrameIfChanged(now);
   double ms = ri3_local_time_of_day_ms();
   auto second = static_cast<std::int32_t>(ms / 1000) % 86'400;
-  const std::uint64_t generation = display_ ? display_->generation() : 0;
-  if (!waitedSincePoll_ && second == lastSecond_ && generation == lastClockGeneration_) {
+  const auto untilNextSecond = std::chrono::duration_cast<Pacing::Clock::duration>(
+      std::chrono::duration<double, std::milli>(1000 - std::fmod(ms, 1000)));
+  if (const auto until =
+          pacing_.ClockRest(At(now), {second, untilNextSecond, generation()}, WhatToShow(now))) {
     // Polling for the next second: rest until it comes.
-    const double untilNextSecond = 1000 - std::fmod(ms, 1000) + 0.1;
-    RestUntil(std::min(now + untilNextSecond, NextFrameAt(now)), false);
+    RestUntil(Ms(*until), false);
     CheckQuit();
     RequestFrameIfChanged(NowMs());
     ms = ri3_local_time_of_day_ms();
     second = static_cast<std::int32_t>(ms / 1000) % 86'400;
     lateness_ = 0;
   }
-  lastSecond_ = second;
-  lastClockGeneration_ = display_ ? display_->generation() : 0;
-  waitedSincePoll_ = false;
+  pacing_.ClockRead(second, generation());
   return second;
 }
 
@@ -224,43 +215,38 @@ MouseState WebHost::RealPointer(double now) {
   return {buttons_.Read(At(now)), pointerX_, pointerY_};
 }
 
-bool WebHost::PointerIdle(double now) const {
-  if (scripted()) return true;
-  if (buttons_.pending()) return buttons_.HeldBack(At(now));
-  return lastMouse_.buttons == buttons_.buttons() && lastMouse_.x == pointerX_ && lastMouse_.y == pointerY_;
-}
-
-WebHost::Shown WebHost::WhatToShow(double now) const {
-  Shown s;
+ri3::Shown WebHost::WhatToShow(double now) const {
+  ri3::Shown s;
   if (!display_) return s;
   s.generation = display_->generation();
   s.graphics = display_->mode() == DisplayMode::Graphics;
   if (s.graphics) {
     s.arrow = CursorVisible();
     if (s.arrow) {
-      const bool fromScript = scripted() && lastMouse_.x >= 0;
-      s.arrowX = fromScript ? lastMouse_.x : pointerX_;
-      s.arrowY = fromScript ? lastMouse_.y : pointerY_;
+      const MouseState& last = pacing_.lastMouse();
+      const bool fromScript = scripted() && last.x >= 0;
+      s.arrowX = fromScript ? last.x : pointerX_;
+      s.arrowY = fromScript ? last.y : pointerY_;
     }
   } else {
-    s.textCursor = !finished_ && static_cast<long long>((now - start_) / kBlinkMs) % 2 == 0;
+    s.textCursor = pacing_.CursorOn(At(now));
   }
   return s;
 }
 
-double WebHost::NextFrameAt(double now) const {
-  if (!display_ || display_->mode() != DisplayMode::Text) return kInfinity;
-  return start_ + (std::floor((now - start_) / kBlinkMs) + 1) * kBlinkMs;
-}
-
 void WebHost::RequestFrameIfChanged(double now) {
   if (!display_) return;
-  if (!everDrawn_ || !(WhatToShow(now) == drawn_)) ri3_request_frame();
+  const ri3::Shown s = WhatToShow(now);
+  // Asked for again at every call until the page has drawn it, so a request the page could not serve yet is
+  // not lost.
+  if (!everDrawn_ || !(s == drawn_)) ri3_request_frame();
+  // Drawn or on its way: the pacing's next picture is due at the next change or blink.
+  pacing_.Published(At(now), s);
 }
 
 const std::uint8_t* WebHost::Frame(bool force) {
   if (!display_) return nullptr;
-  const Shown s = WhatToShow(NowMs());
+  const ri3::Shown s = WhatToShow(NowMs());
   if (!force && everDrawn_ && s == drawn_) return nullptr;
   RenderScreen(*display_, picture_, s.textCursor);
   if (s.arrow) DrawArrowCursor(picture_, s.arrowX, s.arrowY);
@@ -271,7 +257,7 @@ const std::uint8_t* WebHost::Frame(bool force) {
 }
 
 void WebHost::ShowNow() {
-  finished_ = true;  // nothing types on the text screen any more: its cursor stops blinking
+  pacing_.StopBlinking();  // nothing types on the text screen any more
   ri3_draw_now();
 }
 

@@ -13,25 +13,34 @@
 #include <vector>
 
 #include "host/button_queue.hpp"
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
+#include "host/pacing.hpp"
+#include "record/recorder.hpp"
 
 namespace ri3 {
+
+// The page's pictures: a shot line of the input script (and with --scene-shots each scene's end) is offered
+// to the player as a download of that name; the page makes the PNG.
+class PagePictures final : public Recorder {
+ public:
+  explicit PagePictures(bool sceneShots) : sceneShots_(sceneShots) {}
+  void SceneEnded(const Display& display, int number, std::string_view scene) override;
+  void ShotAsked(const Display& display, const std::string& name) override;
+
+ private:
+  static void Offer(const Display& display, const std::string& name);
+  bool sceneShots_;
+};
 
 class WebHost final : public HostBase {
  public:
   // A wait that ends late is made up for by the next one, up to this much: the browser's timers wake a
   // little late, and sixty waits of a fade must still take their nominal time.
   static constexpr double kMaxCatchUpMs = 10;
-  // For this long after the mouse reads last saw something new, a poll that sees nothing rests at most
-  // kSettleRestMs; after that only input (or a due time) ends its rest.
-  static constexpr double kSettleMs = 200;
-  static constexpr double kSettleRestMs = 20;
-  // The text cursor's blink: on for this long, then off for as long.
-  static constexpr double kBlinkMs = 267;
 
   WebHost();
-  // The run's settings, once the page's command line is read; `faceFolder` is where FACE.DAT is written.
-  void Configure(HostConfig config, std::filesystem::path faceFolder);
+  // The run's settings, once the page's command line is read.
+  void Configure(HostConfig config);
   // Tells the page the run has begun (it may send input and ask for frames from now on) and has ended.
   void Started();
   void Ended(int exitCode);
@@ -42,8 +51,8 @@ class WebHost final : public HostBase {
   MouseState ReadMouse() override;
   std::uint64_t Now() const override;
   std::uint64_t StartClockMicros() const override { return startClock_; }
-  void Trace(std::string_view event, std::string_view detail) override;
-  void Finish() override;
+  // FACE.DAT written: the page keeps it in the browser's storage.
+  void FileWritten(const std::filesystem::path& path) override;
 
   // --- called by the page while the game rests ---
   // A pointer event in screen coordinates, with all the buttons held after it (bit 0 left, 1 right, 2
@@ -58,48 +67,28 @@ class WebHost final : public HostBase {
   void ShowNow();
 
  private:
-  struct Shown {
-    std::uint64_t generation = 0;
-    bool graphics = true;
-    bool arrow = false;
-    std::int16_t arrowX = 0, arrowY = 0;
-    bool textCursor = false;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-
   double NowMs() const;
   void CheckQuit() const;
-  Shown WhatToShow(double now) const;
-  // The moment the picture must next be looked at (the text cursor's blink); infinity when never.
-  double NextFrameAt(double now) const;
+  ri3::Shown WhatToShow(double now) const;
   // Asks the page for an animation frame when the picture has changed since the last one drawn.
   void RequestFrameIfChanged(double now);
-  // Hands the page the FACE.DAT (or any file) the game has written since the last call.
-  void PassOnWrittenFiles();
   // Rests until `until` (ms, may be infinity), waking early on input when asked.
   void RestUntil(double until, bool wakeOnInput);
   MouseState RealPointer(double now);
-  bool PointerIdle(double now) const;
+  Pacing::MousePoll MousePoll(double now) const;
+  std::uint64_t generation() const;
 
   double start_ = 0;
   std::uint64_t startClock_ = 0;  // the local time of day at the start, microseconds since midnight
   bool quit_ = false;
-  bool finished_ = false;
   double lateness_ = 0;  // how late the last wait ended
-  bool waitedSincePoll_ = true;
-  double quietSince_ = -1;  // since when mouse reads have seen nothing new (-1: the last one did)
-  MouseState lastMouse_{-1, -1, -1};
-  std::uint64_t lastMouseGeneration_ = 0;
-  std::int32_t lastSecond_ = -1;
-  std::uint64_t lastClockGeneration_ = 0;
-  std::filesystem::path faceFolder_;
-  std::vector<std::string> written_;
+  Pacing pacing_;        // the page paces the pictures: no refresh here
 
   // The pointer as the page reports it, and the button changes no read has taken yet.
   std::int16_t pointerX_ = 320, pointerY_ = 240;
   ButtonQueue buttons_;  // as in the window: every click seen, a click made during a fade not kept
 
-  Shown drawn_{};
+  ri3::Shown drawn_{};
   bool everDrawn_ = false;
   std::vector<std::uint32_t> picture_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;

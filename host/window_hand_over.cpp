@@ -32,20 +32,36 @@ WindowHandOver::FrameCosts WindowHandOver::costs() {
   return costs_;
 }
 
+namespace {
+
+// Until `done` or `until`, which may be never; true when done.
+template <typename Done>
+bool SleepLocked(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                 WindowHandOver::Clock::time_point until, Done done) {
+  if (until == WindowHandOver::Clock::time_point::max()) {
+    wake.wait(lock, done);
+    return true;
+  }
+  return wake.wait_until(lock, until, done);
+}
+
+}  // namespace
+
 void WindowHandOver::SleepUntil(Clock::time_point until, bool wakeOnInput) {
   std::unique_lock lock(mutex_);
   const std::uint64_t serial = inputSerial_;
-  gameWake_.wait_until(lock, until, [&] { return quit_.load() || (wakeOnInput && inputSerial_ != serial); });
+  SleepLocked(gameWake_, lock, until,
+              [&] { return quit_.load() || (wakeOnInput && inputSerial_ != serial); });
 }
 
 bool WindowHandOver::SleepUntilQuit(Clock::time_point until) {
   std::unique_lock lock(mutex_);
-  return gameWake_.wait_until(lock, until, [&] { return quit_.load(); });
+  return SleepLocked(gameWake_, lock, until, [&] { return quit_.load(); });
 }
 
 bool WindowHandOver::SleepUntilDismissed(Clock::time_point until, std::uint64_t seen) {
   std::unique_lock lock(mutex_);
-  return gameWake_.wait_until(lock, until, [&] { return quit_.load() || dismissals_ != seen; });
+  return SleepLocked(gameWake_, lock, until, [&] { return quit_.load() || dismissals_ != seen; });
 }
 
 std::uint64_t WindowHandOver::dismissals() {
@@ -64,9 +80,9 @@ bool WindowHandOver::PointerUnchanged(Clock::time_point now, const MouseState& l
   return last.buttons == buttons_.buttons() && last.x == pointer_.x && last.y == pointer_.y;
 }
 
-WindowHandOver::Clock::time_point WindowHandOver::RestUntil(Clock::time_point until) {
+WindowHandOver::Clock::time_point WindowHandOver::ReleaseDue() {
   std::lock_guard lock(mutex_);
-  return buttons_.pending() ? std::min(until, buttons_.ReleaseDue()) : until;
+  return buttons_.pending() ? buttons_.ReleaseDue() : Clock::time_point::max();
 }
 
 void WindowHandOver::Stop() {

@@ -53,6 +53,7 @@ class WindowHandOver {
   void AwaitShown(std::uint64_t serial, bool present);
   FrameCosts costs();
 
+  // Each sleep with `until` = Clock::time_point::max() ends only by what else ends it.
   // Sleeps until `until`, ending early on a quit, and on new pointer input when `wakeOnInput`.
   void SleepUntil(Clock::time_point until, bool wakeOnInput);
   // Sleeps until `until` or a quit; true on a quit.
@@ -66,8 +67,8 @@ class WindowHandOver {
   // True when a read at `now` would tell nothing that `last` did not: no button change it could take, the
   // pointer where it was.
   bool PointerUnchanged(Clock::time_point now, const MouseState& last);
-  // `until`, or sooner when a button change waits: when a held press may be let go.
-  Clock::time_point RestUntil(Clock::time_point until);
+  // When a held press may be let go, while a button change waits; else Clock::time_point::max().
+  Clock::time_point ReleaseDue();
 
   bool quit() const { return quit_; }
 

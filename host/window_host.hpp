@@ -4,48 +4,76 @@
 //
 // The window lives on a thread of its own: it pumps the window's events, keeps the pointer, turns the screen
 // into a picture through the registers, draws the arrow where the pointer is and presents frames, so a slow
-// display server never holds up the game's waits. The game's thread hands it copies of the screen at its
-// waits and reads, at most one per display refresh. All the two threads share is a WindowHandOver
-// (host/window_hand_over.hpp); the buttons pass through its ButtonQueue (host/button_queue.hpp), so no click
-// is lost between two polls. window_host.cpp is the one place that includes SDL.
+// display server never holds up the game's waits. This is the game's thread's half, which needs no SDL: the
+// waits, the polls and their pacing (host/pacing.hpp), and the copies of the screen it hands the window at
+// its waits and reads, at most one per display refresh. The window itself is a WindowView (the SDL one:
+// host/sdl_window.hpp). The threads meet in the WindowHandOver (host/window_hand_over.hpp), through which the
+// pictures, the pointer, its buttons (kept in a ButtonQueue, so no click is lost between two polls), a quit
+// and a dismissal pass. Besides it the window's thread tells the run's recorders and F9's GifRecorder of each
+// picture it shows (PictureShown; a recorder that wants pictures guards itself), and reads only what stays
+// as it was at the start: the settings, the clock's start, whether to trace.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
-#include "host/gif_recorder.hpp"
-#include "host/host_common.hpp"
+#include "host/host_base.hpp"
+#include "host/pacing.hpp"
 #include "host/window_hand_over.hpp"
+#include "record/gif_recorder.hpp"
 
 namespace ri3 {
 
 struct WindowSettings {
   int scale = 0;  // 0: the largest of 1, 2, 3 that fits the desktop
   bool fullscreen = false;
-  std::filesystem::path startDir;  // where F12 writes its pictures
+  std::filesystem::path startDir;  // where F12 and F9 write their pictures
+  int gifScale = 1;                // F9's animation at this many times 640x480
 };
 
-// Opens the window; nullptr when there is no display to open it on.
-std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings& settings);
+// The window itself, driven by the host from the window's own thread (all but Wake).
+class WindowView {
+ public:
+  virtual ~WindowView() = default;
+  // Opens the window; the display's refresh rate in Hz, or 0 when no window can be opened.
+  virtual int Open() = 0;
+  // Until the hand-over stops: the window's events into the hand-over, what is handed over onto the screen.
+  virtual void Run() = 0;
+  virtual void Close() = 0;
+  // Any thread: ends the window thread's rest (a picture or a stop waits in the hand-over).
+  virtual void Wake() = 0;
+};
 
 class WindowHost final : public HostBase {
  public:
   using Clock = std::chrono::steady_clock;
+  using MakeView = std::function<std::unique_ptr<WindowView>(WindowHost&)>;
 
-  // Opens the window on its own thread; opened() tells whether that worked.
-  WindowHost(HostConfig config, const WindowSettings& settings);
+  // The display server has this long to take the connection and answer its first requests (the view tells
+  // of that with DisplayAnswered), and then this long more to show the window.
+  static constexpr Clock::duration kConnectTime = std::chrono::seconds(5);
+  static constexpr Clock::duration kShowTime = std::chrono::seconds(10);
+
+  // Opens the window that `makeView` makes, on its own thread; opened() tells whether that worked, and
+  // unanswered() that the display server did not answer in time. An unanswered host must never be destroyed:
+  // its window thread is stuck in the display library, and comes back to it whenever the server answers.
+  WindowHost(HostConfig config, const WindowSettings& settings, const MakeView& makeView);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
   bool opened() const { return opened_; }
+  bool unanswered() const { return unanswered_; }
 
   // How long a start-up stop's message stays in the window when nobody clicks, presses a key or closes it.
   static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
 
   void AttachDisplay(const Display& display) override;
-  // Writes the recordings: the input, --gif's animation and an F9 animation still running.
+  // The recorders write what they recorded, and an F9 animation still running is written.
   void Finish() override;
   void HoldStopMessage() override;
   void RequestStop(int signal) override;
@@ -64,48 +92,53 @@ class WindowHost final : public HostBase {
   using FrameCosts = WindowHandOver::FrameCosts;
   FrameCosts LastFrameCosts() { return handOver_.costs(); }
 
+  // --- what the window's thread uses ---
+  // Open: the display server has answered. False when the game's thread has given up waiting for it.
+  bool DisplayAnswered();
+  WindowHandOver& handOver() { return handOver_; }
+  GifRecorder& animation() { return animation_; }  // F9's
+  // The window shows `frame`, with the arrow's tip at (x, y) when `arrow`: the recorders are told.
+  void PictureShown(const Display& frame, bool arrow, int x, int y);
+  const WindowSettings& settings() const { return settings_; }
+
  private:
-  class Window;  // the window thread's side: SDL
-
-  // What a picture handed over shows; a new one is needed when this changes.
-  struct Shown {
-    std::uint64_t generation = 0;
-    bool arrow = false;
-    std::int16_t scriptX = -1, scriptY = -1;  // with --input: where the script's pointer is
-    bool textCursor = false;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-
-  // --- the game's thread ---
   void CheckQuit() const;
-  Shown WhatToShow(Clock::time_point now) const;
+  ri3::Shown WhatToShow(Clock::time_point now) const;
   // When the next picture may be handed over; Clock::time_point::max() when nothing changed.
   Clock::time_point NextFrameAt(Clock::time_point now) const;
   void Publish(Clock::time_point now);
   void PublishIfDue(Clock::time_point now);
   // The game's wait: returns at the deadline to the microsecond (or at once on a quit).
   void WaitUntil(Clock::time_point deadline);
-  bool PointerIdle(Clock::time_point now);
+  Pacing::MousePoll MousePoll(Clock::time_point now);
+  std::uint64_t generation() const;
+
+  // The window's thread has opened the window (0) or not (-1), told with OpenDone.
+  bool OpenDone(int refreshHz);
 
   WindowSettings settings_;
   Clock::time_point start_;
   std::uint64_t startClock_ = 0;  // the local time of day at start_, microseconds since midnight
   bool opened_ = false;
-  Clock::duration refresh_{std::chrono::milliseconds(16)};
-  Clock::time_point lastPublish_{};
-  Shown published_{};
-  bool forcePublish_ = true;
+  bool unanswered_ = false;
+  // How far the window's thread has come in opening the window; the game's thread waits for it.
+  enum class Opening { kConnecting, kConnected, kOpened, kGivenUp };
+  std::mutex openingMutex_;
+  std::condition_variable openingChanged_;
+  Opening opening_ = Opening::kConnecting;
+  int refreshHz_ = 0;
+  Pacing pacing_;
   std::shared_ptr<Display> back_;  // the copy of the screen being made
-  MouseState lastMouse_{-1, -1, -1};
-  std::uint64_t lastMouseGeneration_ = 0;
-  std::int32_t lastSecond_ = -1;
-  std::uint64_t lastClockGeneration_ = 0;
-  bool waitedSincePoll_ = true;
 
-  WindowHandOver handOver_;  // all the two threads share
-  std::unique_ptr<GifRecorder> recorder_;
-  std::unique_ptr<Window> window_;
+  WindowHandOver handOver_;
+  GifRecorder animation_;  // F9's
+  std::unique_ptr<WindowView> view_;
   std::thread thread_;
 };
+
+// From now on the process ends without the libraries' own clean-up at exit: a window thread that is stuck in
+// the display library holds its locks for ever, and that clean-up would wait for them. The program's output
+// is flushed first.
+void EndWithoutLibraryCleanUp();
 
 }  // namespace ri3

@@ -5,7 +5,7 @@
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "gfx/image_files.hpp"
-#include "gfx/palette.hpp"
+#include "gfx/waits.hpp"
 
 namespace ri3 {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/face_selection.hpp"
 #include "gfx/image_files.hpp"
-#include "scenes/face_state.hpp"
 
 namespace ri3 {
 

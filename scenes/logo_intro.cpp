@@ -7,6 +7,7 @@
 #include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
+#include "gfx/waits.hpp"
 #include "scenes/board_backdrop.hpp"
 #include "text/text_drawing.hpp"
 

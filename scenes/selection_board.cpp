@@ -8,6 +8,7 @@
 #include "gfx/image_files.hpp"
 #include "gfx/text_picture.hpp"
 #include "input/mouse.hpp"
+#include "scenes/face_outline.hpp"
 
 namespace ri3 {
 
@@ -81,7 +82,7 @@ void RunSelectionBoard(Game& game, const SelectionBoard& board) {
   // The switch is not drawn yet: the panel shows it at 0 until the first click.
   DrawPictureFile(game, 168, 183, board.panel.name, DrawMode::kCopy);
   DrawCarousel(game, *banks, 1);
-  if (board.outlineCopy) DrawFaceOutline(game, 99, 377, 15);
+  if (board.outlineCopy) DrawFaceOutline(game.display, game.faceMeasures, 99, 377, 15);
   MouseShow(game);
   int choice = 1;
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/face_selection.hpp"
 #include "gfx/image_files.hpp"
-#include "scenes/face_state.hpp"
 
 namespace ri3 {
 

@@ -9,9 +9,9 @@
 #include "core/files.hpp"
 #include "core/game.hpp"
 #include "gfx/image_files.hpp"
-#include "gfx/palette.hpp"
 #include "gfx/palette_effects.hpp"
 #include "gfx/palette_schemes.hpp"
+#include "gfx/waits.hpp"
 
 namespace ri3 {
 

@@ -1,25 +1,51 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and its tests need, and the browser tests' npm packages
-# (pinned by tests/web/package-lock.json); does nothing when all are there.
+# Installs the Debian packages (and, for the browser tests, the npm packages pinned by
+# tests/web/package-lock.json) that one kind of work needs; does nothing when all are there.
+#   deps.sh SET...   SET: play, web, package, test, fuzz
+#   play     building the game and its data set, and playing it in a window (`make play`, `make build`)
+#   web      the browser page: Debian's emscripten and Node.js (`make web`, `make serve`)
+#   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
+#   test     the whole suite (`make test`): all of the above, the test and benchmark libraries, Xvfb and the
+#            X tools that drive the window, the desktop files' validators, chromium and playwright-core
+#   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
-packages=(
-  build-essential cmake make pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libgif-dev libsdl2-dev librsvg2-dev librsvg2-bin libcairo2-dev
-  unifont
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils libx11-dev
-  dpkg-dev scdoc man-db groff-base lintian desktop-file-utils appstream
-  emscripten node-acorn chromium
-)
+[ $# -gt 0 ] || set -- play
+
+play=(build-essential cmake ninja-build pkg-config
+      libpng-dev libgif-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont)
+web=(emscripten)
+package=(dpkg-dev librsvg2-bin scdoc lintian)
+test=(git libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb xauth xdotool x11-utils openbox
+      man-db groff-base desktop-file-utils appstream
+      node-acorn chromium)
+fuzz=(clang libclang-rt-14-dev)
+
+packages=()
+npm_ci=
+need_node=
+for set in "$@"; do
+  case $set in
+    play) packages+=("${play[@]}") ;;
+    web) packages+=("${play[@]}" "${web[@]}") need_node=1 ;;
+    package) packages+=("${play[@]}" "${package[@]}") ;;
+    test) packages+=("${play[@]}" "${web[@]}" "${package[@]}" "${test[@]}") need_node=1 npm_ci=1 ;;
+    fuzz) packages+=("${play[@]}" "${fuzz[@]}") ;;
+    *) echo "deps: no set '$set' (play, web, package, test, fuzz)" >&2; exit 64 ;;
+  esac
+done
 # Node.js and npm from Debian, unless the machine has its own already.
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+if [ -n "$need_node" ]; then
+  command -v node >/dev/null || packages+=(nodejs)
+  [ -z "$npm_ci" ] || command -v npm >/dev/null || packages+=(npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -ne 0 ]; then
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
   echo "deps: installing ${missing[*]}"
   sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -29,9 +55,11 @@ if [ ${#missing[@]} -ne 0 ]; then
 fi
 
 # playwright-core drives Debian's chromium (it downloads no browser); pngjs reads the pictures.
-web_tests="$(dirname "$0")/../tests/web"
-if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
-   [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
-  echo "deps: npm ci in tests/web"
-  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+if [ -n "$npm_ci" ]; then
+  web_tests="$(dirname "$0")/../tests/web"
+  if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
+     [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+    echo "deps: npm ci in tests/web"
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
 fi

@@ -14,7 +14,9 @@ for name in 01-logo 02-logo-flare 03-intro 04-face-shape-start 05-face-shape-boa
             09-extras-board 11-result; do
   cp "$work/shots/$name.png" "$out/"
 done
-cp "$work/shots/12-ShadedFace.png" "$out/10-shaded-face.png"
-cp "$work/shots/13-Result.png" "$out/12-credits.png"
-cp "$work/shots/14-Farewell.png" "$out/13-farewell.png"
+# The picture each scene ends on, named by the game's own sequence (its place in the run can change).
+scene_shot() { ./build/tools/scenelist | awk -v scene="$1" '$2 == scene { print $3 }'; }
+cp "$work/shots/$(scene_shot ShadedFace)" "$out/10-shaded-face.png"
+cp "$work/shots/$(scene_shot Result)" "$out/12-credits.png"
+cp "$work/shots/$(scene_shot Farewell)" "$out/13-farewell.png"
 ls "$out"

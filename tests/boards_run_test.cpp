@@ -9,6 +9,7 @@
 #include "tests/support/face_dat.hpp"
 #include "tests/support/fixture_data.hpp"
 #include "tests/support/run_game.hpp"
+#include "tests/support/scenes.hpp"
 #include "tests/support/scripted_game.hpp"
 
 namespace ri3 {
@@ -25,9 +26,7 @@ TEST(BoardsRun, TheBoardsRunInTurnAndTheFaceShapeReachesFaceDat) {
   const test::RunResult r = test::RunHeadless(data, script);
 
   const auto begun = test::TraceEvents(r.err, "begin");
-  const std::vector<std::string> boards = {"Backdrop",        "FaceShapeBoard",  "SelectionBoard2",
-                                           "SelectionBoard3", "SelectionBoard4", "SelectionBoard5",
-                                           "SelectionBoard6"};
+  const std::vector<std::string> boards = test::SceneNames("Backdrop", "SelectionBoard6");
   const auto first = std::find(begun.begin(), begun.end(), "Backdrop");
   ASSERT_GE(std::distance(first, begun.end()), static_cast<long>(boards.size())) << r.err;
   EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(boards.size())), boards);

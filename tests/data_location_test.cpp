@@ -1,4 +1,4 @@
-#include "app/data_location.hpp"
+#include "entry/data_location.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -13,8 +13,8 @@
 
 #include "app/sequence.hpp"
 #include "app/startup_checks.hpp"
-#include "scenes/first_selection_board.hpp"
-#include "scenes/result_animation.hpp"
+#include "scenes/face_shape_board.hpp"
+#include "scenes/result_scene.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/scripted_game.hpp"
 #include "tools/data_formats.hpp"

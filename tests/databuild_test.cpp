@@ -9,9 +9,11 @@
 
 #include "gfx/image_files.hpp"
 #include "gfx/text_picture.hpp"
-#include "scenes/first_selection_board.hpp"
+#include "scenes/face_outline.hpp"
+#include "scenes/face_shape_board.hpp"
 #include "scenes/selection_board.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/outline_model.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
 #include "tools/data_art.hpp"
@@ -318,33 +320,21 @@ TEST(DataSet, EveryBuiltFilePassesTheChecks) {
   }
 }
 
-// The half-widths the face shape board measures: the outline drawn with connected lines through its twelve
-// points, then each row scanned from x 285 to 345 for colour 14 (61 when none is met).
-std::vector<int> MeasureOutline(Game& game, int m1, int m2, int m3) {
-  const int cx = 285, ty = 223;
-  const int pts[12][2] = {{cx + 23, ty},      {cx + 23, ty + 10}, {cx + m1, ty + 20}, {cx + m2, ty + 40},
-                          {cx + m3, ty + 50}, {cx + 2, ty + 60},  {cx - 2, ty + 60},  {cx - m3, ty + 50},
-                          {cx - m2, ty + 40}, {cx - m1, ty + 20}, {cx - 23, ty + 10}, {cx - 23, ty}};
-  for (int i = 0; i < 11; ++i) game.display.Line(pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 14);
-  std::vector<int> widths;
-  for (int y = 223; y <= 283; ++y) {
-    int x = 285;
-    while (x <= 345 && game.display.GetPixel(x, y) != 14) ++x;
-    widths.push_back(x - 285);
-  }
-  return widths;
+// The half-widths the face shape board measures on what the game's display shows: its own outline and scan.
+std::array<int, kOutlineRows> MeasureOutlineOn(Game& game, int m1, int m2, int m3) {
+  const FaceMeasures m = {0, static_cast<std::int16_t>(m1), static_cast<std::int16_t>(m2),
+                          static_cast<std::int16_t>(m3)};
+  DrawFaceOutline(game.display, m, kOutlineCentre, kOutlineTop, kOutlineColour);
+  return MeasureOutline(game.display);
 }
 
 TEST(DataSet, TheFaceShapeBoardMeasuresOnlyTheOutline) {
   for (const auto& m : {std::array{21, 19, 14}, std::array{20, 16, 9}, std::array{24, 21, 18}}) {
-    test::TestGame blank;
-    const auto expected = MeasureOutline(*blank, m[0], m[1], m[2]);
     test::TestGame game(RI3_DATA_DIR);
     DrawPictureFile(*game, 220, 160, "BOARD1.SPR", 1);
     DrawPictureFile(*game, 225, 183, "BOARD1a.SPR", 1);
-    const auto widths = MeasureOutline(*game, m[0], m[1], m[2]);
-    EXPECT_EQ(widths, expected) << m[0] << " " << m[1] << " " << m[2];
-    ASSERT_EQ(widths.size(), 61u);
+    const auto widths = MeasureOutlineOn(*game, m[0], m[1], m[2]);
+    EXPECT_EQ(widths, test::ModelProfile(m)) << m[0] << " " << m[1] << " " << m[2];
     for (int row = 0; row < 11; ++row) EXPECT_EQ(widths[static_cast<std::size_t>(row)], 23) << row;
     EXPECT_EQ(widths[60], 0);
   }

@@ -14,6 +14,7 @@
 #include "gfx/image_files.hpp"
 #include "scenes/face_composition.hpp"
 #include "scenes/selection_board.hpp"
+#include "tests/support/outline_model.hpp"
 #include "tools/face_preview.hpp"
 
 namespace ri3 {
@@ -133,6 +134,7 @@ const std::vector<FaceMeasures> kFaces = {
 TEST(FaceParts, ProfileFollowsTheMeasures) {
   for (const FaceMeasures& m : kFaces) {
     const std::array<int, 61> profile = tools::MeasureFaceProfile(m);
+    EXPECT_EQ(profile, test::ModelProfile({m[1], m[2], m[3]})) << m[1] << "," << m[2] << "," << m[3];
     for (int row = 0; row <= 10; ++row) EXPECT_EQ(profile[static_cast<std::size_t>(row)], 23) << row;
     EXPECT_EQ(profile[20], m[1]);
     EXPECT_EQ(profile[40], m[2]);

@@ -4,7 +4,7 @@
 # (preset "fuzz", clang) the libFuzzer binaries fuzz_TARGET are built too
 # (scripts/fuzz.sh runs them).
 add_library(ri3fuzzwork STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_entries.cpp)
-target_link_libraries(ri3fuzzwork PUBLIC ri3app ri3host)
+target_link_libraries(ri3fuzzwork PUBLIC ri3entry)
 target_include_directories(ri3fuzzwork PUBLIC ${CMAKE_SOURCE_DIR})
 
 add_executable(ri3_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay_main.cpp)

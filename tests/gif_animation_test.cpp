@@ -1,6 +1,6 @@
 // The animated GIF of a run, decoded again with giflib: the colours shown, only what changed, the delays.
 
-#include "host/gif_animation.hpp"
+#include "record/gif_animation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,10 @@
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
-#include "host/input_script.hpp"
+#include "record/gif_recorder.hpp"
+#include "record/input_recorder.hpp"
+#include "record/input_script.hpp"
+#include "record/shot_recorder.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace ri3 {
@@ -54,13 +57,16 @@ Outcome Play(const std::string& script, bool skip, const std::vector<std::uint64
   test::CopyDataSet(data);
   HostConfig config;
   config.script = ParseScript(script);
-  config.shotsDir = tmp.path();
+  ShotSettings shots{tmp.path(), false, {}};
   for (std::size_t i = 0; i < shotTimes.size(); ++i)
-    config.shotsAt.push_back({shotTimes[i], "at" + std::to_string(i) + ".png"});
-  config.recordFile = tmp.path() / "rec.txt";
-  config.gifFile = tmp.path() / "run.gif";
-  config.version = "test";
+    shots.timed.push_back({shotTimes[i], "at" + std::to_string(i) + ".png"});
+  ShotRecorder shooter(shots);
+  InputRecording recording(tmp.path() / "rec.txt", "test");
+  GifRecorder gif(1, GifRecorder::Ending::kThrow);
+  gif.Start(tmp.path() / "run.gif", 0);
   CountingHost host(std::move(config), skip);
+  for (Recorder* recorder : std::initializer_list<Recorder*>{&shooter, &recording, &gif})
+    host.Observe(*recorder);
   auto game = std::make_unique<Game>();
   game->host = &host;
   game->folders = {data, data};

@@ -1,13 +1,13 @@
 // --record: the mouse reads of a run as a script, and that script played back to the same reads.
 
-#include "host/input_recorder.hpp"
+#include "record/input_recorder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/input_script.hpp"
+#include "record/input_script.hpp"
 
 namespace ri3 {
 namespace {

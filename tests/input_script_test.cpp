@@ -1,4 +1,4 @@
-#include "host/input_script.hpp"
+#include "record/input_script.hpp"
 
 #include <gtest/gtest.h>
 

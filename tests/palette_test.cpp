@@ -59,30 +59,5 @@ TEST(Palette, IndexOutsideTheRegistersIsSubscriptOutOfRange) {
   }
 }
 
-TEST(Waits, MicrosecondsAreSixteenBitUnsigned) {
-  TestGame g;
-  WaitMicroseconds(*g, 0);
-  EXPECT_TRUE(g.host.waits.empty());  // returns at once
-  WaitMicroseconds(*g, 30000);
-  WaitMicroseconds(*g, -1);  // 0xFFFF taken as unsigned
-  ASSERT_EQ(g.host.waits.size(), 2u);
-  EXPECT_EQ(g.host.waits[0], 30000u);
-  EXPECT_EQ(g.host.waits[1], 65535u);
-}
-
-TEST(Waits, SecondsCountChangesFromPreviousZero) {
-  struct Case {
-    int startSecond, count, endSecond;
-  };
-  // Started at second 0 the first read is no change; at any other second it is.
-  for (const Case c : {Case{0, 3, 3}, Case{17, 3, 19}, Case{59, 1, 59}, Case{59, 2, 0}}) {
-    TestGame g;
-    g.host.config().clockSeconds = 12 * 3600 + c.startSecond;
-    WaitSeconds(*g, c.count);
-    EXPECT_EQ((g.host.config().clockSeconds + static_cast<int>(g.host.Now() / 1'000'000)) % 60, c.endSecond)
-        << "from " << c.startSecond;
-  }
-}
-
 }  // namespace
 }  // namespace ri3

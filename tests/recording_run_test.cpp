@@ -12,6 +12,7 @@
 #include "tests/support/gif_reader.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace ri3::test {
 namespace {
@@ -65,7 +66,8 @@ TEST(Recording, AHeadlessRecordingReplaysToTheSameRunAtTheTimeOfDayItNames) {
                                      {"--clock", "12:00:00", "--scene-shots", "--shots", "noon"});
   ASSERT_EQ(noon.exitCode, 0);
   const std::map<const RunResult*, fs::path> shotsOf = {{&first, "first"}, {&noon, "noon"}};
-  ASSERT_NE(ReadFile(tmp.path() / "first/12-ShadedFace.png"), ReadFile(tmp.path() / "noon/12-ShadedFace.png"))
+  const std::string shadedFace = SceneShot("ShadedFace");
+  ASSERT_NE(ReadFile(tmp.path() / "first" / shadedFace), ReadFile(tmp.path() / "noon" / shadedFace))
       << "the two clocks must give two pictures for this test to tell them apart";
   const Replay replays[] = {{"the recording's own clock", {}, &first},
                             {"an explicit --clock wins", {"--clock", "12:00:00"}, &noon}};
@@ -85,9 +87,9 @@ TEST(Recording, AHeadlessRecordingReplaysToTheSameRunAtTheTimeOfDayItNames) {
     EXPECT_EQ(TraceEvents(again.err, "begin"), TraceEvents(first.err, "begin")) << replay.what;
     EXPECT_EQ(TraceEvents(again.err, "end"), TraceEvents(first.err, "end")) << replay.what;
     // The shaded face's bands follow the time of day.
-    const fs::path want = tmp.path() / shotsOf.at(replay.like) / "12-ShadedFace.png";
+    const fs::path want = tmp.path() / shotsOf.at(replay.like) / shadedFace;
     ASSERT_TRUE(fs::exists(want));
-    EXPECT_EQ(ReadFile(shots / "12-ShadedFace.png"), ReadFile(want)) << replay.what;
+    EXPECT_EQ(ReadFile(shots / shadedFace), ReadFile(want)) << replay.what;
   }
 }
 

@@ -14,7 +14,7 @@
 #include "gfx/image_files.hpp"
 #include "scenes/face_evaluation.hpp"
 #include "scenes/logo_intro.hpp"
-#include "scenes/result_animation.hpp"
+#include "scenes/result_scene.hpp"
 #include "scenes/shaded_face.hpp"
 #include "tests/support/run_game.hpp"
 

@@ -1,14 +1,14 @@
 // The picture a host shows, as indices and as true colour: the same colours either way, the arrow drawn by
 // one piece of code for both.
 
-#include "host/screen_picture.hpp"
+#include "record/screen_picture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "host/arrow_cursor.hpp"
-#include "host/screen_render.hpp"
+#include "record/arrow_cursor.hpp"
+#include "record/screen_render.hpp"
 
 namespace ri3 {
 namespace {

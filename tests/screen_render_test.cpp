@@ -1,4 +1,4 @@
-#include "host/screen_render.hpp"
+#include "record/screen_render.hpp"
 
 #include <gtest/gtest.h>
 

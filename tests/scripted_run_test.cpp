@@ -1,6 +1,6 @@
-// Whole runs of the real program on the built data set, one per script in tests/runs/: the scenes in order, FACE.DAT
-// byte for byte, the part and grade files the result scene opens, the farewell on stdout, and every scene's
-// picture against the golden one in tests/golden/ (RI3_UPDATE_GOLDEN=1 rewrites them: `make golden`).
+// Whole runs of the real program on the built data set, one per script in tests/runs/: the scenes in order,
+// FACE.DAT byte for byte, the part and grade files the result scene opens, the farewell on stdout, and every
+// scene's picture against the golden one in tests/golden/ (RI3_UPDATE_GOLDEN=1 rewrites them: `make golden`).
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/outline_model.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace ri3::test {
 namespace {
@@ -35,12 +38,12 @@ struct RunCase {
 
 // The untouched run's moments in program time (its scenes' times are pinned by ScriptedRunTiming below).
 const std::vector<std::string> kUntouchedShotAt = {
-    "2.5=m1-LogoAtFullBrightness.png",     // the logo's fade-in is over at 1.995 s; its wait lasts to 3 s
-    "10=m2-TitleWithItsSpacedLines.png",   // the intro's fade-in is over at 9.02 s; its wait lasts to 11 s
-    "20.18=m3-FaceWithItsGrade.png",       // the last grade frame, 20.1207 .. 20.1907 s
+    "2.5=m1-LogoAtFullBrightness.png",       // the logo's fade-in is over at 1.995 s; its wait lasts to 3 s
+    "10=m2-TitleWithItsSpacedLines.png",     // the intro's fade-in is over at 9.02 s; its wait lasts to 11 s
+    "20.18=m3-FaceWithItsGrade.png",         // the last grade frame, 20.1207 .. 20.1907 s
     "20.193=m4-CirclePictureOnTheFace.png",  // the click at 20.1908 s: the circle picture, 7 steps of white
-    "20.2728=m5-WhiteOutClosingIn.png",    // step 40 of the white-out: circles of radius 168
-    "26.55=m6-CreditsHalfTyped.png",       // line 9 is typed from 26.4124 s to 26.7324 s
+    "20.2728=m5-WhiteOutClosingIn.png",      // step 40 of the white-out: circles of radius 168
+    "26.55=m6-CreditsHalfTyped.png",         // line 9 is typed from 26.4124 s to 26.7324 s
 };
 
 const RunCase kRuns[] = {
@@ -66,60 +69,15 @@ const RunCase kRuns[] = {
     {"worst", {21, 19, 12}, {4, 1, 3, 2, 3}, {0, 0, 0}, 'A', {"m1-FaceWithItsGrade.png"}},
 };
 
-void PrintTo(const RunCase& r, std::ostream* os) { *os << r.script; }
-
-// The face outline as the face shape board draws it (centre 285, top 223), pixel by pixel: each segment is the
-// ideal line sampled once per step along its major axis, the minor coordinate rounded to the nearest pixel with
-// halves going towards the segment's end point.
-std::set<std::pair<int, int>> Outline(const std::array<int, 3>& m) {
-  const int cx = 285, ty = 223;
-  const int pts[12][2] = {{cx + 23, ty},        {cx + 23, ty + 10},   {cx + m[0], ty + 20}, {cx + m[1], ty + 40},
-                          {cx + m[2], ty + 50}, {cx + 2, ty + 60},    {cx - 2, ty + 60},    {cx - m[2], ty + 50},
-                          {cx - m[1], ty + 40}, {cx - m[0], ty + 20}, {cx - 23, ty + 10},   {cx - 23, ty}};
-  std::set<std::pair<int, int>> px;
-  for (int s = 0; s < 11; ++s) {
-    const int x0 = pts[s][0], y0 = pts[s][1], dx = pts[s + 1][0] - x0, dy = pts[s + 1][1] - y0;
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    if (steps == 0) {
-      px.insert({x0, y0});
-      continue;
-    }
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    for (int i = 0; i <= steps; ++i) {
-      const int along = i * (major > 0 ? 1 : -1);
-      const int across = (2 * i * std::abs(minor) + steps) / (2 * steps) * (minor > 0 ? 1 : -1);
-      px.insert(xMajor ? std::pair{x0 + along, y0 + across} : std::pair{x0 + across, y0 + along});
-    }
-  }
-  return px;
-}
-
-std::string ExpectedFaceDat(const std::array<int, 3>& measures) {
-  const auto outline = Outline(measures);
-  std::string out;
-  for (int y = 223; y <= 283; ++y) {
-    int n = 61;
-    for (int x = 285; x <= 345; ++x)
-      if (outline.count({x, y})) {
-        n = x - 285;
-        break;
-      }
-    out += " " + std::to_string(n) + " \r\n";
-  }
-  return out;
+void PrintTo(const RunCase& r, std::ostream* os) {
+  *os << r.script;
 }
 
 std::vector<std::string> ExpectedResultOpens(const RunCase& r) {
   const char a = 'A', b = 'B';
-  std::vector<std::string> files = {"DATA1.BSP",
-                                    "DATA1.SPR",
-                                    "DATA3.BSP",
-                                    std::string("DATA3") + (r.variants[1] ? b : a) + ".SPR",
-                                    "DATA4.BSP",
-                                    "DATA4.SPR",
-                                    "DATA5.BSP",
-                                    "DATA5.SPR"};
+  std::vector<std::string> files = {
+      "DATA1.BSP", "DATA1.SPR", "DATA3.BSP", std::string("DATA3") + (r.variants[1] ? b : a) + ".SPR",
+      "DATA4.BSP", "DATA4.SPR", "DATA5.BSP", "DATA5.SPR"};
   if (r.choices[4] != 5) {
     files.push_back(std::string("DATA6") + (r.variants[2] ? b : a) + ".BSP");
     files.push_back(std::string("DATA6") + (r.variants[2] ? b : a) + ".SPR");
@@ -147,6 +105,35 @@ std::vector<std::string> ResultOpens(const std::string& err) {
   return opens;
 }
 
+std::size_t DifferingPixels(const RgbImage& a, const RgbImage& b) {
+  std::size_t differing = 0;
+  for (std::size_t p = 0; p < a.pixels.size() && p < b.pixels.size(); ++p)
+    differing += a.pixels[p] != b.pixels[p] ? 1 : 0;
+  return differing;
+}
+
+// `make golden`: the golden folder takes the run's pictures where they differ from it or are new, loses those
+// the run no longer makes, and every change is printed ("golden: changed untouched/13-Result.png") for a
+// look at the pictures before they are committed.
+void RenewGolden(const fs::path& golden, const fs::path& shots, const std::vector<std::string>& pictures) {
+  fs::create_directories(golden);
+  const std::string script = golden.filename().string();
+  for (const std::string& name : pictures) {
+    const auto before = ReadPng(golden / name), now = ReadPng(shots / name);
+    ASSERT_TRUE(now.has_value()) << name;
+    if (before && before->pixels.size() == now->pixels.size() && DifferingPixels(*before, *now) == 0)
+      continue;
+    fs::copy_file(shots / name, golden / name, fs::copy_options::overwrite_existing);
+    std::printf("golden: %s %s/%s\n", before ? "changed" : "new", script.c_str(), name.c_str());
+  }
+  for (const auto& entry : fs::directory_iterator(golden)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(pictures.begin(), pictures.end(), name) != pictures.end()) continue;
+    fs::remove(entry.path());
+    std::printf("golden: removed %s/%s\n", script.c_str(), name.c_str());
+  }
+}
+
 class ScriptedRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
@@ -155,7 +142,8 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
   const fs::path data = dir.path() / "data", shots = dir.path() / "shots";
   CopyDataSet(data);
   fs::create_directories(shots);
-  const std::string script = ReadFile(fs::path(RI3_SOURCE_DIR) / "tests/runs" / (std::string(r.script) + ".txt"));
+  const std::string script =
+      ReadFile(fs::path(RI3_SOURCE_DIR) / "tests/runs" / (std::string(r.script) + ".txt"));
   std::vector<std::string> args = {"--scene-shots", "--shots", shots.string()};
   for (const std::string& at : r.shotAt) {
     args.push_back("--shot-at");
@@ -164,41 +152,39 @@ TEST_P(ScriptedRun, PlaysFromTheStartToTheFarewell) {
   const RunResult result = RunHeadless(data, script, args);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
-  const std::vector<std::string> scenes = {
-      "StartupChecks",   "Fonts",           "Logo",           "Intro",      "Backdrop",
-      "FaceShapeBoard",  "SelectionBoard2", "SelectionBoard3", "SelectionBoard4", "SelectionBoard5",
-      "SelectionBoard6", "ShadedFace",      "Result",         "Farewell"};
+  const std::vector<std::string> scenes = SceneNames();
   EXPECT_EQ(TraceEvents(result.err, "begin"), scenes);
   EXPECT_EQ(TraceEvents(result.err, "end"), scenes);
-  EXPECT_EQ(ReadFile(data / "FACE.DAT"), ExpectedFaceDat(r.measures));
+  EXPECT_EQ(ReadFile(data / "FACE.DAT"), ModelFaceDat(r.measures));
   EXPECT_EQ(ResultOpens(result.err), ExpectedResultOpens(r));
   EXPECT_EQ(result.out.rfind(std::string(30, ' ') + "\"MIRAVELLO 3 plus\"\n\n  Thank you for using 'RI3+'.\n"
-                             "  Programed by ", 0), 0u) << result.out;
+                                                    "  Programed by ",
+                             0),
+            0u)
+      << result.out;
   EXPECT_NE(result.out.find("\n  Qolmaven\n"), std::string::npos);
 
   // Every scene's picture at its end, and the run's chosen moments, pixel for pixel.
-  const fs::path golden = fs::path(RI3_SOURCE_DIR) / "tests/golden" / r.script;
-  const bool update = std::getenv("RI3_UPDATE_GOLDEN") != nullptr;
   std::vector<std::string> pictures;
-  for (std::size_t i = 0; i < scenes.size(); ++i)
-    pictures.push_back((i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + "-" + scenes[i] + ".png");
+  for (const std::string& scene : scenes) pictures.push_back(SceneShot(scene));
   pictures.insert(pictures.end(), r.momentShots.begin(), r.momentShots.end());
+  for (const std::string& name : pictures) ASSERT_TRUE(fs::exists(shots / name)) << name;
+  const fs::path golden = fs::path(RI3_SOURCE_DIR) / "tests/golden" / r.script;
+  if (std::getenv("RI3_UPDATE_GOLDEN") != nullptr) {
+    RenewGolden(golden, shots, pictures);
+    return;
+  }
   for (const std::string& name : pictures) {
-    ASSERT_TRUE(fs::exists(shots / name)) << name;
-    if (update) {
-      fs::create_directories(golden);
-      fs::copy_file(shots / name, golden / name, fs::copy_options::overwrite_existing);
-      continue;
-    }
     const auto want = ReadPng(golden / name), got = ReadPng(shots / name);
     ASSERT_TRUE(want.has_value()) << "no golden picture " << (golden / name) << "; run `make golden`";
     ASSERT_TRUE(got.has_value()) << name;
-    std::size_t differing = 0;
-    for (std::size_t p = 0; p < want->pixels.size() && p < got->pixels.size(); ++p)
-      differing += want->pixels[p] != got->pixels[p] ? 1 : 0;
     EXPECT_EQ(want->pixels.size(), got->pixels.size()) << name;
-    EXPECT_EQ(differing, 0u) << name << " differs from its golden picture";
+    EXPECT_EQ(DifferingPixels(*want, *got), 0u) << name << " differs from its golden picture";
   }
+  // A picture the run no longer makes (a scene renumbered or gone) is not left behind to mislead.
+  for (const auto& entry : fs::directory_iterator(golden))
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), entry.path().filename().string()), pictures.end())
+        << entry.path() << " is a golden picture no run makes; run `make golden`";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRun, ::testing::ValuesIn(kRuns),
@@ -266,45 +252,52 @@ TEST(ScriptedRunTiming, EverySceneLastsTheSumOfItsWaits) {
   std::uint64_t whiteOut = 0;
   for (std::uint64_t p = 1; p <= 63; ++p) whiteOut += 100 * p;
 
-  // Durations up to the scene's clock-second wait, the wait's count, and what follows it.
+  // Each scene's duration up to its clock-second wait, the wait's count, and what follows it.
   struct Expected {
-    const char* scene;
     std::uint64_t before;
     int seconds;
     std::uint64_t after;
   };
-  const Expected expected[] = {
-      {"StartupChecks", 25 * 3000, 0, 0},
-      {"Fonts", 0, 0, 0},
-      {"Logo", kFade * 30'000, 3, kStep * 2 * 30'000 + kFade * 5000},  // fade in, flare, fade out
-      {"Intro", kFade * 30'000, 3, kStep * 30'000},                    // fade in, fade to white
-      {"Backdrop", 0, 0, 0},
-      {"FaceShapeBoard", kStep * 30'000 + click, 0, 0},  // fade to target, OK
-      {"SelectionBoard2", click, 0, 0},
-      {"SelectionBoard3", click, 0, 0},
-      {"SelectionBoard4", click, 0, 0},
-      {"SelectionBoard5", click, 0, 0},
-      {"SelectionBoard6", click, 0, 0},
-      {"ShadedFace", kFade * 30'000 + kRead + kFade * 30'000 + 8 * 40'000, 0, 0},  // out, seed, in, 8 frames
-      {"Result", 150 * 4000 + 5 * 70'000 + kRead + whiteOut + kStep * 30'000 + credits + kStep * 30'000, 5,
-       0},
-      {"Farewell", kFade * 10'000, 0, 0},
+  const std::map<std::string, Expected> expected = {
+      {"StartupChecks", {25 * 3000, 0, 0}},
+      {"Fonts", {0, 0, 0}},
+      {"Logo", {kFade * 30'000, 3, kStep * 2 * 30'000 + kFade * 5000}},  // fade in, flare, fade out
+      {"Intro", {kFade * 30'000, 3, kStep * 30'000}},                    // fade in, fade to white
+      {"Backdrop", {0, 0, 0}},
+      {"FaceShapeBoard", {kStep * 30'000 + click, 0, 0}},  // fade to target, OK
+      {"SelectionBoard2", {click, 0, 0}},
+      {"SelectionBoard3", {click, 0, 0}},
+      {"SelectionBoard4", {click, 0, 0}},
+      {"SelectionBoard5", {click, 0, 0}},
+      {"SelectionBoard6", {click, 0, 0}},
+      {"ShadedFace",
+       {kFade * 30'000 + kRead + kFade * 30'000 + 8 * 40'000, 0, 0}},  // out, seed, in, 8 frames
+      {"Result",
+       {150 * 4000 + 5 * 70'000 + kRead + whiteOut + kStep * 30'000 + credits + kStep * 30'000, 5, 0}},
+      {"Farewell", {kFade * 10'000, 0, 0}},
   };
   const std::vector<SceneTime> times = SceneTimes(result.err);
-  ASSERT_EQ(times.size(), std::size(expected)) << result.err;
+  std::vector<std::string> timed;
+  for (const SceneTime& time : times) timed.push_back(time.scene);
+  ASSERT_EQ(timed, SceneNames()) << result.err;
   std::uint64_t t = 0;
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    const Expected& e = expected[i];
-    EXPECT_EQ(times[i].scene, e.scene);
-    EXPECT_EQ(times[i].begin, t) << e.scene << " begins";
+  for (const SceneTime& time : times) {
+    const auto found = expected.find(time.scene);
+    if (found == expected.end()) {
+      ADD_FAILURE() << time.scene << " has no duration here: add the sum of its waits to this table";
+      t = time.end;
+      continue;
+    }
+    const Expected& e = found->second;
+    EXPECT_EQ(time.begin, t) << time.scene << " begins";
     t += e.before;
     if (e.seconds > 0) {
-      EXPECT_EQ(times[i].clockWait - times[i].begin, t - times[i].begin) << e.scene << "'s clock wait begins";
+      EXPECT_EQ(time.clockWait - time.begin, t - time.begin) << time.scene << "'s clock wait begins";
       t = WaitSecondsEnd(t, e.seconds);
     }
     t += e.after;
-    EXPECT_EQ(times[i].end - times[i].begin, t - times[i].begin) << e.scene << " lasts";
-    t = times[i].end;  // one scene's error is not counted again in the next
+    EXPECT_EQ(time.end - time.begin, t - time.begin) << time.scene << " lasts";
+    t = time.end;  // one scene's error is not counted again in the next
   }
 }
 
@@ -314,18 +307,6 @@ TEST(ScriptedRunModel, WaitSecondsCountsTheFirstReadUnlessTheClockShowsSecondZer
   // 12:00:00.5 shows second 0: no change until :01, then :02 and :03.
   EXPECT_EQ(WaitSecondsEnd(500'000, 3), 3'000'000u);
   EXPECT_EQ(WaitSecondsEnd(0, 1), 1'000'000u);
-}
-
-TEST(ScriptedRunModel, TheOutlineModelGivesTheKnownProfile) {
-  // The untouched outline: 23 on its first eleven lines and 0 on the last.
-  const std::string dat = ExpectedFaceDat({21, 19, 14});
-  EXPECT_EQ(dat.substr(0, 6 * 11), [] {
-    std::string s;
-    for (int i = 0; i < 11; ++i) s += " 23 \r\n";
-    return s;
-  }());
-  EXPECT_EQ(dat.substr(dat.size() - 5), " 0 \r\n");
-  EXPECT_EQ(std::count(dat.begin(), dat.end(), '\n'), 61);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <set>
 #include <string_view>
 
 #include "gfx/palette.hpp"
@@ -47,6 +49,19 @@ TEST(Sequence, TheLogoBeginsOnBlackRegisters) {
   EXPECT_THROW(RunGame(*g), LogoBegins);
   EXPECT_EQ(host.trace.front(), "begin StartupChecks");
   for (int i = 0; i < 16; ++i) EXPECT_EQ(host.atLogo[static_cast<std::size_t>(i)], (Rgb6{0, 0, 0})) << i;
+}
+
+// The names are a run's trace, the scene pictures' file names and the scene part of --shot-at NAME+SECONDS.
+TEST(Sequence, EverySceneHasAProcedureAndANameOfItsOwnThatAFileNameAndAShotTimeCanHold) {
+  std::set<std::string_view> names;
+  for (const SceneStep& scene : SceneSequence()) {
+    EXPECT_NE(scene.run, nullptr) << scene.name;
+    EXPECT_TRUE(names.insert(scene.name).second) << scene.name << " twice";
+    EXPECT_FALSE(scene.name.empty());
+    for (const char c : scene.name) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << scene.name;
+  }
+  EXPECT_EQ(SceneSequence().front().name, "StartupChecks");
+  EXPECT_EQ(SceneSequence().back().name, "Farewell");
 }
 
 }  // namespace

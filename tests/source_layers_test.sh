@@ -19,7 +19,9 @@ declare -A allowed=(
   [input]="core"
   [scenes]="gfx text input core"
   [app]="scenes gfx text input core"
-  [host]="core"
+  [record]="core"
+  [host]="record core"
+  [entry]="app scenes gfx text input core host record"
 )
 
 for layer in "${!allowed[@]}"; do
@@ -29,9 +31,6 @@ for layer in "${!allowed[@]}"; do
       target=$(sed -E 's/^#include "([^/"]+)\/.*/\1/' <<<"$line")
       [ "$target" = "$layer" ] && continue
       case " ${allowed[$layer]} " in *" $target "*) continue ;; esac
-      # The entry point is the one place that joins the game and the hosts.
-      [ "$file" = "app/main.cpp" ] && [ "$target" = "host" ] && continue
-      [ "$file" = "app/web_main.cpp" ] && [ "$target" = "host" ] && continue
       fail "$file: includes $target/, which $layer/ may not use: $line"
     done < <(grep -E '^#include "' "$file")
     grep -nE '^#include "\.\.?/' "$file" | sed "s|^|$file: a relative include steps round the layers: |" |
@@ -43,8 +42,14 @@ for layer in "${!allowed[@]}"; do
   done
 done
 
+# Within host/, SDL and X11 only in the SDL window's file, emscripten only in the page's.
+for pair in 'SDL|X11/:host/sdl_window.cpp' 'emscripten:host/web_host.cpp'; do
+  grep -lE "^#include <(${pair%%:*})" host/*.cpp host/*.hpp | grep -vx "${pair#*:}" |
+    sed "s|$|: a platform header that belongs in ${pair#*:} alone|" | grep . && status=1
+done
+
 # The program never changes its current directory (reading it is fine).
-grep -nE 'chdir\(|current_path\([^)]' core gfx text input scenes app host -r --include='*.cpp' --include='*.hpp' |
+grep -nE 'chdir\(|current_path\([^)]' core gfx text input scenes app record host entry -r --include='*.cpp' --include='*.hpp' |
   sed 's|$| <- changes the current directory|' | grep . && status=1
 
 [ $status -eq 0 ] && echo "layers: every include stays within its layer"

@@ -8,6 +8,7 @@
 
 #include "tests/support/fixture_data.hpp"
 #include "tests/support/run_game.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace ri3 {
 namespace {
@@ -29,11 +30,7 @@ TEST(WholeRun, EveryBoardAcceptedGoesFromTheChecksToTheFarewell) {
   test::MakeFixtureDataSet(data);
   const test::RunResult r = test::RunHeadless(data, kAcceptEverything);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  const std::vector<std::string> scenes = {"StartupChecks",   "Fonts",           "Logo",
-                                           "Intro",           "Backdrop",        "FaceShapeBoard",
-                                           "SelectionBoard2", "SelectionBoard3", "SelectionBoard4",
-                                           "SelectionBoard5", "SelectionBoard6", "ShadedFace",
-                                           "Result",          "Farewell"};
+  const std::vector<std::string> scenes = test::SceneNames();
   EXPECT_EQ(test::TraceEvents(r.err, "begin"), scenes);
   EXPECT_EQ(test::TraceEvents(r.err, "end"), scenes);
   // Untouched boards: every choice 1, so board 6's first part is worn, and the face rates 3.

@@ -2,7 +2,8 @@
 # real host under Xvfb driven by real X pointer and key events.
 add_executable(ri3_window_tests ${CMAKE_CURRENT_SOURCE_DIR}/window/window_layout_test.cpp
                                 ${CMAKE_CURRENT_SOURCE_DIR}/window/button_queue_test.cpp
-                                ${CMAKE_CURRENT_SOURCE_DIR}/window/window_hand_over_test.cpp)
+                                ${CMAKE_CURRENT_SOURCE_DIR}/window/window_hand_over_test.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/window/window_game_thread_test.cpp)
 target_link_libraries(ri3_window_tests PRIVATE ri3host GTest::gtest GTest::gtest_main)
 gtest_discover_tests(ri3_window_tests DISCOVERY_TIMEOUT 60)
 

@@ -10,8 +10,8 @@
 
 namespace ri3::tools {
 
-// The 61 half-widths FACE.DAT holds for these measures: the outline drawn at (285, 223) in colour 14 on an
-// empty screen, each row scanned from x 285 to the first pixel of colour 14 (61 when none up to x 345).
+// The 61 half-widths FACE.DAT holds for these measures: the face shape board's outline and its scan, on an
+// empty screen.
 std::array<int, 61> MeasureFaceProfile(const FaceMeasures& measures);
 
 // A black screen with the shaded face of these measures (rows 201..260 from the first 60 profile values).

@@ -19,8 +19,8 @@
 
 #include "gfx/palette_schemes.hpp"
 #include "host/headless_host.hpp"
-#include "host/png_writer.hpp"
-#include "host/screen_render.hpp"
+#include "record/png_writer.hpp"
+#include "record/screen_render.hpp"
 #include "tools/face_preview.hpp"
 
 namespace {

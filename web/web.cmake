@@ -1,23 +1,11 @@
-# The game in a browser page: the game's code and the web host compiled to WebAssembly by emcc, and the page
-# around it, laid out in ${CMAKE_BINARY_DIR}/site. The data set and the text screen's glyphs are made by the
-# native build's tools, so that build comes first (`make web` sees to it).
+# The game in a browser page: the game's code and the web host compiled to WebAssembly by emcc (the libraries
+# are CMakeLists.txt's), and the page around it, laid out in ${CMAKE_BINARY_DIR}/site. The data set and the
+# text screen's glyphs are made by the native build's tools, so that build comes first (`make web` sees to it).
 
-set(RI3_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The native build whose data set and glyphs the page takes")
 set(RI3_SITE ${CMAKE_BINARY_DIR}/site)
-if(NOT EXISTS ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
-  message(FATAL_ERROR "the web build takes the data set from the native build: run `make build` first")
-endif()
 
-# The game's layers come from CMakeLists.txt as they are; here are the host side and the entry. The page lays
-# its data files out itself, so the installed tree's data folder means nothing here.
-target_compile_definitions(ri3app PRIVATE RI3_DATA_FROM_PROGRAM="data")
-ri3_layer(ri3host host ${RI3_NATIVE_BUILD}/generated/cp437_font.cpp)
-target_link_libraries(ri3host PUBLIC ri3core)
-add_library(ri3web STATIC ${CMAKE_SOURCE_DIR}/host/web_host.cpp)
-target_link_libraries(ri3web PUBLIC ri3host)
-
-add_executable(ri3plus ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
-target_link_libraries(ri3plus PRIVATE ri3app ri3web)
+add_executable(ri3plus ${CMAKE_SOURCE_DIR}/entry/web_main.cpp)
+target_link_libraries(ri3plus PRIVATE ri3entry ri3web)
 set_target_properties(ri3plus PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${RI3_SITE})
 # ASYNCIFY: the game's waits and polls suspend it and hand the browser its turn. MODULARIZE: every run (play
 # again, another data folder) is a new instance of the same compiled code.

@@ -103,6 +103,8 @@ fi
 check "desktop entry: Icon" "Icon=$id" "$(grep '^Icon=' "$desktop")"
 check "desktop entry: Categories" "Categories=Game;KidsGame;" "$(grep '^Categories=' "$desktop")"
 grep -q '^Keywords=.' "$desktop" && echo "ok: desktop entry: Keywords" || fail "desktop entry: no Keywords"
+# The dock matches the window to its launcher by the window's class, which the program sets to the desktop id.
+check "desktop entry: StartupWMClass" "StartupWMClass=$id" "$(grep '^StartupWMClass=' "$desktop")"
 case $(grep '^Exec=' "$desktop") in Exec=/*/games/ri3plus) echo "ok: desktop entry: Exec" ;;
   *) fail "desktop entry: Exec is $(grep '^Exec=' "$desktop")" ;; esac
 
@@ -114,6 +116,28 @@ else
 fi
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" &&
   echo "ok: AppStream: launches the desktop entry" || fail "AppStream: no launchable $id.desktop"
+
+# The software centre shows what the menu shows, in English and in Korean: the name, and the summary that
+# opens the entry's comment.
+for lang in "" ko; do
+  key=${lang:+[$lang]} attr=${lang:+ xml:lang=\"$lang\"}
+  entry_name=$(awk -v k="Name$key" 'index($0, k "=") == 1 { print substr($0, length(k) + 2) }' "$desktop")
+  entry_comment=$(awk -v k="Comment$key" 'index($0, k "=") == 1 { print substr($0, length(k) + 2) }' "$desktop" |
+    sed 's/:.*//')
+  [ -n "$entry_name" ] && [ -n "$entry_comment" ] || fail "desktop entry: no Name$key or Comment$key"
+  check "AppStream name${lang:+ ($lang)}" "$entry_name" \
+    "$(sed -n "s|^ *<name$attr>\\(.*\\)</name>|\\1|p" "$metainfo")"
+  check "AppStream summary${lang:+ ($lang)}" "$entry_comment" \
+    "$(sed -n "s|^ *<summary$attr>\\(.*\\)</summary>|\\1|p" "$metainfo")"
+done
+
+# The package's README is the player's: no picture it would have to hold, no developer's make target.
+readme=$prefix/share/doc/ri3plus/README.md
+[ -s "$readme" ] || fail "no README in the doc folder"
+check "README: no pictures" "" "$(grep -nE '!\[|\.(png|gif)\)' "$readme")"
+check "README: no make targets" "" "$(grep -n 'make ' "$readme")"
+grep -q "/share/games/ri3plus/" "$readme" && echo "ok: README: names the installed data folder" ||
+  fail "README: does not name the installed data folder"
 
 for size in 16 22 24 32 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "scenes/first_selection_board.hpp"
+#include "scenes/face_shape_board.hpp"
 #include "tools/data_formats.hpp"
 
 namespace ri3::test {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/game.hpp"
-#include "host/input_script.hpp"
+#include "record/input_script.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
 

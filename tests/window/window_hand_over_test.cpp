@@ -92,10 +92,10 @@ TEST(WindowHandOver, PointerEventsReachTheReadsAndCountAsDismissals) {
   EXPECT_EQ(pressed.buttons, 1);
   EXPECT_EQ(pressed.x, 11);
   EXPECT_TRUE(handOver.PointerUnchanged(t + 3ms, pressed)) << "the release is held back";
-  EXPECT_EQ(handOver.RestUntil(t + 1s), t + 42ms);
+  EXPECT_EQ(handOver.ReleaseDue(), t + 42ms);
   EXPECT_FALSE(handOver.PointerUnchanged(t + 42ms, pressed));
   EXPECT_EQ(handOver.ReadPointer(t + 42ms).buttons, 0);
-  EXPECT_EQ(handOver.RestUntil(t + 1s), t + 1s) << "nothing waits";
+  EXPECT_EQ(handOver.ReleaseDue(), Clock::time_point::max()) << "nothing waits";
 }
 
 TEST(WindowHandOver, InputEndsARestOnlyWhenAskedAndAQuitEndsEveryRest) {

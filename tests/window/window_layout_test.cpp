@@ -1,5 +1,5 @@
 #include "host/window_layout.hpp"
-#include "host/arrow_cursor.hpp"
+#include "record/arrow_cursor.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-// A small program on the real window host, for the window test and the window benchmarks:
-//   window_probe clicks [--scale N]   prints "ready", then "mouse BUTTONS X Y" for every change of the
-//   buttons window_probe idle [--scale N]     polls the mouse like a board waiting for a click, printing
-//   nothing window_probe fades [--scale N]    the shaded-face scene's timed steps (64 + 64 fade steps of 30
-//   ms,
-//                                     8 frames of 40 ms), traced as the scene "ShadedFace"
+// A small program on the real window host, for the window test and the window benchmarks. Its modes:
+//   window_probe clicks [--scale N]  prints "ready", then "mouse BUTTONS X Y" at every change of the buttons
+//   window_probe idle [--scale N]    polls the mouse as a board waiting for a click does, printing nothing
+//   window_probe busy [--scale N]    prints "busy", waits 50 times 30 ms, then goes on as "clicks"
+//   window_probe fades [--scale N]   the shaded-face scene's timed steps (64 + 64 fade steps of 30 ms, then
+//                                    8 frames of 40 ms), traced as the scene "ShadedFace"
 // Closing the window or Ctrl+Q ends it with status 0.
 
 #include <algorithm>
@@ -15,7 +15,8 @@
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "gfx/palette.hpp"
-#include "host/window_host.hpp"
+#include "gfx/waits.hpp"
+#include "host/sdl_window.hpp"
 
 using namespace ri3;
 

@@ -1,0 +1,105 @@
+#include "entry/data_location.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/startup_checks.hpp"
+#include "text/fonts.hpp"
+
+namespace ri3 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDataFileCount = static_cast<int>(kRequiredFiles.size()) + 2;  // and the two fonts
+
+// The same folder, however it is spelled (links, "..", a trailing slash).
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
+}
+
+fs::path AbsoluteDirectory(const std::optional<std::string>& value) {
+  if (!value || value->empty()) return {};
+  const fs::path path(*value);
+  return path.is_absolute() ? path : fs::path();
+}
+
+}  // namespace
+
+fs::path InstalledDataFolder(const fs::path& program) {
+  if (program.empty()) return {};
+  return (program.parent_path() / RI3_DATA_FROM_PROGRAM).lexically_normal();
+}
+
+int DataFilesIn(const fs::path& folder) {
+  int count = 0;
+  for (const std::string_view name : kRequiredFiles) count += FileExists(folder, name) ? 1 : 0;
+  for (const std::string_view name : {kHangulFontFile, kLatinFontFile})
+    count += FileExists(folder, name) ? 1 : 0;
+  return count;
+}
+
+bool IsOwnWritableFolder(const fs::path& folder) {
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return false;
+  // The superuser passes every permission check but not a read-only mount.
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  struct statvfs mount {};
+  return statvfs(folder.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY) == 0;
+}
+
+fs::path PersonalFaceFolder(const std::optional<std::string>& xdgDataHome,
+                            const std::optional<std::string>& home) {
+  if (const fs::path xdg = AbsoluteDirectory(xdgDataHome); !xdg.empty()) return xdg / "ri3plus";
+  fs::path base = AbsoluteDirectory(home);
+  if (base.empty()) {
+    // No usable $HOME: the home folder of the account.
+    std::vector<char> buffer(16384);
+    passwd entry{}, *found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+      base = AbsoluteDirectory(std::string(found->pw_dir));
+  }
+  if (base.empty()) return {};
+  return base / ".local" / "share" / "ri3plus";
+}
+
+DataFolders LocateFolders(const Surroundings& around) {
+  const fs::path installed = InstalledDataFolder(around.program);
+  DataFolders folders;
+  if (around.given) {
+    folders.data = *around.given;
+  } else {
+    if (!installed.empty()) folders.searched.push_back(installed);
+    if (installed.empty() || !SameFolder(installed, around.start)) folders.searched.push_back(around.start);
+    int most = -1;
+    for (const fs::path& candidate : folders.searched) {
+      const int count = DataFilesIn(candidate);
+      if (count == kDataFileCount) {
+        folders.data = candidate;
+        break;
+      }
+      if (count >= most) {
+        most = count;
+        folders.data = candidate;
+      }
+    }
+  }
+  const bool isInstalled = !installed.empty() && SameFolder(folders.data, installed);
+  folders.face = !isInstalled && IsOwnWritableFolder(folders.data)
+                     ? folders.data
+                     : PersonalFaceFolder(around.xdgDataHome, around.home);
+  if (folders.face.empty()) folders.face = folders.data;  // nowhere better: writing it there says why not
+  return folders;
+}
+
+}  // namespace ri3

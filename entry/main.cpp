@@ -1,0 +1,149 @@
+// ri3plus: the command line, the host and the recorders it asks for, and one run of the game.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/errors.hpp"
+#include "core/game.hpp"
+#include "entry/data_location.hpp"
+#include "entry/options.hpp"
+#include "entry/run.hpp"
+#include "host/headless_host.hpp"
+#include "host/process_guard.hpp"
+#include "record/gif_recorder.hpp"
+#include "record/input_recorder.hpp"
+#include "record/shot_recorder.hpp"
+#ifdef RI3_HAVE_WINDOW
+#include "host/sdl_window.hpp"
+#endif
+
+namespace fs = std::filesystem;
+using namespace ri3;
+
+namespace {
+
+// The exit status of the exception being handled, its message reported; a bad command line also shows the
+// usage.
+int ReportEnd() {
+  try {
+    throw;
+  } catch (const UsageError& e) {
+    ReportLine(e.what());
+    std::fputs(UsageText().c_str(), stderr);
+    return e.exitCode();
+  } catch (...) {
+    return ReportRunEnd();
+  }
+}
+
+// Every path on the command line but --data is taken from the starting folder.
+void TakePathsFrom(const fs::path& start, Options& options) {
+  RecordSettings& record = options.record;
+  record.shotsDir = record.shotsDir ? fs::absolute(*record.shotsDir) : start;
+  if (record.recordFile) record.recordFile = fs::absolute(*record.recordFile);
+  if (record.gifFile) record.gifFile = fs::absolute(*record.gifFile);
+}
+
+// What the choice of the data folder and FACE.DAT's folder depends on: --data, the program's own place and
+// the environment.
+Surroundings LookAround(const fs::path& start, const Options& options) {
+  Surroundings around;
+  around.start = start;
+  if (options.dataDir) {
+    std::error_code ec;
+    const fs::path data = fs::absolute(*options.dataDir, ec);
+    if (!ec && !fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec)
+      throw RunEnd(kExitUsage,
+                   "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
+    around.given = data;
+  }
+  std::error_code ec;
+  around.program = fs::read_symlink("/proc/self/exe", ec);  // empty where there is no such link
+  if (const char* xdg = std::getenv("XDG_DATA_HOME")) around.xdgDataHome = xdg;
+  if (const char* home = std::getenv("HOME")) around.home = home;
+  return around;
+}
+
+std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
+  if (options.headless) return std::make_unique<HeadlessHost>(std::move(options.host));
+#ifdef RI3_HAVE_WINDOW
+  const WindowSettings window{options.scale, options.fullscreen, start, options.record.gifScale};
+  auto host = MakeWindowHost(std::move(options.host), window);
+  if (!host) throw RunEnd(kExitStartupStop, "no display to open a window on; run with --headless");
+  return host;
+#else
+  (void)start;
+  throw RunEnd(kExitStartupStop, "this build has no window host; run with --headless");
+#endif
+}
+
+// The run's recorders, in the order they write at the end: the shots (a script's shot lines, --scene-shots,
+// --shot-at), --record, --gif.
+std::vector<std::unique_ptr<Recorder>> MakeRecorders(const RecordSettings& record) {
+  std::vector<std::unique_ptr<Recorder>> recorders;
+  recorders.push_back(
+      std::make_unique<ShotRecorder>(ShotSettings{*record.shotsDir, record.sceneShots, record.shotsAt}));
+  if (record.recordFile)
+    recorders.push_back(std::make_unique<InputRecording>(*record.recordFile, RI3_VERSION));
+  if (record.gifFile) {
+    auto gif = std::make_unique<GifRecorder>(record.gifScale, GifRecorder::Ending::kThrow);
+    gif->Start(*record.gifFile, 0);
+    recorders.push_back(std::move(gif));
+  }
+  return recorders;
+}
+
+int Run(int argc, char** argv, StopSignals& signals) {
+  Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return kExitNormal;
+  }
+  if (options.version) {
+    std::printf("ri3plus %s\n", RI3_VERSION);
+    return kExitNormal;
+  }
+  const fs::path start = fs::current_path();
+  TakePathsFrom(start, options);
+  LoadInputScript(options);
+  DataFolders folders = LocateFolders(LookAround(start, options));
+
+  const auto recorders = MakeRecorders(options.record);  // outlive the host, which tells them to the end
+  std::unique_ptr<HostBase> host = MakeHost(start, options);
+  for (const auto& recorder : recorders) host->Observe(*recorder);
+
+  // The program-wide state, zero-filled; big enough to live on the heap.
+  auto game = std::make_unique<Game>();
+  game->host = host.get();
+  game->folders = std::move(folders);
+  host->AttachDisplay(game->display);
+  // From here on a signal ends the run as a closed window does: its files are written.
+  signals.OnSignal([&host](int signal) { host->RequestStop(signal); });
+
+  const int code = RunAndReport(*game, *host);
+  host->Trace("exit", std::to_string(code));
+  signals.OnSignal(nullptr);
+  host.reset();  // closes the window before the text screen goes to the terminal
+  PrintTextScreen(game->display, isatty(STDOUT_FILENO) != 0);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
+  StopSignals signals;
+  try {
+    return Run(argc, argv, signals);
+  } catch (...) {
+    return ReportEnd();
+  }
+}

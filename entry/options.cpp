@@ -1,0 +1,185 @@
+#include "entry/options.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/files.hpp"
+#include "core/game.hpp"
+#include "record/input_recorder.hpp"
+#include "record/input_script.hpp"
+
+namespace ri3 {
+
+namespace {
+
+int ParseClock(const std::string& text) {
+  int h = 0, m = 0, s = 0;
+  char c1 = 0, c2 = 0;
+  if (text.size() != 8 || std::sscanf(text.c_str(), "%2d%c%2d%c%2d", &h, &c1, &m, &c2, &s) != 5 ||
+      c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+    throw UsageError("--clock wants HH:MM:SS, not '" + text + "'");
+  return h * 3600 + m * 60 + s;
+}
+
+// A whole number from `low` to `high`, else the option's complaint.
+int ParseWhole(const std::string& option, const std::string& v, int low, int high) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || end != v.data() + v.size() || n < low || n > high)
+    throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + v + "'");
+  return n;
+}
+
+// SECONDS=NAME.png: program time in microseconds and a plain file name.
+std::pair<std::uint64_t, std::string> ParseShotAt(const std::string& v) {
+  const auto eq = v.find('=');
+  double seconds = -1;
+  if (eq != std::string::npos) {
+    const std::string number = v.substr(0, eq);
+    char* end = nullptr;
+    seconds = std::strtod(number.c_str(), &end);
+    if (number.empty() || end != number.c_str() + number.size()) seconds = -1;
+  }
+  const std::string name = eq == std::string::npos ? "" : v.substr(eq + 1);
+  if (seconds < 0 || seconds > 86400 || name.size() < 5 || name.substr(name.size() - 4) != ".png" ||
+      name.find('/') != std::string::npos || name[0] == '.')
+    throw UsageError("--shot-at wants SECONDS=NAME.png, not '" + v + "'");
+  return {static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name};
+}
+
+using V = const std::string&;
+
+// The synopsis's order. A help text's '\n' starts a line of its own under the one before.
+constexpr OptionSpec kOptions[] = {
+    {"--data", "DIR",
+     "read the data files from DIR (default: the data installed with the game, then\n"
+     "this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
+     "$XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)",
+     [](Options& o, V v) { o.dataDir = v; }},
+    {"--headless", "", "run without a window, on a virtual clock", [](Options& o, V) { o.headless = true; }},
+    {"--input", "FILE", "drive the mouse from a script (move/press/release/click/wait/shot lines)",
+     [](Options& o, V v) { o.inputFile = v; }},
+    {"--clock", "HH:MM:SS",
+     "headless: the time of day the run starts at (default 12:00:00, or the time a\n"
+     "recording given to --input names)",
+     [](Options& o, V v) {
+       o.host.clockSeconds = ParseClock(v);
+       o.clockGiven = true;
+     }},
+    {"--shots", "DIR", "where shot lines and scene shots are written (default: this folder)",
+     [](Options& o, V v) { o.record.shotsDir = v; }},
+    {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
+     [](Options& o, V) { o.record.sceneShots = true; }},
+    {"--shot-at", "S=NAME.png", "headless: write NAME.png once S seconds of program time have passed",
+     [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
+    {"--trace", "", "trace lines on stderr: t=<seconds> <event> <detail>",
+     [](Options& o, V) { o.host.trace = true; }},
+    {"--adapter", "CLASS", "the display adapter to report: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)",
+     [](Options& o, V v) { o.host.adapter = v; }},
+    {"--no-mouse", "", "report that no mouse driver is installed",
+     [](Options& o, V) { o.host.mousePresent = false; }},
+    {"--scale", "N", "window: N times 640x480 (default: the largest of 1, 2, 3 that fits)",
+     [](Options& o, V v) { o.scale = ParseWhole("--scale", v, 1, 16); }},
+    {"--fullscreen", "", "window: start in desktop fullscreen (Alt+Enter or F11 toggles)",
+     [](Options& o, V) { o.fullscreen = true; }},
+    {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
+     [](Options& o, V v) { o.record.recordFile = v; }},
+    {"--gif", "FILE", "write the run as an animated GIF to FILE",
+     [](Options& o, V v) { o.record.gifFile = v; }},
+    {"--gif-scale", "N", "the GIF at N times 640x480 (1 to 8, default 1)",
+     [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
+    {"--help", "", "show this text", [](Options& o, V) { o.help = true; }, "-h", true},
+    {"--version", "", "show the version", [](Options& o, V) { o.version = true; }, "", true},
+};
+
+// "--data DIR", "--headless": an option as the synopsis and the help name it.
+std::string Named(const OptionSpec& spec) {
+  return spec.value.empty() ? std::string(spec.name) : std::string(spec.name) + " " + std::string(spec.value);
+}
+
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() {
+  return kOptions;
+}
+
+std::string UsageText() {
+  constexpr std::size_t kWidth = 100, kColumn = 20;
+  const std::string lead = "usage: ri3plus ", indent(lead.size(), ' ');
+  std::string text = lead, line = lead;
+  for (const OptionSpec& spec : kOptions) {
+    const std::string item = "[" + Named(spec) + "]";
+    if (line.size() > lead.size() && line.size() + 1 + item.size() > kWidth) {
+      text += "\n" + indent;
+      line = indent;
+    } else if (line.size() > lead.size()) {
+      text += ' ';
+      line += ' ';
+    }
+    text += item;
+    line += item;
+  }
+  text += "\n\n" + std::string(kGameTitle) + ", the face-building game, for today's desktops.\n\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string named = "  " + Named(spec);
+    named.resize(std::max(kColumn, named.size() + 2), ' ');
+    text += named;
+    for (const char c : spec.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
+    text += '\n';
+  }
+  text +=
+      "\n"
+      "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
+      "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the starting folder.\n";
+  return text;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionSpec& s) {
+      return a == s.name || (!s.alias.empty() && a == s.alias);
+    });
+    if (spec == std::end(kOptions)) throw UsageError("unknown option '" + a + "'");
+    static const std::string kNone;
+    if (spec->value.empty()) {
+      spec->apply(o, kNone);
+    } else {
+      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+      spec->apply(o, args[++i]);
+    }
+  }
+  return o;
+}
+
+void LoadInputScript(Options& options) {
+  if (!options.inputFile) return;
+  HostConfig& config = options.host;
+  // Far more than any script needs; a larger file (or /dev/zero, or a FIFO) is refused without a wait.
+  constexpr std::size_t kMaxScriptBytes = 1 << 20;
+  const std::string shown = "the input script " + options.inputFile->string();
+  FileData file;
+  if (const auto failure =
+          ReadOrdinaryFile(std::filesystem::absolute(*options.inputFile), kMaxScriptBytes, file))
+    throw RunEnd(kExitUsage, "cannot read " + shown + ": " + failure->reason);
+  if (!file.whole())
+    throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 1 MiB, more than a script can be");
+  const std::string text(file.bytes.begin(), file.bytes.end());
+  // A recording replays at the time of day it was made, unless --clock says otherwise.
+  if (const auto clock = RecordedStartClock(text); clock && !options.clockGiven) {
+    config.clockSeconds = static_cast<int>(*clock / 1'000'000);
+    config.clockFractionMicros = static_cast<std::uint32_t>(*clock % 1'000'000);
+  }
+  try {
+    config.script = ParseScript(text);
+  } catch (const ScriptError& e) {
+    throw RunEnd(e.exitCode(),
+                 options.inputFile->string() + ":" + std::to_string(e.lineNumber) + ": " + e.what());
+  }
+}
+
+}  // namespace ri3

@@ -1,0 +1,71 @@
+#pragma once
+// The command line of ri3plus. The game itself reads none of it: only the hosts and the entry do.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/errors.hpp"
+#include "host/host_base.hpp"
+
+namespace ri3 {
+
+// What the run's recorders are asked for; paths as given.
+struct RecordSettings {
+  std::optional<std::filesystem::path> shotsDir;               // --shots (default: the starting folder)
+  bool sceneShots = false;                                     // --scene-shots
+  std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // --shot-at: program time, file name
+  std::optional<std::filesystem::path> recordFile;             // --record
+  std::optional<std::filesystem::path> gifFile;                // --gif
+  int gifScale = 1;                                            // --gif-scale
+};
+
+struct Options {
+  std::optional<std::filesystem::path> dataDir;
+  bool headless = false;
+  // As given; the entry reads the script into host.script.
+  std::optional<std::filesystem::path> inputFile;
+  bool clockGiven = false;  // --clock was on the command line: it wins over a recording's own time
+  HostConfig host;          // --clock, --trace, --adapter, --no-mouse
+  RecordSettings record;
+  int scale = 0;  // 0: the largest that fits the desktop
+  bool fullscreen = false;
+  bool help = false;
+  bool version = false;
+};
+
+// A command line that cannot be used; the entry reports it with the usage text.
+struct UsageError : RunEnd {
+  explicit UsageError(const std::string& message) : RunEnd(kExitUsage, message) {}
+};
+
+// One option of the command line: the synopsis, --help, the parser and the test of the manual page's and the
+// README's synopsis all read this table, so a new option is one entry here.
+struct OptionSpec {
+  std::string_view name;   // "--data"
+  std::string_view value;  // what its value is called ("DIR"); empty when it takes none
+  std::string_view help;   // --help's text; each '\n' starts a line of its own under the one before
+  void (*apply)(Options& options, const std::string& value);  // throws UsageError on a bad value
+  std::string_view alias = {};                                // "-h"
+  bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line
+};
+
+// Every option, in the synopsis's order.
+std::span<const OptionSpec> OptionTable();
+
+// Parses argv[1..]. Throws UsageError with a message on a bad command line.
+Options ParseOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+// Reads the script of --input, when there is one, into options.host.script; a recording's own start time
+// becomes the clock unless --clock was given. A script that is no ordinary file, larger than any script can
+// be, or not understood ends the run with the command line's exit status.
+void LoadInputScript(Options& options);
+
+}  // namespace ri3

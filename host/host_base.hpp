@@ -1,0 +1,93 @@
+#pragma once
+// The hosts' base: what every host shares (the run's settings from the command line, tracing, shots and the
+// mouse script).
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/host.hpp"
+#include "host/process_guard.hpp"
+#include "record/input_script.hpp"
+#include "record/recorder.hpp"
+
+namespace ri3 {
+
+struct HostConfig {
+  bool trace = false;
+  std::string adapter = "VGA";
+  bool mousePresent = true;
+  std::optional<std::vector<ScriptLine>> script;  // --input
+  int clockSeconds = 12 * 3600;                   // headless: time of day at the start
+  std::uint32_t clockFractionMicros = 0;          //   and the part of a second past it
+};
+
+class HostBase : public Host {
+ public:
+  explicit HostBase(HostConfig config);
+
+  std::int16_t MouseReset(std::int16_t& buttons) override;
+  std::string DetectAdapter() override { return config_.adapter; }
+  void Trace(std::string_view event, std::string_view detail) override;
+  void SceneEnded(std::string_view scene) override;
+
+  // Tells `recorder` what this host reads and shows from now on, until the host is gone. Only before the
+  // display is attached.
+  void Observe(Recorder& recorder) { recorders_.push_back(&recorder); }
+
+  // Program time in microseconds since the run began; reading it costs nothing.
+  virtual std::uint64_t Now() const = 0;
+  // The time of day the run started at, in microseconds since midnight.
+  virtual std::uint64_t StartClockMicros() const = 0;
+  // The run is over: the shot lines the script did not reach are taken, and every recorder writes what it
+  // recorded.
+  virtual void Finish();
+  // A start-up stop's message stands on the text screen: a host that would take it out of sight at once
+  // keeps it shown until the player has had a chance to read it.
+  virtual void HoldStopMessage() {}
+  // Any thread: a signal asks the run to stop. The game's thread ends it at its next call to the host, with
+  // StoppedBySignal, and the run's files are written as at any other end.
+  virtual void RequestStop(int signal) { stopSignal_.store(signal); }
+
+ protected:
+  // Throws StoppedBySignal once a stop has been asked for.
+  void CheckStop() const {
+    if (const int signal = stopSignal_.load(std::memory_order_relaxed)) throw StoppedBySignal(signal);
+  }
+  // The scripted mouse's state at this read (only with --input).
+  MouseState ReadScript();
+  // The mouse plays this script from the next read on, as with --input.
+  void PlayScript(std::vector<ScriptLine> lines);
+  bool scripted() const { return config_.script.has_value(); }
+  // Every host tells of each mouse state it gives the game: the recording, and where the arrow is.
+  void NoteMouseRead(MouseState state);
+  // A host on a virtual clock tells each time its program time moves on (the timed shots).
+  void NoteTime();
+  // The earliest program time a recorder wants to be told of (a timed shot's), or the largest value.
+  std::uint64_t NextTimeWanted() const;
+  // A host that shows the screen at its own calls (not on a thread of its own) tells what is shown from
+  // program time `now` on: the display, with the arrow where the last read put it.
+  void NoteShown(std::uint64_t now);
+  // A host that shows pictures on a thread of its own tells of each from that thread.
+  void TellShown(const Display& display, bool arrow, int x, int y, std::uint64_t now) const;
+  HostConfig config_;
+  ScriptedMouse script_;
+  int sceneNumber_ = 0;
+  MouseState mouse_{0, 320, 240};  // what the last read gave
+  std::atomic<int> stopSignal_{0};
+
+ private:
+  bool PicturesWanted() const;
+  std::vector<Recorder*> recorders_;
+  struct Shown {
+    std::uint64_t generation = 0;
+    bool arrow = false;
+    std::int16_t x = -1, y = -1;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  std::optional<Shown> shown_;  // what NoteShown last told of
+};
+
+}  // namespace ri3

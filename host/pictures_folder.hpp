@@ -1,0 +1,33 @@
+#pragma once
+// Where the window's screenshots (F12) and animations (F9) go: a folder of the game's own in the player's
+// pictures folder, as the desktop names it, rather than wherever the game happened to be started from (the
+// home folder itself, for a launch from the menu).
+
+#include <filesystem>
+#include <string_view>
+
+namespace ri3 {
+
+// The folder of the game's own inside the pictures folder.
+inline constexpr std::string_view kCapturesFolderName = "RI3+";
+
+// The player's pictures folder: XDG_PICTURES_DIR as `userDirs` (the text of user-dirs.dirs) sets it,
+// "$HOME/..." or an absolute path in double quotes; else home/Pictures. A value that is the home folder
+// itself (the desktop's way of turning the folder off), relative or malformed counts as not set. Empty when
+// nothing can be told: no absolute home and no absolute folder in the file.
+std::filesystem::path PicturesFolder(std::string_view userDirs, const std::filesystem::path& home);
+
+// The folder the captures go to: the pictures folder's kCapturesFolderName, the desktop's user-dirs.dirs read
+// from xdgConfigHome when that is an absolute path (a relative one is ignored, as the XDG rules say), else
+// from home/.config. Empty without a home to tell it from.
+std::filesystem::path CapturesFolder(const std::filesystem::path& home,
+                                     const std::filesystem::path& xdgConfigHome);
+
+// CapturesFolder of $HOME and $XDG_CONFIG_HOME.
+std::filesystem::path UserCapturesFolder();
+
+// Makes `folder` and every missing folder above it (the first capture does); a failure is a "Cannot write
+// file" error report naming the folder and the reason.
+void MakeCapturesFolder(const std::filesystem::path& folder);
+
+}  // namespace ri3

@@ -1,0 +1,506 @@
+#include "host/sdl_window.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/display.hpp"
+#include "core/errors.hpp"
+#include "core/game.hpp"
+#include "host/window_host.hpp"
+#include "record/arrow_cursor.hpp"
+#include "record/png_writer.hpp"
+#include "record/screen_render.hpp"
+
+namespace ri3 {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = WindowHost::Clock;
+
+constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+// With nothing to show, the window's thread sleeps until an event or a wake-up, but no longer than this:
+// SDL's event pump keeps the screen saver off by nudging it every 30 s.
+constexpr int kLongestRestMs = 10'000;
+// Room for the title bar when choosing the default scale.
+constexpr int kTitleBarAllowance = 40;
+
+std::int16_t ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+bool UserChoseVideoDriver() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's report of a lost connection; the exit handler says what happens instead.
+int QuietIOError(::Display*) {
+  return 0;
+}
+#endif
+
+// A key that only changes what another key means: pressed alone it does not answer "press a key".
+bool IsModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// True for an OpenGL renderer whose OpenGL is a software rasteriser.
+bool RendersInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software") != std::string::npos;
+}
+
+// Whether the X server can hand OpenGL to a graphics card: direct rendering (DRI2, DRI3) or NVIDIA's own.
+bool ServerRendersOnGraphicsCard(::Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+    if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
+  return false;
+}
+
+// The window, on its own thread: everything SDL.
+class SdlWindow final : public WindowView {
+ public:
+  explicit SdlWindow(WindowHost& host)
+      : host_(host), frame_(std::make_shared<Display>()), composed_(kPixels, 0) {}
+
+  int Open() override;
+  void Run() override;
+  void Close() override;
+  void Wake() override;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Xlib's exit handler for a lost connection: ends the run as a closed window does.
+  static void ConnectionLost(::Display* display, void* host);
+#endif
+
+ private:
+  void Handle(const SDL_Event& event);
+  // Sleeps until an event, a wake-up or the timeout.
+  void Rest(int timeoutMs);
+  void TakeHandOver();
+  void Upload();
+  // What is shown: the game's picture with the arrow where it was last drawn.
+  void Compose(std::vector<std::uint32_t>& out) const;
+  void Present();
+  void UpdateLayout();
+  void ToggleFullscreen();
+  void SaveScreenshot();
+  void ToggleAnimation();
+  // ri3plus-YYYYMMDD-HHMMSS<extension> in the starting folder, not yet taken.
+  std::filesystem::path StampedPath(const char* extension) const;
+  ScreenPoint ToScreen(int wx, int wy) const;
+  ScreenPoint ArrowAt() const {
+    return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_;
+  }
+
+  WindowHost& host_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Uint32 wakeEvent_ = static_cast<Uint32>(-1);
+  int xFd_ = -1, wakeFd_ = -1;
+  Clock::duration refresh_ = 16ms;
+  Clock::time_point lastPresent_{};
+  PictureRect picture_{};
+  float pointerScaleX_ = 1, pointerScaleY_ = 1;  // window coordinates to output pixels
+
+  std::shared_ptr<Display> frame_;  // the game's screen as last handed over
+  bool textCursor_ = false;
+  std::vector<std::uint32_t> composed_;  // room for what is shown: that picture with the arrow on it
+  std::uint64_t frameSerial_ = 0;
+  bool arrow_ = false;
+  std::int16_t scriptX_ = -1, scriptY_ = -1;
+  ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
+  ScreenPoint shownArrow_{-1, -1};
+  bool needsUpload_ = true, needsPresent_ = true;
+  bool presentedOnce_ = false;
+};
+
+int SdlWindow::Open() {
+  const WindowSettings& settings = host_.settings();
+  // Only a display the player can see: SDL's own drawing in memory ("offscreen", "dummy") would run the game
+  // unseen, waiting for a mouse that never comes, unless the user asked for it by name.
+  if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
+  // The signals are the entry's (a stop writes the run's files); SDL's handlers would only queue a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+  if (!host_.DisplayAnswered()) return 0;
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      !UserChoseVideoDriver() && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_Quit();
+    return 0;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+  int scale = settings.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    scale = DefaultScale(usable.w, usable.h - kTitleBarAllowance);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(std::string(kGameTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale, kScreenHeight * scale, flags);
+  if (!window_) return 0;
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  const bool x11 = SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11;
+  // No vsync: frames are paced here, and the game's waits never depend on them. Without a graphics card's
+  // OpenGL to hand (Xvfb, a remote display), SDL's software renderer goes straight to the display server;
+  // merely trying OpenGL there would load a software rasteriser and hold up the first frame by 80 ms.
+  const bool userChoseRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (userChoseRenderer || !x11 || ServerRendersOnGraphicsCard(wm.info.x11.display)) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && !userChoseRenderer && RendersInSoftware(renderer_)) {
+      // OpenGL drawn by the CPU costs more than SDL's own software renderer.
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
+  if (!renderer_) {
+    // The software renderer's pictures go to the display server as they are, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+  if (!texture_) {
+    ReportLine(std::string("the window cannot draw: ") + SDL_GetError());
+    return 0;
+  }
+  wakeEvent_ = SDL_RegisterEvents(1);
+  if (x11) {
+    xFd_ = ConnectionNumber(wm.info.x11.display);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // The window destroyed from outside (xkill) takes the connection with it: the run ends as if the window
+    // had been closed, not with Xlib's fatal error.
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(QuietIOError);
+    XSetIOErrorExitHandler(wm.info.x11.display, &SdlWindow::ConnectionLost, &host_);
+#endif
+  }
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+  SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
+  SDL_StopTextInput();
+  SDL_DisplayMode mode{};
+  const int displayIndex = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  const int hz =
+      SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  refresh_ = std::chrono::duration_cast<Clock::duration>(1s) / hz;
+  UpdateLayout();
+  return hz;
+}
+
+void SdlWindow::Close() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlWindow::Wake() {
+  if (wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
+    return;
+  }
+  if (wakeEvent_ == static_cast<Uint32>(-1)) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+void SdlWindow::Rest(int timeoutMs) {
+  if (xFd_ >= 0 && wakeFd_ >= 0) {
+    // Straight on the X connection and our own wake-up: a hand-over wakes this thread without a round trip
+    // through the display server.
+    pollfd fds[2] = {{xFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t n = read(wakeFd_, &count, sizeof count);
+    }
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
+}
+
+void SdlWindow::Run() {
+  SDL_Event event;
+  WindowHandOver& handOver = host_.handOver();
+  while (!handOver.stopping()) {
+    while (SDL_PollEvent(&event)) Handle(event);
+    TakeHandOver();
+    if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
+    if (needsUpload_) Upload();
+    const bool presentNow = handOver.TakePresentNow();
+    if (presentNow || (needsPresent_ && Clock::now() >= lastPresent_ + refresh_)) Present();
+    while (SDL_PollEvent(&event)) Handle(event);  // what the present read in from the display server
+    if (handOver.stopping()) break;
+    int timeoutMs = kLongestRestMs;
+    if (needsPresent_ || needsUpload_) {
+      const auto now = Clock::now(), allowed = lastPresent_ + refresh_;  // at most one frame per refresh
+      timeoutMs = allowed <= now
+                      ? 0
+                      : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count());
+    }
+    if (timeoutMs > 0) Rest(timeoutMs);
+  }
+}
+
+void SdlWindow::TakeHandOver() {
+  WindowHandOver::Latest latest;
+  if (host_.handOver().Take(frame_, latest)) needsUpload_ = true;
+  const WindowHandOver::Overlay& overlay = latest.overlay;
+  if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY)
+    needsUpload_ = true;
+  frameSerial_ = latest.serial;
+  textCursor_ = overlay.textCursor;
+  arrow_ = overlay.arrow;
+  scriptX_ = overlay.scriptX;
+  scriptY_ = overlay.scriptY;
+}
+
+void SdlWindow::Upload() {
+  const auto begin = Clock::now();
+  shownArrow_ = arrow_ ? ArrowAt() : ScreenPoint{-1, -1};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    if (pitch == kScreenWidth * 4) {
+      RenderScreen(*frame_, {static_cast<std::uint32_t*>(pixels), kPixels}, textCursor_);
+      if (arrow_)
+        DrawArrowCursor({static_cast<std::uint32_t*>(pixels), kPixels}, shownArrow_.x, shownArrow_.y);
+    } else {
+      Compose(composed_);
+      for (int y = 0; y < kScreenHeight; ++y)
+        std::memcpy(static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                    &composed_[static_cast<std::size_t>(y) * kScreenWidth], kScreenWidth * 4);
+    }
+    SDL_UnlockTexture(texture_);
+  }
+  host_.PictureShown(*frame_, arrow_, shownArrow_.x, shownArrow_.y);
+  needsUpload_ = false;
+  needsPresent_ = true;
+  const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+  host_.handOver().Uploaded(frameSerial_, micros);
+}
+
+void SdlWindow::Compose(std::vector<std::uint32_t>& out) const {
+  RenderScreen(*frame_, out, textCursor_);
+  if (shownArrow_.x >= 0) DrawArrowCursor(out, shownArrow_.x, shownArrow_.y);
+}
+
+void SdlWindow::Present() {
+  lastPresent_ = Clock::now();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  needsPresent_ = false;
+  if (!presentedOnce_) {
+    presentedOnce_ = true;
+    host_.Trace("shown", "first-frame");  // for measuring the launch
+  }
+  host_.handOver().Presented(frameSerial_);
+}
+
+void SdlWindow::Handle(const SDL_Event& event) {
+  WindowHandOver& handOver = host_.handOver();
+  const auto quit = [&] { handOver.Quit(); };
+  const auto dismiss = [&] { handOver.Dismiss(); };
+  const auto pointerEvent = [&](ScreenPoint at, std::int16_t bit, bool down, bool button) {
+    handOver.PointerEvent(at, bit, down, button, Clock::now());
+    pointer_ = at;
+  };
+  switch (event.type) {
+    case SDL_QUIT:
+      quit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          quit();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          UpdateLayout();
+          needsPresent_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym key = event.key.keysym;
+      if (key.sym == SDLK_q && (key.mod & KMOD_CTRL)) quit();
+      if (event.key.repeat) break;
+      if (key.sym == SDLK_F11 ||
+          ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)))
+        ToggleFullscreen();
+      else if (key.sym == SDLK_F12)
+        SaveScreenshot();
+      else if (key.sym == SDLK_F9)
+        ToggleAnimation();
+      else if (!IsModifierKey(key.sym))
+        dismiss();
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      pointerEvent(ToScreen(event.motion.x, event.motion.y), 0, false, false);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      pointerEvent(ToScreen(event.button.x, event.button.y), ButtonBit(event.button.button),
+                   event.type == SDL_MOUSEBUTTONDOWN, true);
+      break;
+    default:
+      break;  // the wake event: the loop looks at the hand-over next
+  }
+}
+
+ScreenPoint SdlWindow::ToScreen(int wx, int wy) const {
+  return WindowToScreen(picture_, static_cast<int>(static_cast<float>(wx) * pointerScaleX_),
+                        static_cast<int>(static_cast<float>(wy) * pointerScaleY_));
+}
+
+void SdlWindow::UpdateLayout() {
+  int outputWidth = 0, outputHeight = 0, windowWidth = 0, windowHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  if (outputWidth <= 0 || outputHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
+  picture_ = FitPicture(outputWidth, outputHeight);
+  pointerScaleX_ = static_cast<float>(outputWidth) / static_cast<float>(windowWidth);
+  pointerScaleY_ = static_cast<float>(outputHeight) / static_cast<float>(windowHeight);
+}
+
+void SdlWindow::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateLayout();
+  needsPresent_ = true;
+}
+
+std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "ri3plus-%Y%m%d-%H%M%S", &local);
+  // Two pictures in one second must not overwrite each other.
+  const std::filesystem::path& dir = host_.settings().startDir;
+  auto path = dir / (std::string(stamp) + extension);
+  for (int n = 2; std::filesystem::exists(path); ++n)
+    path = dir / (std::string(stamp) + "-" + std::to_string(n) + extension);
+  return path;
+}
+
+void SdlWindow::ToggleAnimation() {
+  GifRecorder& recorder = host_.animation();
+  if (recorder.running()) {
+    recorder.Stop(host_.Now());  // the recorder prints the path once it is written
+    return;
+  }
+  recorder.Start(StampedPath(".gif"), host_.Now());
+  ReportLine("recording an animated GIF; F9 again ends it");
+  needsUpload_ = true;  // the recording begins with the picture on show
+}
+
+void SdlWindow::SaveScreenshot() {
+  const auto path = StampedPath(".png");
+  Compose(composed_);
+  try {
+    WritePng(path, kScreenWidth, kScreenHeight, composed_);
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+  } catch (const GameError& e) {
+    // A screenshot is the player's extra, not the game's: the run goes on.
+    ReportLine(e.what());
+  }
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+void SdlWindow::ConnectionLost(::Display*, void* host) {
+  static_cast<WindowHost*>(host)->handOver().ConnectionLost();
+  // Back in Xlib or SDL every call would meet the dead connection; this thread has nothing left to do.
+  for (;;) pause();
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings& settings) {
+  auto host = std::make_unique<WindowHost>(std::move(config), settings,
+                                           [](WindowHost& h) { return std::make_unique<SdlWindow>(h); });
+  if (host->unanswered()) {
+    // Its window thread may come back from the display library at any time: the host stays as it is.
+    [[maybe_unused]] WindowHost* left = host.release();
+    EndWithoutLibraryCleanUp();
+    const char* display = std::getenv("DISPLAY");
+    throw RunEnd(kExitStartupStop, std::string("cannot open the display: ") + (display ? display : "") +
+                                       ": the display server does not answer");
+  }
+  if (!host->opened()) return nullptr;
+  return host;
+}
+
+}  // namespace ri3

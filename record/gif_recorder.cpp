@@ -1,0 +1,132 @@
+#include "record/gif_recorder.hpp"
+
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "core/careful_write.hpp"
+#include "core/errors.hpp"
+
+namespace ri3 {
+
+GifRecorder::GifRecorder(int scale, Ending ending)
+    : scale_(scale), ending_(ending), thread_([this] { Run(); }) {}
+
+GifRecorder::~GifRecorder() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void GifRecorder::Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) {
+  Item item;
+  {
+    std::lock_guard lock(mutex_);
+    if (!spares_.empty()) {
+      item.frame = std::move(spares_.back());
+      spares_.pop_back();
+    }
+  }
+  if (!item.frame) item.frame = std::make_unique<Display>();
+  *item.frame = display;
+  item.arrow = arrow;
+  item.x = x;
+  item.y = y;
+  item.micros = micros;
+  Push(std::move(item), true);
+}
+
+void GifRecorder::Start(std::filesystem::path path, std::uint64_t micros) {
+  Stop(micros);
+  running_ = true;
+  Item item;
+  item.kind = Item::kStart;
+  item.path = std::move(path);
+  item.micros = micros;
+  Push(std::move(item), false);
+}
+
+void GifRecorder::Stop(std::uint64_t micros) {
+  if (!running_.exchange(false)) return;
+  Item item;
+  item.kind = Item::kStop;
+  item.micros = micros;
+  Push(std::move(item), false);
+}
+
+void GifRecorder::Finish(std::uint64_t micros, std::uint64_t) {
+  Stop(micros);
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void GifRecorder::Push(Item item, bool picture) {
+  {
+    std::unique_lock lock(mutex_);
+    // Pictures wait when this thread falls far behind, so the copies held stay few.
+    if (picture) idle_.wait(lock, [&] { return queue_.size() < kQueueLimit || stop_; });
+    queue_.push_back(std::move(item));
+  }
+  wake_.notify_one();
+}
+
+void GifRecorder::Run() {
+  for (;;) {
+    Item item;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      item = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+    }
+    Handle(item);
+    {
+      std::lock_guard lock(mutex_);
+      if (item.frame) spares_.push_back(std::move(item.frame));
+      busy_ = false;
+    }
+    idle_.notify_all();
+  }
+}
+
+void GifRecorder::Handle(Item& item) {
+  switch (item.kind) {
+    case Item::kPicture:
+      ComposePicture(*item.frame, item.arrow, item.x, item.y, picture_);
+      havePicture_ = true;
+      if (gif_) gif_->Show(picture_, item.micros);
+      break;
+    case Item::kStart:
+      gif_ = std::make_unique<GifAnimation>(scale_);
+      path_ = item.path;
+      if (havePicture_) gif_->Show(picture_, item.micros);
+      break;
+    case Item::kStop:
+      if (!gif_) break;
+      try {
+        const std::vector<std::uint8_t> bytes = gif_->Finish(item.micros);
+        WriteWholeFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (ending_ == Ending::kAnnounce) {
+          std::printf("%s\n", path_.c_str());
+          std::fflush(stdout);
+        }
+      } catch (const std::exception& e) {
+        if (ending_ == Ending::kAnnounce) {
+          ReportLine(e.what());
+        } else {
+          std::lock_guard lock(mutex_);
+          if (!failure_) failure_ = std::current_exception();
+        }
+      }
+      gif_.reset();
+      break;
+  }
+}
+
+}  // namespace ri3

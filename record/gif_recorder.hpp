@@ -1,0 +1,80 @@
+#pragma once
+// An animated GIF of what a host shows: --gif from the first picture to the end of the run, and the window's
+// F9 from one press to the next. The host tells of every picture it shows (from whichever thread shows
+// them); a thread of this recorder's own composes them and feeds the animation, so making a GIF never holds
+// up a frame or a wait.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/display.hpp"
+#include "record/gif_animation.hpp"
+#include "record/recorder.hpp"
+#include "record/screen_picture.hpp"
+
+namespace ri3 {
+
+class GifRecorder final : public Recorder {
+ public:
+  // How a finished animation is told of: --gif's failure to write ends the run's Finish with its error; the
+  // window's F9 animation prints its path once written, and a failure is reported while the run goes on.
+  enum class Ending { kThrow, kAnnounce };
+
+  GifRecorder(int scale, Ending ending);
+  ~GifRecorder() override;
+  GifRecorder(const GifRecorder&) = delete;
+  GifRecorder& operator=(const GifRecorder&) = delete;
+
+  // Starts an animation at program time `micros`, to be written as `path`; one already running is ended
+  // first. It begins with the last picture shown, if any was.
+  void Start(std::filesystem::path path, std::uint64_t micros);
+  // Ends the animation running (if any) at `micros` and writes it, on this recorder's thread.
+  void Stop(std::uint64_t micros);
+  bool running() const { return running_.load(); }
+
+  bool WantsPictures() const override { return running(); }
+  void Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) override;
+  // Ends the animation at `micros` and waits until it is written; throws what writing --gif's threw.
+  void Finish(std::uint64_t micros, std::uint64_t startClockMicros) override;
+
+ private:
+  struct Item {
+    enum Kind { kPicture, kStart, kStop } kind = kPicture;
+    std::unique_ptr<Display> frame;
+    bool arrow = false;
+    int x = 0, y = 0;
+    std::uint64_t micros = 0;
+    std::filesystem::path path;
+  };
+
+  void Push(Item item, bool picture);
+  void Run();
+  void Handle(Item& item);
+
+  static constexpr std::size_t kQueueLimit = 64;
+  const int scale_;
+  const Ending ending_;
+  std::atomic<bool> running_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Item> queue_;
+  std::vector<std::unique_ptr<Display>> spares_;  // screen copies done with, for the next pictures
+  bool busy_ = false, stop_ = false;
+  std::exception_ptr failure_;
+  // This thread's own:
+  std::unique_ptr<GifAnimation> gif_;
+  std::filesystem::path path_;
+  ScreenPicture picture_;
+  bool havePicture_ = false;
+  std::thread thread_;
+};
+
+}  // namespace ri3

@@ -1,0 +1,84 @@
+#include "record/input_recorder.hpp"
+
+#include <cstdio>
+
+#include "core/careful_write.hpp"
+
+namespace ri3 {
+
+namespace {
+
+constexpr std::string_view kClockWords = "recording, started at ";
+constexpr std::uint64_t kDayMicros = 86'400'000'000;
+
+const char* ButtonName(int bit) {
+  return bit == 1 ? "left" : bit == 2 ? "right" : "middle";
+}
+
+}  // namespace
+
+void InputRecorder::Read(std::uint64_t micros, MouseState state) {
+  if (state.buttons == state_.buttons && state.x == state_.x && state.y == state_.y) return;
+  // Whole milliseconds from the start, so rounding never adds up over a long run.
+  const std::uint64_t millis = micros / 1000;
+  if (millis > writtenMillis_) {
+    lines_ += "wait " + std::to_string(millis - writtenMillis_) + "\n";
+    writtenMillis_ = millis;
+  }
+  if (state.x != state_.x || state.y != state_.y)
+    lines_ += "move " + std::to_string(state.x) + " " + std::to_string(state.y) + "\n";
+  for (const int bit : {1, 2, 4}) {
+    const bool before = (state_.buttons & bit) != 0, now = (state.buttons & bit) != 0;
+    if (before != now) lines_ += std::string(now ? "press " : "release ") + ButtonName(bit) + "\n";
+  }
+  state_ = state;
+}
+
+std::string RecordingHeader(std::string_view version, std::uint64_t startClockMicros) {
+  const std::uint64_t ms = startClockMicros % kDayMicros / 1000;
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%02u:%02u:%02u.%03u", static_cast<unsigned>(ms / 3'600'000),
+                static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
+                static_cast<unsigned>(ms % 1000));
+  return "# ri3plus " + std::string(version) + " " + std::string(kClockWords) + clock + "\n";
+}
+
+std::string InputRecorder::Script(std::string_view version, std::uint64_t startClockMicros,
+                                  std::uint64_t endMicros) const {
+  char end[64];
+  std::snprintf(end, sizeof end, "# the run ended %llu.%03llu s after its start\n",
+                static_cast<unsigned long long>(endMicros / 1'000'000),
+                static_cast<unsigned long long>(endMicros / 1000 % 1000));
+  return RecordingHeader(version, startClockMicros) + lines_ + end;
+}
+
+std::optional<std::uint64_t> RecordedStartClock(std::string_view script) {
+  const std::string_view first = script.substr(0, script.find('\n'));
+  if (first.rfind("# ri3plus ", 0) != 0) return std::nullopt;
+  const auto at = first.find(kClockWords);
+  if (at == std::string_view::npos) return std::nullopt;
+  // HH:MM:SS.mmm and nothing after it but blanks.
+  std::string_view clock = first.substr(at + kClockWords.size());
+  while (!clock.empty() && (clock.back() == ' ' || clock.back() == '\r')) clock.remove_suffix(1);
+  if (clock.size() != 12) return std::nullopt;
+  std::uint64_t fields[4] = {};
+  for (std::size_t i = 0, field = 0; i < clock.size(); ++i) {
+    const char c = clock[i];
+    if (i == 2 || i == 5 || i == 8) {
+      if (c != (i == 8 ? '.' : ':')) return std::nullopt;
+      ++field;
+    } else if (c >= '0' && c <= '9') {
+      fields[field] = fields[field] * 10 + static_cast<std::uint64_t>(c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return std::nullopt;
+  return ((fields[0] * 3600 + fields[1] * 60 + fields[2]) * 1000 + fields[3]) * 1000;
+}
+
+void InputRecording::Finish(std::uint64_t micros, std::uint64_t startClockMicros) {
+  WriteWholeFile(path_, recorder_.Script(version_, startClockMicros, micros));
+}
+
+}  // namespace ri3

@@ -1,0 +1,163 @@
+#include "record/input_script.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <sstream>
+
+namespace ri3 {
+
+namespace {
+
+constexpr std::uint64_t kClickHoldMicros = 50'000;
+
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(line)};
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::int16_t ButtonBit(const std::string& name, bool allowAll) {
+  if (name == "left") return 1;
+  if (name == "right") return 2;
+  if (name == "middle") return 4;
+  if (allowAll && name == "all") return 7;
+  return 0;
+}
+
+}  // namespace
+
+std::vector<ScriptLine> ParseScript(std::string_view text) {
+  std::vector<ScriptLine> lines;
+  int number = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (const auto hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
+    const auto words = Words(raw);
+    if (words.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    ScriptLine line;
+    line.lineNumber = number;
+    const std::string& cmd = words[0];
+    auto bad = [&](const std::string& why) -> ScriptError { return ScriptError(number, why); };
+    auto coordinates = [&](std::size_t at) {
+      long long x = 0, y = 0;
+      if (words.size() < at + 2 || !ParseInt(words[at], x) || !ParseInt(words[at + 1], y))
+        throw bad("'" + cmd + "' wants X Y");
+      line.x = static_cast<int>(std::clamp(x, 0LL, 639LL));
+      line.y = static_cast<int>(std::clamp(y, 0LL, 479LL));
+    };
+    if (cmd == "move") {
+      line.kind = ScriptLine::Kind::Move;
+      coordinates(1);
+      if (words.size() != 3) throw bad("'move' wants X Y");
+    } else if (cmd == "press" || cmd == "release") {
+      const bool press = cmd == "press";
+      line.kind = press ? ScriptLine::Kind::Press : ScriptLine::Kind::Release;
+      if (words.size() > 2) throw bad("'" + cmd + "' takes at most one button");
+      line.buttons = words.size() == 2 ? ButtonBit(words[1], !press) : (press ? 1 : 7);
+      if (line.buttons == 0) throw bad("unknown button '" + words[1] + "'");
+    } else if (cmd == "click") {
+      line.kind = ScriptLine::Kind::Click;
+      coordinates(1);
+      if (words.size() > 4) throw bad("'click' wants X Y [left|right|middle]");
+      line.buttons = words.size() == 4 ? ButtonBit(words[3], false) : 1;
+      if (line.buttons == 0) throw bad("unknown button '" + words[3] + "'");
+    } else if (cmd == "wait") {
+      long long ms = 0;
+      if (words.size() != 2 || !ParseInt(words[1], ms) || ms < 0 || ms > 86'400'000)
+        throw bad("'wait' wants a number of milliseconds");
+      line.kind = ScriptLine::Kind::Wait;
+      line.microseconds = static_cast<std::uint64_t>(ms) * 1000;
+    } else if (cmd == "shot") {
+      if (words.size() != 2) throw bad("'shot' wants one file name");
+      const std::string& name = words[1];
+      if (name.size() < 5 || name.substr(name.size() - 4) != ".png" || name.find('/') != std::string::npos ||
+          name[0] == '.')
+        throw bad("'shot' wants a plain file name ending in .png");
+      line.kind = ScriptLine::Kind::Shot;
+      line.name = name;
+    } else {
+      throw bad("unknown command '" + cmd + "'");
+    }
+    lines.push_back(std::move(line));
+    if (end == text.size()) break;
+  }
+  return lines;
+}
+
+ScriptedMouse::ScriptedMouse(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
+
+MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const std::string&)>& shot) {
+  if (releasePending_) {
+    if (now >= releaseDue_) {
+      state_.buttons = static_cast<std::int16_t>(state_.buttons & ~clickButton_);
+      releasePending_ = false;
+      due_ = lastEffect_ = now;
+    }
+    return state_;
+  }
+  while (next_ < lines_.size() && lines_[next_].kind == ScriptLine::Kind::Wait)
+    due_ += lines_[next_++].microseconds;
+  if (next_ >= lines_.size() || now < due_) return state_;
+  const ScriptLine& line = lines_[next_++];
+  due_ = lastEffect_ = now;
+  switch (line.kind) {
+    case ScriptLine::Kind::Move:
+      state_.x = static_cast<std::int16_t>(line.x);
+      state_.y = static_cast<std::int16_t>(line.y);
+      break;
+    case ScriptLine::Kind::Press:
+      state_.buttons = static_cast<std::int16_t>(state_.buttons | line.buttons);
+      break;
+    case ScriptLine::Kind::Release:
+      state_.buttons = static_cast<std::int16_t>(state_.buttons & ~line.buttons);
+      break;
+    case ScriptLine::Kind::Click:
+      state_.x = static_cast<std::int16_t>(line.x);
+      state_.y = static_cast<std::int16_t>(line.y);
+      state_.buttons = static_cast<std::int16_t>(state_.buttons | line.buttons);
+      clickButton_ = line.buttons;
+      releasePending_ = true;
+      releaseDue_ = now + kClickHoldMicros;
+      break;
+    case ScriptLine::Kind::Shot:
+      shot(line.name);
+      break;
+    case ScriptLine::Kind::Wait:
+      break;
+  }
+  return state_;
+}
+
+std::uint64_t ScriptedMouse::NextDue() const {
+  if (releasePending_) return releaseDue_;
+  std::uint64_t due = due_;
+  for (std::size_t i = next_; i < lines_.size(); ++i) {
+    if (lines_[i].kind != ScriptLine::Kind::Wait) return due;
+    due += lines_[i].microseconds;
+  }
+  return std::numeric_limits<std::uint64_t>::max();
+}
+
+std::vector<std::string> ScriptedMouse::PendingShots() const {
+  std::vector<std::string> shots;
+  for (std::size_t i = next_; i < lines_.size(); ++i)
+    if (lines_[i].kind == ScriptLine::Kind::Shot) shots.push_back(lines_[i].name);
+  return shots;
+}
+
+}  // namespace ri3
