@@ -71,8 +71,12 @@ std::string SystemReason(int errorNumber) {
   return text;
 }
 
+std::string ReportText(std::string_view message) {
+  return "ri3plus: " + std::string(message);
+}
+
 void ReportLine(std::string_view message) {
-  std::fprintf(stderr, "ri3plus: %.*s\n", static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "%s\n", ReportText(message).c_str());
 }
 
 GameError::GameError(ErrorKind kind, std::string detail)
@@ -80,19 +84,26 @@ GameError::GameError(ErrorKind kind, std::string detail)
       kind_(kind),
       detail_(std::move(detail)) {}
 
-int ReportRunEnd() {
+RunEnding ReportRunEnding() {
+  const auto report = [](int code, std::string_view message) {
+    if (message.empty()) return RunEnding{code, {}};
+    ReportLine(message);
+    return RunEnding{code, ReportText(message)};
+  };
   try {
     throw;
   } catch (const RunEnd& e) {
-    if (*e.what() != '\0') ReportLine(e.what());
-    return e.exitCode();
+    return report(e.exitCode(), e.what());
   } catch (const std::exception& e) {
     ReportLine(e.what());
-    return kExitError;
+    return {kExitError, ReportText(e.what())};
   } catch (...) {
-    ReportLine("an unexpected error ended the run");
-    return kExitError;
+    return report(kExitError, "an unexpected error ended the run");
   }
+}
+
+int ReportRunEnd() {
+  return ReportRunEnding().exitCode;
 }
 
 }  // namespace ri3

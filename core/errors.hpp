@@ -25,11 +25,21 @@ class RunEnd : public std::runtime_error {
   int exitCode_;
 };
 
-// One report line on stderr: "ri3plus: MESSAGE".
+// The report line of a message, "ri3plus: MESSAGE".
+std::string ReportText(std::string_view message);
+// One report line on stderr: ReportText(message).
 void ReportLine(std::string_view message);
 
+// How a run ended: its exit status and the line reported (empty when there was none).
+struct RunEnding {
+  int exitCode;
+  std::string line;
+};
+
 // Inside a catch block: reports the exception being handled (a RunEnd with its message, if any; anything else
-// as an error report, never a crash) and gives the exit status it ends the run with.
+// as an error report, never a crash) and gives the exit status it ends the run with, and the line.
+RunEnding ReportRunEnding();
+// The same, the exit status alone.
 int ReportRunEnd();
 
 // The error reports a data or file problem ends the run with (exit status 2).

@@ -128,7 +128,7 @@ int Run(int argc, char** argv, StopSignals& signals) {
   // From here on a signal ends the run as a closed window does: its files are written.
   signals.OnSignal([&host](int signal) { host->RequestStop(signal); });
 
-  const int code = RunAndReport(*game, *host);
+  const int code = RunAndReport(*game, *host, options.headless ? ReportOnScreen::kNo : ReportOnScreen::kYes);
   host->Trace("exit", std::to_string(code));
   signals.OnSignal(nullptr);
   host.reset();  // closes the window before the text screen goes to the terminal

@@ -2,21 +2,31 @@
 
 #include <cstdio>
 
+#include "app/report_screen.hpp"
 #include "app/sequence.hpp"
 #include "core/errors.hpp"
 #include "record/screen_render.hpp"
 
 namespace ri3 {
 
-int RunAndReport(Game& game, HostBase& host) {
+int RunAndReport(Game& game, HostBase& host, ReportOnScreen showReport) {
   int code = kExitNormal;
   try {
     RunGame(game);
+    // The farewell stays on the screen, as the text did once the program had ended.
+    host.HoldStopMessage();
   } catch (const StartupStop&) {
     code = ReportRunEnd();
     host.HoldStopMessage();
-  } catch (...) {
+  } catch (const QuitRequested&) {
     code = ReportRunEnd();
+  } catch (...) {
+    const RunEnding ending = ReportRunEnding();
+    code = ending.exitCode;
+    if (showReport == ReportOnScreen::kYes && code == kExitError) {
+      ShowReportOnTextScreen(game.display, ending.line);
+      host.HoldStopMessage();
+    }
   }
   try {
     host.Finish();

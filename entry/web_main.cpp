@@ -38,7 +38,7 @@ int Run(WebHost& host, Game& game, PageRecorders& recorders, int argc, char** ar
   game.folders = {data, data};
   host.Observe(recorders.pictures.emplace(options.record.sceneShots));
   if (options.record.recordFile) host.Observe(recorders.input.emplace(*options.record.recordFile, ""));
-  return RunAndReport(game, host);
+  return RunAndReport(game, host, ReportOnScreen::kYes);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // folder (its names in other letter cases), and the start-up checks stop it with their message on the canvas,
 // the headless host's picture of the same stop pixel for pixel; the run ends with exit status 1. Then "play
 // again" on the same folder stops the same way. A folder with a picture cut short ends its run with the
-// headless run's error report, on the page as well as on the console. No other console errors.
+// headless run's error report, on the canvas's text screen and beside it as well as on the console. No other
+// console errors.
 //   node start_up_stop.mjs --site DIR --ri3plus BIN --data DIR
 import { cpSync, readdirSync, renameSync, rmSync, truncateSync } from 'node:fs';
 import { join } from 'node:path';
@@ -68,6 +69,12 @@ await checks.run(async () => {
   await awaitState(page, 'ended', 10);
   checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 2, 'that folder\'s run ends with exit status 2');
   checks.equal(session.errors.join('\n'), report, 'the console has the headless run\'s error report, and nothing else');
+  // On the canvas too, as a start-up stop is: the text screen (printed to the console as it ends) has the
+  // title and then the report's words.
+  const screen = session.lines.slice(from);
+  const title = screen.findIndex((l) => l.includes('"MIRAVELLO 3 plus"'));
+  const words = title < 0 ? '' : screen.slice(title + 1, title + 25).join(' ').replace(/\s+/g, ' ').trim();
+  checks.ok(report !== undefined && words.startsWith(report), 'the canvas shows the report on the text screen', words);
   const shown = await page.textContent('#status');
   checks.ok(report !== undefined && shown.includes(report.slice(9)) && (await page.isVisible('#status')),
             'the page shows the report too', shown);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole run in the real window under Xvfb, played with real X pointer events (xdotool) through the choices of
 # tests/runs/everything_changed.txt, against the headless run of the same script: the same FACE.DAT and the same
-# grade picture. Then the result animation takes a real click and the run goes on to its farewell.
+# grade picture. Then the result animation takes a real click and the run goes on to its farewell, which stays
+# in the window until a key (not a modifier alone).
 # The window run records its input (--record): replayed headless, it gives the same FACE.DAT, grade and scenes.
 # F9 on the first board and again on the second writes an animated GIF. A second run, recorded and closed on
 # the face shape board, leaves a recording the script reader takes.
@@ -88,7 +89,17 @@ xdotool mousemove --window "$window" 640 480 mousedown 1
 sleep 0.08
 xdotool mouseup 1
 await 'begin Farewell' 40 || fail "a real click did not end the result animation"
+# The farewell stays in the window: a modifier key alone does not end it, any other key does.
+await 'end Farewell' 10 || fail "the farewell did not end"
+sleep 1
+kill -0 "$game" 2>/dev/null && echo "ok: the farewell stays in the window" || fail "the window closed after the farewell"
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key shift
+sleep 0.5
+kill -0 "$game" 2>/dev/null && echo "ok: Shift alone leaves the farewell" || fail "Shift alone ended the farewell"
+xdotool key Return
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$game" 2>/dev/null && fail "a key did not end the farewell within 5 s"
 wait "$game"
 code=$?
 game=

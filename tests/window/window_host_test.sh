@@ -336,4 +336,33 @@ for sig in HUP INT QUIT TERM USR1 ALRM; do
   fi
 done
 
+# --- an error report stays in the window as a stop does, on the text screen in the words of stderr ---
+mkdir "$work/report"
+cp -r "$data" "$work/report/data"
+logo=$(find "$work/report/data" -iname LOGO.SPR)
+head -c 10 "$data/$(basename "$logo")" >"$logo"
+(cd "$work/report" && exec "$ri3plus" --scale 1 --data data >out.txt 2>err.txt) &
+p=$!
+pids+=($p)
+w=$(window_of $p)
+if [ -n "$w" ]; then
+  sleep 1.5
+  kill -0 $p 2>/dev/null && echo "ok: error report: the window stays with the report" ||
+    fail "error report: the window closed at once"
+  "$xclose" "$w"
+else
+  fail "error report: no window"
+fi
+finish $p
+check "error report: exit status" 2 "$?"
+report=$(grep '^ri3plus: ' "$work/report/err.txt" | tail -1)
+case $report in *LOGO.SPR*) echo "ok: error report: one line on stderr names the file" ;;
+  *) fail "error report: stderr: $(cat "$work/report/err.txt")" ;; esac
+# The text screen the window showed (the game prints it to the terminal once the window is closed): the title,
+# then the same words as the line on stderr.
+shown=$(sed -n '3,$p' "$work/report/out.txt" | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//')
+check "error report: the text screen holds the stderr line's words" "$report" "$shown"
+head -1 "$work/report/out.txt" | grep -q '"MIRAVELLO 3 plus"' && echo "ok: error report: under the title" ||
+  fail "error report: no title line: $(head -1 "$work/report/out.txt")"
+
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
