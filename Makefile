@@ -61,6 +61,7 @@ bench: build-all bench-web
 	@rm -rf build/bench-data && cp -r build/data build/bench-data
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10 --gif build/bench-data/run.gif
+	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10 --animation build/bench-data/run.webp
 	@rm -rf build/bench-install && cmake --install build --prefix $(CURDIR)/build/bench-install >/dev/null
 	./build/bench/headless_run build/bench-install/games/ri3plus --installed tests/runs/untouched.txt 10
 
@@ -84,11 +85,13 @@ package:
 demo: build
 	./build/ri3plus --data build/data --input assets/demo/demo.txt
 
-# The same run headless, as the animated GIF the README opens with.
+# The same run headless, as the animated WebP the README opens with (a third of the GIF's size, and GitHub
+# shows it wherever it shows a README), and as a GIF of the same frames in build/demo.gif.
 demo-gif: build
 	@rm -rf build/demo-data && cp -r build/data build/demo-data
-	./build/ri3plus --headless --data build/demo-data --input assets/demo/demo.txt --gif docs/demo.gif
-	@ls -l docs/demo.gif
+	./build/ri3plus --headless --data build/demo-data --input assets/demo/demo.txt --animation docs/demo.webp \
+	  --gif build/demo.gif
+	@ls -l docs/demo.webp build/demo.gif
 
 # Renew the golden scene pictures of tests/golden/ after a deliberate change of the art, the drawing or the
 # scenes: pictures that differ or are new are written, those no run makes any more removed, and each change is

@@ -4,8 +4,8 @@
 //   headless_run BINARY --installed SCRIPT [RUNS [OPTION...]]: no --data, from an empty folder with a fresh
 //                home folder, as the installed game runs (it finds its data beside itself, FACE.DAT goes to
 //                the home folder)
-// Options after RUNS are passed on to every run; with --gif FILE the size of the animation is told too (make
-// bench runs the default script without and with it).
+// Options after RUNS are passed on to every run; with --gif FILE or --animation FILE the size of the
+// animation is told too (make bench runs the default script without and with each format).
 
 #include <stdlib.h>
 
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     std::string option = argv[i];
     extra += " " + option;
     // The installed run starts in a folder of its own: the file named here, from here.
-    if (std::string(argv[i - 1]) == "--gif") option = gif = std::filesystem::absolute(option).string();
+    if (std::string(argv[i - 1]) == "--gif" || std::string(argv[i - 1]) == "--animation")
+      option = gif = std::filesystem::absolute(option).string();
     launch.argv.push_back(option);
   }
   std::vector<double> millis;

@@ -49,6 +49,7 @@ void TakePathsFrom(const fs::path& start, Options& options) {
   record.shotsDir = record.shotsDir ? fs::absolute(*record.shotsDir) : start;
   if (record.recordFile) record.recordFile = fs::absolute(*record.recordFile);
   if (record.gifFile) record.gifFile = fs::absolute(*record.gifFile);
+  if (record.animationFile) record.animationFile = fs::absolute(*record.animationFile);
 }
 
 // What the choice of the data folder and FACE.DAT's folder depends on: --data, the program's own place and
@@ -86,18 +87,19 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
 }
 
 // The run's recorders, in the order they write at the end: the shots (a script's shot lines, --scene-shots,
-// --shot-at), --record, --gif.
+// --shot-at), --record, --gif, --animation.
 std::vector<std::unique_ptr<Recorder>> MakeRecorders(const RecordSettings& record) {
   std::vector<std::unique_ptr<Recorder>> recorders;
   recorders.push_back(
       std::make_unique<ShotRecorder>(ShotSettings{*record.shotsDir, record.sceneShots, record.shotsAt}));
   if (record.recordFile)
     recorders.push_back(std::make_unique<InputRecording>(*record.recordFile, RI3_VERSION));
-  if (record.gifFile) {
-    auto gif = std::make_unique<GifRecorder>(record.gifScale, GifRecorder::Ending::kThrow);
-    gif->Start(*record.gifFile, 0);
-    recorders.push_back(std::move(gif));
-  }
+  for (const auto& file : {record.gifFile, record.animationFile})
+    if (file) {
+      auto animation = std::make_unique<GifRecorder>(record.gifScale, GifRecorder::Ending::kThrow);
+      animation->Start(*file, 0);
+      recorders.push_back(std::move(animation));
+    }
   return recorders;
 }
 

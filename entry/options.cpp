@@ -7,6 +7,7 @@
 
 #include "core/files.hpp"
 #include "core/game.hpp"
+#include "record/animation.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 
@@ -87,9 +88,15 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, V) { o.fullscreen = true; }},
     {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
      [](Options& o, V v) { o.record.recordFile = v; }},
-    {"--gif", "FILE", "write the run as an animated GIF to FILE",
+    {"--gif", "FILE", "write the run as an animated GIF to FILE (a lossless WebP if it ends in .webp)",
      [](Options& o, V v) { o.record.gifFile = v; }},
-    {"--gif-scale", "N", "the GIF at N times 640x480 (1 to 8, default 1)",
+    {"--animation", "FILE", "write the run as an animation to FILE: a GIF (.gif) or a lossless WebP (.webp)",
+     [](Options& o, V v) {
+       if (!HasAnimationExtension(v))
+         throw UsageError{"--animation wants a file name ending in .gif or .webp, not '" + v + "'"};
+       o.record.animationFile = v;
+     }},
+    {"--gif-scale", "N", "the animations at N times 640x480 (1 to 8, default 1)",
      [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
     {"--help", "", "show this text", [](Options& o, V) { o.help = true; }, "-h", true},
     {"--version", "", "show the version", [](Options& o, V) { o.version = true; }, "", true},

@@ -21,8 +21,9 @@ struct RecordSettings {
   bool sceneShots = false;                                     // --scene-shots
   std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // --shot-at: program time, file name
   std::optional<std::filesystem::path> recordFile;             // --record
-  std::optional<std::filesystem::path> gifFile;                // --gif
-  int gifScale = 1;                                            // --gif-scale
+  std::optional<std::filesystem::path> gifFile;                // --gif (a WebP when it ends in .webp)
+  std::optional<std::filesystem::path> animationFile;          // --animation (.gif or .webp)
+  int gifScale = 1;                                            // --gif-scale, for both
 };
 
 struct Options {

@@ -21,7 +21,7 @@ using namespace ri3;
 
 namespace {
 
-// The page's recorders: its own pictures (it makes their PNGs) and --record. It records no GIF.
+// The page's recorders: its own pictures (it makes their PNGs) and --record. It records no animation.
 struct PageRecorders {
   std::optional<PagePictures> pictures;
   std::optional<InputRecording> input;
@@ -30,8 +30,9 @@ struct PageRecorders {
 // The game on the page's host; the host is made before anything can fail, so the page always hears the end.
 int Run(WebHost& host, Game& game, PageRecorders& recorders, int argc, char** argv) {
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (options.record.gifFile)
-    throw UsageError("--gif: the browser page records no GIF; its Screenshot button takes pictures");
+  if (options.record.gifFile || options.record.animationFile)
+    throw UsageError(std::string(options.record.gifFile ? "--gif" : "--animation") +
+                     ": the browser page records no animation; its Screenshot button takes pictures");
   LoadInputScript(options);
   const fs::path data = options.dataDir ? *options.dataDir : fs::path("/data");
   host.Configure(std::move(options.host));

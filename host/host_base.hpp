@@ -33,8 +33,9 @@ class HostBase : public Host {
   void Trace(std::string_view event, std::string_view detail) override;
   void SceneEnded(std::string_view scene) override;
 
-  // Tells `recorder` what this host reads and shows from now on, until the host is gone. Only before the
-  // display is attached.
+  // Tells `recorder` what this host reads and shows from now on, until the host is gone (the recorder must
+  // outlive it). Only before the run starts: a host that shows pictures on a thread of its own reads the
+  // list from there.
   void Observe(Recorder& recorder) { recorders_.push_back(&recorder); }
 
   // Program time in microseconds since the run began; reading it costs nothing.

@@ -128,6 +128,9 @@ void EndWithoutLibraryCleanUp() {
 }
 
 void WindowHost::Finish() {
+  // The run's last picture (the farewell, printed after the last wait) is shown before the recorders end,
+  // so that every animation ends on it.
+  if (!handOver_.quit()) ShowNow(false);
   // An F9 animation still running is written whatever became of the run's recordings; it reports its own
   // failure.
   try {

@@ -103,7 +103,7 @@ void GifRecorder::Handle(Item& item) {
       if (gif_) gif_->Show(picture_, item.micros);
       break;
     case Item::kStart:
-      gif_ = std::make_unique<GifAnimation>(scale_);
+      gif_ = MakeAnimation(AnimationFormatOf(item.path), scale_);
       path_ = item.path;
       if (havePicture_) gif_->Show(picture_, item.micros);
       break;

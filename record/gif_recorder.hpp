@@ -1,8 +1,8 @@
 #pragma once
-// An animated GIF of what a host shows: --gif from the first picture to the end of the run, and the window's
-// F9 from one press to the next. The host tells of every picture it shows (from whichever thread shows
-// them); a thread of this recorder's own composes them and feeds the animation, so making a GIF never holds
-// up a frame or a wait.
+// An animation of what a host shows, a GIF or a WebP as its file's name says: --gif and --animation from the
+// first picture to the end of the run, and the window's F9 (a GIF) from one press to the next. The host tells
+// of every picture it shows (from whichever thread shows them); a thread of this recorder's own composes them
+// and feeds the animation, so making one never holds up a frame or a wait.
 
 #include <atomic>
 #include <condition_variable>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/display.hpp"
-#include "record/gif_animation.hpp"
+#include "record/animation.hpp"
 #include "record/recorder.hpp"
 #include "record/screen_picture.hpp"
 
@@ -24,8 +24,9 @@ namespace ri3 {
 
 class GifRecorder final : public Recorder {
  public:
-  // How a finished animation is told of: --gif's failure to write ends the run's Finish with its error; the
-  // window's F9 animation prints its path once written, and a failure is reported while the run goes on.
+  // How a finished animation is told of: --gif's or --animation's failure to write ends the run's Finish with
+  // its error; the window's F9 animation prints its path once written, and a failure is reported while the
+  // run goes on.
   enum class Ending { kThrow, kAnnounce };
 
   GifRecorder(int scale, Ending ending);
@@ -42,7 +43,7 @@ class GifRecorder final : public Recorder {
 
   bool WantsPictures() const override { return running(); }
   void Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) override;
-  // Ends the animation at `micros` and waits until it is written; throws what writing --gif's threw.
+  // Ends the animation at `micros` and waits until it is written; throws what writing it threw (kThrow).
   void Finish(std::uint64_t micros, std::uint64_t startClockMicros) override;
 
  private:
@@ -59,7 +60,8 @@ class GifRecorder final : public Recorder {
   void Run();
   void Handle(Item& item);
 
-  static constexpr std::size_t kQueueLimit = 64;
+  // Pictures waiting: each holds a copy of the screen (300 KiB), so a recorder far behind holds up the host.
+  static constexpr std::size_t kQueueLimit = 32;
   const int scale_;
   const Ending ending_;
   std::atomic<bool> running_{false};
@@ -70,7 +72,7 @@ class GifRecorder final : public Recorder {
   bool busy_ = false, stop_ = false;
   std::exception_ptr failure_;
   // This thread's own:
-  std::unique_ptr<GifAnimation> gif_;
+  std::unique_ptr<Animation> gif_;
   std::filesystem::path path_;
   ScreenPicture picture_;
   bool havePicture_ = false;

@@ -12,7 +12,7 @@ set -euo pipefail
 [ $# -gt 0 ] || set -- play
 
 play=(build-essential cmake ninja-build pkg-config
-      libpng-dev libgif-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont)
+      libpng-dev libgif-dev libwebp-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont)
 web=(emscripten)
 package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev

@@ -20,6 +20,7 @@
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/scripted_game.hpp"
+#include "tests/support/webp_reader.hpp"
 
 namespace ri3::test {
 namespace {
@@ -199,11 +200,29 @@ TEST(GifRecorder, AnAnimationRunsFromItsStartToItsStopAndTheNextBeginsWithThePic
   const auto one = DecodeGif(ReadAll(dir.path() / "one.gif"));
   ASSERT_TRUE(one);
   EXPECT_EQ(one->frames.size(), 2u);
-  EXPECT_EQ(one->totalDelay, 100);
+  EXPECT_EQ(one->totalDelay, 100 + 300);  // the last picture held 3 s
   const auto two = DecodeGif(ReadAll(dir.path() / "two.gif"));
   ASSERT_TRUE(two);
   EXPECT_EQ(two->frames.size(), 1u);  // the last picture shown, which stays to the end
-  EXPECT_EQ(two->totalDelay, 150);
+  EXPECT_EQ(two->totalDelay, 150 + 300);
+}
+
+TEST(GifRecorder, AFileNamedWebpIsAWebpOfTheSameFrames) {
+  TempDir dir;
+  Display display;
+  display.EnterGraphicsMode();
+  GifRecorder webp(1, GifRecorder::Ending::kThrow);
+  webp.Start(dir.path() / "run.WEBP", 0);
+  webp.Shown(display, false, -1, -1, 0);
+  display.FilledBox(0, 0, 99, 99, 9);
+  webp.Shown(display, true, 200, 100, 500'000);
+  webp.Finish(1'000'000, 0);
+  const std::string bytes = ReadAll(dir.path() / "run.WEBP");
+  EXPECT_FALSE(DecodeGif(bytes).has_value());
+  const auto decoded = DecodeWebp(bytes);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->frames.size(), 2u);
+  EXPECT_EQ(decoded->totalMs, 1000 + 3000);
 }
 
 TEST(GifRecorder, AFailedWriteEndsTheFinishForTheRunsGifAndIsOnlyReportedForTheWindowsOwn) {

@@ -1,10 +1,13 @@
-// Whole headless runs recorded: --record replays to the same run, --gif shows what the shots show.
+// Whole headless runs recorded: --record replays to the same run, --gif and --animation show what the
+// shots show.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/scenes.hpp"
+#include "tests/support/webp_reader.hpp"
 
 namespace ri3::test {
 namespace {
@@ -93,20 +97,14 @@ TEST(Recording, AHeadlessRecordingReplaysToTheSameRunAtTheTimeOfDayItNames) {
   }
 }
 
-// The GIF's picture at a moment: the frame covering it, and the frames next to it when the moment is within
-// a hundredth of a change (the GIF's frames start on whole hundredths).
-struct Moment {
-  double seconds;
-  std::string shot;
-};
-
+// Whether an animation's picture is the shot's: the same but for the arrow, which the headless shots leave
+// out.
 bool SameButTheArrow(const GifCanvas& gif, const RgbImage& shot, std::string& why) {
   int minX = 640, minY = 480, maxX = -1, maxY = -1;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
       const std::size_t i = static_cast<std::size_t>(y * 640 + x);
       if (gif[i] == shot.pixels[i]) continue;
-      // Only the arrow may differ: the headless shots leave it out, the GIF shows it.
       if (gif[i] != 0x000000 && gif[i] != 0xFFFFFF) {
         why = "pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
         return false;
@@ -120,7 +118,46 @@ bool SameButTheArrow(const GifCanvas& gif, const RgbImage& shot, std::string& wh
   return true;
 }
 
-TEST(Recording, TheGifOfAHeadlessRunShowsWhatTheShotsShowAndLastsAsLongAsTheRun) {
+// An animation as decoded: each frame's picture, the hundredth it starts at, its delay.
+struct Played {
+  std::vector<GifCanvas> canvases;
+  std::vector<long long> starts, delays;
+  long long total = 0;
+  int width = 0;
+};
+
+Played PlayGif(const std::string& bytes) {
+  Played p;
+  const auto gif =
+      DecodeGif(bytes, [&](std::size_t, long long at, const GifFrameInfo& f, const GifCanvas& c) {
+        p.canvases.push_back(c);
+        p.starts.push_back(at);
+        p.delays.push_back(f.delay);
+      });
+  EXPECT_TRUE(gif.has_value()) << "giflib cannot read the GIF";
+  if (gif) p.total = gif->totalDelay, p.width = gif->width;
+  return p;
+}
+
+Played PlayWebp(const std::string& bytes) {
+  Played p;
+  const auto webp =
+      DecodeWebp(bytes, [&](std::size_t, long long at, const WebpFrameInfo& f, const GifCanvas& c) {
+        EXPECT_EQ(f.durationMs % 10, 0);
+        p.canvases.push_back(c);
+        p.starts.push_back(at / 10);
+        p.delays.push_back(f.durationMs / 10);
+      });
+  EXPECT_TRUE(webp.has_value()) << "libwebp cannot read the WebP";
+  if (webp) p.total = webp->totalMs / 10, p.width = webp->width;
+  return p;
+}
+
+// At each moment an animation shows a picture the run showed within two hundredths of it: a picture shown for
+// less than two gives way to the next, and each frame starts on the hundredth nearest its picture's time.
+// So the run is shot at the moment and at the hundredths round it, and the frame covering the moment must be
+// one of those shots.
+TEST(Recording, TheAnimationsOfAHeadlessRunShowWhatTheShotsShowAndEndOnTheFarewell) {
   TempDir tmp;
   const fs::path data = tmp.path() / "data";
   CopyDataSet(data);
@@ -128,70 +165,87 @@ TEST(Recording, TheGifOfAHeadlessRunShowsWhatTheShotsShowAndLastsAsLongAsTheRun)
   const RunResult plain = RunHeadless(data, RunScript("untouched"));
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   const auto trace = TraceLines(plain.err);
-  std::vector<Moment> moments;
+  std::vector<double> moments;
   std::map<std::string, long> begins;
   for (const auto& [ms, what] : trace) {
     if (what.rfind("begin ", 0) == 0) begins[what.substr(6)] = ms;
     if (what.rfind("end ", 0) != 0) continue;
-    const std::string scene = what.substr(4);
-    const long from = begins[scene];
+    const long from = begins[what.substr(4)];
     if (ms - from < 300) continue;
-    for (const int quarter : {1, 2, 3}) {
-      const double at = (static_cast<double>(from) + static_cast<double>(ms - from) * quarter / 4) / 1000;
-      moments.push_back({at, scene + "-" + std::to_string(quarter) + ".png"});
-    }
+    for (const int quarter : {1, 2, 3})
+      moments.push_back((static_cast<double>(from) + static_cast<double>(ms - from) * quarter / 4) / 1000);
   }
   ASSERT_GE(moments.size(), 15u);
-  moments.push_back({(static_cast<double>(begins["StartupChecks"]) + 40) / 1000, "text-screen.png"});
-  std::vector<std::string> extra{"--gif", "run.gif", "--shots", (tmp.path() / "shots").string()};
-  fs::create_directories(tmp.path() / "shots");
-  for (const auto& m : moments) {
-    char arg[64];
-    std::snprintf(arg, sizeof arg, "%.4f=%s", m.seconds, m.shot.c_str());
-    extra.insert(extra.end(), {"--shot-at", arg});
-  }
+  moments.push_back((static_cast<double>(begins["StartupChecks"]) + 40) / 1000);  // the text screen
+  const fs::path shots = tmp.path() / "shots";
+  fs::create_directories(shots);
+  std::vector<std::string> extra{"--gif",   "run.gif",      "--animation",  "run.webp",
+                                 "--shots", shots.string(), "--scene-shots"};
+  auto shotName = [](std::size_t moment, int offset) {
+    return "m" + std::to_string(moment) + "_" + std::to_string(offset + 2) + ".png";
+  };
+  for (std::size_t m = 0; m < moments.size(); ++m)
+    for (int offset = -2; offset <= 2; ++offset) {
+      char arg[64];
+      std::snprintf(arg, sizeof arg, "%.4f=%s", moments[m] + offset / 100.0, shotName(m, offset).c_str());
+      extra.insert(extra.end(), {"--shot-at", arg});
+    }
   const RunResult r = RunHeadless(data, RunScript("untouched"), extra);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(TraceEvents(r.err, "begin"), TraceEvents(plain.err, "begin"));  // recording changes nothing
+  const long end = trace.back().first;                                      // the exit line, in ms
 
-  std::vector<GifCanvas> canvases;
-  std::vector<long long> starts;
-  const auto gif = DecodeGif(ReadFile(tmp.path() / "run.gif"),
-                             [&](std::size_t, long long at, const GifFrameInfo&, const GifCanvas& c) {
-                               canvases.push_back(c);
-                               starts.push_back(at);
-                             });
-  ASSERT_TRUE(gif.has_value());
-  EXPECT_EQ(gif->width, 640);
-  const long end = trace.back().first;  // the exit line
-  EXPECT_LE(std::abs(gif->totalDelay * 10 - end), 10)
-      << "GIF " << gif->totalDelay << " cs, run " << end << " ms";
+  // The farewell: the run's last picture, as the last scene's shot has it.
+  std::optional<RgbImage> farewell;
+  for (const auto& entry : fs::directory_iterator(shots))
+    if (entry.path().filename().string().find("-Farewell.png") != std::string::npos)
+      farewell = ReadPng(entry.path());
+  ASSERT_TRUE(farewell.has_value());
 
-  for (const auto& m : moments) {
-    const auto shot = ReadPng(tmp.path() / "shots" / m.shot);
-    ASSERT_TRUE(shot.has_value()) << m.shot;
-    const double cs = m.seconds * 100;
-    std::size_t i = 0;
-    while (i + 1 < starts.size() && static_cast<double>(starts[i + 1]) <= cs) ++i;
-    std::vector<std::size_t> candidates{i};
-    if (i > 0 && cs - static_cast<double>(starts[i]) < 1) candidates.push_back(i - 1);
-    if (i + 1 < starts.size() && static_cast<double>(starts[i + 1]) - cs < 1) candidates.push_back(i + 1);
+  const Played gif = PlayGif(ReadFile(tmp.path() / "run.gif"));
+  const Played webp = PlayWebp(ReadFile(tmp.path() / "run.webp"));
+  for (const auto* played : {&gif, &webp}) {
+    const Played& p = *played;
+    SCOPED_TRACE(played == &gif ? "GIF" : "WebP");
+    ASSERT_FALSE(p.canvases.empty());
+    EXPECT_EQ(p.width, 640);
+    // The run's length, then the farewell held for three seconds.
+    EXPECT_LE(std::abs((p.total - 300) * 10 - end), 10) << p.total << " cs, run " << end << " ms";
+    EXPECT_GE(p.delays.back(), 300);
     std::string why;
-    bool matched = false;
-    for (const std::size_t c : candidates) matched = matched || SameButTheArrow(canvases[c], *shot, why);
-    EXPECT_TRUE(matched) << m.shot << " at " << m.seconds << " s: " << why;
+    EXPECT_TRUE(SameButTheArrow(p.canvases.back(), *farewell, why))
+        << "the last frame is not the farewell: " << why;
+    EXPECT_GE(*std::min_element(p.delays.begin(), p.delays.end()), 2) << "a delay browsers would play as ten";
+
+    for (std::size_t m = 0; m < moments.size(); ++m) {
+      const double cs = moments[m] * 100;
+      std::size_t i = 0;
+      while (i + 1 < p.starts.size() && static_cast<double>(p.starts[i + 1]) <= cs) ++i;
+      bool matched = false;
+      std::string whyNot;
+      for (int offset = -2; offset <= 2 && !matched; ++offset) {
+        const auto shot = ReadPng(shots / shotName(m, offset));
+        ASSERT_TRUE(shot.has_value()) << shotName(m, offset);
+        matched = SameButTheArrow(p.canvases[i], *shot, whyNot);
+      }
+      EXPECT_TRUE(matched) << "at " << moments[m] << " s: " << whyNot;
+    }
   }
+  // The same frames at the same times, in the same colours.
+  EXPECT_EQ(webp.starts, gif.starts);
+  EXPECT_EQ(webp.delays, gif.delays);
+  EXPECT_TRUE(webp.canvases == gif.canvases);
 
   // The shaded face: a fade out and a fade in of 64 steps of 30 ms, of which the first of each shows what
   // was already on show, then eight animation pictures of 40 ms.
   long from = begins["ShadedFace"], to = 0;
   for (const auto& [ms, what] : trace)
     if (what == "end ShadedFace") to = ms;
-  std::map<int, int> delays;
+  std::map<long long, int> delays;
   int inScene = 0;
-  for (std::size_t f = 0; f < starts.size(); ++f)
-    if (starts[f] * 10 >= from && starts[f] * 10 < to) {
-      ++delays[gif->frames[f].delay];
+  for (std::size_t f = 0; f < gif.starts.size(); ++f)
+    if (gif.starts[f] * 10 >= from && gif.starts[f] * 10 < to) {
+      ++delays[gif.delays[f]];
       ++inScene;
     }
   EXPECT_EQ(delays[3], 63 + 63);
@@ -201,14 +255,20 @@ TEST(Recording, TheGifOfAHeadlessRunShowsWhatTheShotsShowAndLastsAsLongAsTheRun)
 
 TEST(Recording, BadRecordingOptionsAreRefusedBeforeTheRun) {
   TempDir dir;
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--gif-scale", "0"}, {"--gif-scale", "9"}, {"--gif-scale", "2x"}, {"--record"}, {"--gif"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--gif-scale", "0"},
+                                                                {"--gif-scale", "9"},
+                                                                {"--gif-scale", "2x"},
+                                                                {"--record"},
+                                                                {"--gif"},
+                                                                {"--animation"},
+                                                                {"--animation", "run.png"},
+                                                                {"--animation", "run"}}) {
     const RunResult r = RunRi3(args, dir.path());
     EXPECT_EQ(r.exitCode, 64) << args[0];
     EXPECT_NE(r.err.find("ri3plus: "), std::string::npos);
   }
   const RunResult help = RunRi3({"--help"}, dir.path());
-  for (const char* option : {"--record FILE", "--gif FILE", "--gif-scale N", "F9"})
+  for (const char* option : {"--record FILE", "--gif FILE", "--animation FILE", "--gif-scale N", "F9"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

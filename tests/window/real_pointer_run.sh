@@ -4,13 +4,14 @@
 # grade picture. Then the result animation takes a real click and the run goes on to its farewell, which stays
 # in the window until a key (not a modifier alone).
 # The window run records its input (--record): replayed headless, it gives the same FACE.DAT, grade and scenes.
-# F9 on the first board and again on the second writes an animated GIF. A second run, recorded and closed on
-# the face shape board, leaves a recording the script reader takes.
-#   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT XCLOSE GIF_INFO
+# F9 on the first board and again on the second writes an animated GIF; the whole run is written as a WebP
+# too, ending on the farewell. A second run, recorded and closed on the face shape board, leaves a recording
+# the script reader takes.
+#   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT XCLOSE ANIMATION_INFO
 # Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
 # Exit 0: passed; 1: failed; 77: skipped (no display).
 set -u
-ri3plus=$(realpath "$1") data=$(realpath "$2") script=$(realpath "$3") xclose=$(realpath "$4") gif_info=$(realpath "$5")
+ri3plus=$(realpath "$1") data=$(realpath "$2") script=$(realpath "$3") xclose=$(realpath "$4") animation_info=$(realpath "$5")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -29,7 +30,8 @@ trap cleanup EXIT
 mkdir -p "$work/headless" "$work/window"
 cp -r "$data" "$work/headless/data"
 cp -r "$data" "$work/window/data"
-(cd "$work/headless" && "$ri3plus" --headless --trace --data data --input "$script" >out.txt 2>err.txt) ||
+(cd "$work/headless" && "$ri3plus" --headless --trace --data data --input "$script" --scene-shots --shots . \
+  >out.txt 2>err.txt) ||
   { echo "FAIL: the headless run of $script failed: $(tail -2 "$work/headless/err.txt")"; exit 1; }
 want_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/headless/err.txt")
 
@@ -49,7 +51,8 @@ game_window() {  # the game's window, once it shows (empty after 10 s)
   done
 }
 
-(cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data --record rec.txt >out.txt 2>err.txt) &
+(cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data --record rec.txt --animation run.webp \
+  >out.txt 2>err.txt) &
 game=$!
 window=$(game_window)
 [ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
@@ -108,11 +111,27 @@ grep -q 'Thank you for using' "$work/window/out.txt" && echo "ok: the farewell o
 
 # The F9 animation: its path on stdout, in the starting folder, a GIF that decodes.
 animation=$(grep -o '/.*/ri3plus-[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\?\.gif$' "$work/window/out.txt" | head -1)
-if [ -n "$animation" ] && [ "$(dirname "$animation")" = "$work/window" ] && info=$("$gif_info" "$animation"); then
+if [ -n "$animation" ] && [ "$(dirname "$animation")" = "$work/window" ] && info=$("$animation_info" "$animation"); then
   set -- $info
-  [ "$2" -ge 2 ] && [ "$4" -ge 50 ] && echo "ok: F9 wrote an animation ($info)" || fail "the F9 animation is too short: $info"
+  [ "$2" -ge 2 ] && [ "$4" -ge 350 ] && echo "ok: F9 wrote an animation ($info)" || fail "the F9 animation is too short: $info"
+  [ "$8" -ge 2 ] && [ "${10}" -ge 300 ] && echo "ok: no F9 frame under two hundredths, the last held" ||
+    fail "the F9 animation's delays: $info"
 else
   fail "F9 wrote no animation that decodes (stdout: $(head -3 "$work/window/out.txt"))"
+fi
+
+# The whole run as a WebP: every frame shown for two hundredths at least, the farewell last, held 3 s, and as
+# long as the run from its first picture (which comes when the window opens).
+farewell=$(ls "$work/headless/"*-Farewell.png 2>/dev/null | head -1)
+if info=$("$animation_info" "$work/window/run.webp" "$farewell" 2>&1); then
+  set -- $info
+  run_cs=$(grep -o '^t=[0-9]*\.[0-9]\{2\}[0-9]* exit' "$trace" | sed 's/^t=\([0-9]*\)\.\([0-9]\{2\}\).*/\1\2/')
+  run_cs=$((10#$run_cs))
+  [ "$8" -ge 2 ] && [ "${10}" -ge 300 ] && [ $(($4 - 300)) -le "$run_cs" ] && [ $(($4 - 300)) -ge $((run_cs - 300)) ] &&
+    echo "ok: the WebP of the window run ends on the farewell ($info, the run ${run_cs} cs)" ||
+    fail "the WebP of the window run: $info, the run ${run_cs} cs"
+else
+  fail "the WebP of the window run: $info"
 fi
 
 # The recording of the window run, replayed headless.

@@ -1,0 +1,366 @@
+// The animations of a run, GIF and WebP, decoded again (giflib; libwebp's demuxer and decoder): the colours
+// shown, only what changed, and delays that every viewer plays as the run was.
+
+#include "record/animation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "record/gif_animation.hpp"
+#include "record/webp_animation.hpp"
+#include "tests/support/gif_reader.hpp"
+#include "tests/support/webp_reader.hpp"
+
+namespace ri3 {
+namespace {
+
+using test::GifCanvas;
+
+constexpr AnimationFormat kFormats[] = {AnimationFormat::Gif, AnimationFormat::Webp};
+
+const char* Name(AnimationFormat f) {
+  return f == AnimationFormat::Gif ? "GIF" : "WebP";
+}
+
+// A register value as a monitor shows it: round(v * 255 / 63).
+std::uint32_t Shown(const Rgb6& c) {
+  auto e = [](int v) { return static_cast<std::uint32_t>(std::lround(v * 255.0 / 63.0)); };
+  return e(c.red) << 16 | e(c.green) << 8 | e(c.blue);
+}
+
+// What the display shows, worked out pixel by pixel through its registers.
+GifCanvas Expected(const Display& d) {
+  GifCanvas out(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      out[static_cast<std::size_t>(y * kScreenWidth + x)] = Shown(d.ReadRegister(d.GetPixel(x, y)));
+  return out;
+}
+
+ScreenPicture Picture(const Display& d, bool arrow = false, int x = 0, int y = 0) {
+  ScreenPicture p;
+  ComposePicture(d, arrow, x, y, p);
+  return p;
+}
+
+// Either file as a viewer plays it.
+struct Decoded {
+  int width = 0, height = 0;
+  struct Frame {
+    int x = 0, y = 0, w = 0, h = 0;
+    long long delay = 0;  // hundredths
+    int colours = 0;      // GIF: entries of its colour table
+    bool blends = false;  // WebP: drawn over the frame below
+  };
+  std::vector<Frame> frames;
+  std::vector<GifCanvas> canvases;
+  std::vector<long long> starts;  // hundredths
+  long long total = 0;            // hundredths
+  int loops = -1;
+};
+
+Decoded Decode(AnimationFormat format, const std::vector<std::uint8_t>& bytes) {
+  Decoded out;
+  const std::string file(bytes.begin(), bytes.end());
+  if (format == AnimationFormat::Gif) {
+    EXPECT_EQ(file.substr(0, 6), "GIF89a");
+    const auto gif = test::DecodeGif(
+        file, [&](std::size_t, long long at, const test::GifFrameInfo& f, const GifCanvas& canvas) {
+          out.frames.push_back({f.x, f.y, f.w, f.h, f.delay, f.colours, false});
+          out.canvases.push_back(canvas);
+          out.starts.push_back(at);
+        });
+    EXPECT_TRUE(gif.has_value()) << "giflib cannot read the animation";
+    if (gif) {
+      out.width = gif->width;
+      out.height = gif->height;
+      out.total = gif->totalDelay;
+    }
+  } else {
+    EXPECT_EQ(file.substr(8, 4), "WEBP");
+    const auto webp = test::DecodeWebp(
+        file, [&](std::size_t, long long at, const test::WebpFrameInfo& f, const GifCanvas& canvas) {
+          EXPECT_EQ(f.durationMs % 10, 0) << "a WebP delay is whole hundredths, as the GIF's";
+          EXPECT_TRUE(f.lossless);
+          out.frames.push_back({f.x, f.y, f.w, f.h, f.durationMs / 10, 0, f.blends});
+          out.canvases.push_back(canvas);
+          out.starts.push_back(at / 10);
+        });
+    EXPECT_TRUE(webp.has_value()) << "libwebp cannot read the animation";
+    if (webp) {
+      EXPECT_TRUE(webp->animated || webp->frames.size() == 1);
+      out.width = webp->width;
+      out.height = webp->height;
+      out.total = webp->totalMs / 10;
+      out.loops = webp->loops;
+    }
+  }
+  return out;
+}
+
+std::vector<long long> Delays(const Decoded& d) {
+  std::vector<long long> delays;
+  for (const auto& f : d.frames) delays.push_back(f.delay);
+  return delays;
+}
+
+Display Board() {
+  Display d;
+  d.EnterGraphicsMode();
+  // Sixteen odd colours, none of them black or white, each in a box of its own.
+  for (int i = 0; i < 16; ++i) d.WriteRegister(i, 3 + i * 3, 60 - i * 2, 7 + (i * 11) % 50);
+  for (int i = 0; i < 16; ++i) d.FilledBox(i * 40, 100, i * 40 + 39, 300, i);
+  return d;
+}
+
+TEST(Animation, EveryFrameGivesBackTheColoursShownAndHoldsOnlyWhatChanged) {
+  for (const AnimationFormat format : kFormats) {
+    SCOPED_TRACE(Name(format));
+    Display d = Board();
+    const auto animation = MakeAnimation(format, 1, 1);
+    animation->Show(Picture(d), 0);
+    std::vector<GifCanvas> want{Expected(d)};
+    d.WriteRegister(5, 63, 0, 31);  // recolours the sixth box only
+    animation->Show(Picture(d), 40'000);
+    want.push_back(Expected(d));
+    d.FilledBox(600, 400, 609, 419, 2);  // a small box drawn below
+    animation->Show(Picture(d), 100'000);
+    want.push_back(Expected(d));
+    const Decoded decoded = Decode(format, animation->Finish(150'000));
+    ASSERT_EQ(decoded.canvases.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(decoded.canvases[i] == want[i]) << "frame " << i;
+    const auto& frames = decoded.frames;
+    EXPECT_EQ(decoded.width, 640);
+    EXPECT_EQ(decoded.height, 480);
+    EXPECT_EQ(frames[0].w * frames[0].h, 640 * 480);
+    EXPECT_EQ(frames[1].x, 200);  // exactly the recoloured box
+    EXPECT_EQ(frames[1].y, 100);
+    EXPECT_EQ(frames[1].w, 40);
+    EXPECT_EQ(frames[1].h, 201);
+    EXPECT_EQ(frames[2].x, 600);
+    EXPECT_EQ(frames[2].y, 400);
+    EXPECT_EQ(frames[2].w, 10);
+    EXPECT_EQ(frames[2].h, 20);
+    if (format == AnimationFormat::Gif) {
+      for (const auto& f : frames) EXPECT_EQ(f.colours, 16);  // the registers are the palette
+    } else {
+      EXPECT_EQ(decoded.loops, 0);  // played for ever
+      EXPECT_FALSE(frames[0].blends);
+      EXPECT_FALSE(frames[2].blends);  // every pixel of its rectangle changed: nothing shows through
+    }
+  }
+}
+
+TEST(Animation, AWebpFrameStartsOnAnEvenPixelAndStillShowsOnlyWhatChanged) {
+  Display d = Board();
+  WebpAnimation webp(1, 1);
+  webp.Show(Picture(d), 0);
+  d.FilledBox(301, 203, 305, 204, 9);  // odd corner
+  webp.Show(Picture(d), 50'000);
+  const Decoded decoded = Decode(AnimationFormat::Webp, webp.Finish(100'000));
+  ASSERT_EQ(decoded.frames.size(), 2u);
+  EXPECT_EQ(decoded.frames[1].x, 300);
+  EXPECT_EQ(decoded.frames[1].y, 202);
+  EXPECT_EQ(decoded.frames[1].w, 6);
+  EXPECT_EQ(decoded.frames[1].h, 3);
+  EXPECT_TRUE(decoded.frames[1].blends);  // the column and the row outside the box show what was there
+  EXPECT_TRUE(decoded.canvases[1] == Expected(d));
+}
+
+TEST(Animation, DelaysAreHundredthsOfAtLeastTwoAndTheLastPictureIsHeld) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> shown;  // a new picture at each time (microseconds)
+    std::uint64_t end;
+    std::vector<long long> delays;
+    std::vector<std::size_t> pictures;  // which of the pictures each frame shows
+  };
+  const Case cases[] = {
+      {"whole hundredths", {0, 30'000, 60'000}, 100'000, {3, 3, 4 + 300}, {0, 1, 2}},
+      {"rounded starts 0, 1.24, 3.76, 7.0 -> 0, 1, 4, 7: the second gives way to the third, which starts at "
+       "0",
+       {0, 12'400, 37'600, 70'000},
+       100'400,
+       {4, 3, 3 + 300},
+       {1, 2, 3}},
+      {"a fade's steps of one hundredth: every other step, each shown for two",
+       {0, 10'000, 20'000, 30'000, 40'000, 50'000, 60'000, 70'000, 80'000, 90'000},
+       100'000,
+       {2, 2, 2, 2, 2 + 300},
+       {1, 3, 5, 7, 9}},
+      {"3.3 ms steps from 0.1 s: all within two hundredths, the last of them stays",
+       {0, 100'000, 103'300, 106'600, 109'900, 113'200},
+       116'500,
+       {10, 2 + 300},
+       {0, 5}},
+      {"a picture shown under two hundredths gives way to the next",
+       {0, 20'000, 30'000},
+       60'000,
+       {2, 4 + 300},
+       {0, 2}},
+      {"the clock starts at the first picture", {5'000'000, 5'030'000}, 5'100'000, {3, 7 + 300}, {0, 1}},
+      {"the picture the recording ends on, shown for no time, is the last frame",
+       {0, 50'000},
+       50'000,
+       {5, 300},
+       {0, 1}},
+      {"and shown for one hundredth it is held as long", {0, 50'000}, 60'000, {5, 1 + 300}, {0, 1}},
+  };
+  for (const AnimationFormat format : kFormats)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(Name(format)) + ": " + c.what);
+      Display d = Board();
+      const auto animation = MakeAnimation(format, 1, 1);
+      std::vector<GifCanvas> pictures;
+      for (std::size_t i = 0; i < c.shown.size(); ++i) {
+        d.SetPixel(static_cast<int>(i) * 2, 0, static_cast<int>(i % 15) + 1);
+        animation->Show(Picture(d), c.shown[i]);
+        pictures.push_back(Expected(d));
+      }
+      const Decoded decoded = Decode(format, animation->Finish(c.end));
+      EXPECT_EQ(Delays(decoded), c.delays);
+      ASSERT_EQ(decoded.canvases.size(), c.pictures.size());
+      for (std::size_t f = 0; f < c.pictures.size(); ++f)
+        EXPECT_TRUE(decoded.canvases[f] == pictures[c.pictures[f]]) << "frame " << f;
+      for (const auto& f : decoded.frames) EXPECT_GE(f.delay, 2);
+      const double seconds = static_cast<double>(c.end - c.shown.front()) / 1e6 + 3;
+      EXPECT_LE(std::abs(static_cast<double>(decoded.total) / 100 - seconds), 0.005 + 1e-9);
+    }
+}
+
+TEST(Animation, OnlyAChangeThePlayerCanSeeMakesAFrame) {
+  for (const AnimationFormat format : kFormats) {
+    SCOPED_TRACE(Name(format));
+    Display d = Board();
+    d.WriteRegister(3, 0, 0, 0);
+    d.WriteRegister(4, 0, 0, 0);
+    const auto animation = MakeAnimation(format, 1, 1);
+    animation->Show(Picture(d), 0);
+    animation->Show(Picture(d), 20'000);  // the same picture again
+    d.FilledBox(120, 100, 159, 300, 4);   // colour 4 over colour 3: both black, nothing to see
+    animation->Show(Picture(d), 50'000);
+    d.WriteRegister(4, 63, 63, 0);  // now it shows
+    animation->Show(Picture(d), 80'000);
+    const Decoded decoded = Decode(format, animation->Finish(100'000));
+    ASSERT_EQ(decoded.frames.size(), 2u);
+    EXPECT_EQ(Delays(decoded), (std::vector<long long>{8, 2 + 300}));
+    EXPECT_TRUE(decoded.canvases[1] == Expected(d));
+    EXPECT_EQ(decoded.frames[1].x, 120);
+  }
+}
+
+TEST(Animation, AShowingLongerThanOneFrameCanCarryKeepsItsLengthAndPicture) {
+  struct Case {
+    AnimationFormat format;
+    std::uint64_t gap;  // hundredths until the change
+    std::vector<long long> delays;
+  };
+  const Case cases[] = {
+      {AnimationFormat::Gif, 140'000, {65535, 65535, 140'000 - 2 * 65535, 50 + 300}},
+      // One hundredth over: the rest is not left to a frame of one hundredth.
+      {AnimationFormat::Gif, 65536, {65533, 3, 50 + 300}},
+      {AnimationFormat::Webp, 140'000, {140'000, 50 + 300}},
+      {AnimationFormat::Webp, 1'700'000, {1'677'721, 1'700'000 - 1'677'721, 50 + 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(Name(c.format)) + " " + std::to_string(c.gap));
+    Display d = Board();
+    const auto animation = MakeAnimation(c.format, 1, 1);
+    animation->Show(Picture(d), 0);
+    const GifCanvas before = Expected(d);
+    d.SetPixel(0, 0, 9);
+    animation->Show(Picture(d), c.gap * 10'000);
+    const Decoded decoded = Decode(c.format, animation->Finish(c.gap * 10'000 + 500'000));
+    EXPECT_EQ(Delays(decoded), c.delays);
+    for (std::size_t f = 0; f + 1 < decoded.canvases.size(); ++f)
+      EXPECT_TRUE(decoded.canvases[f] == before) << "the extra frames change nothing";
+    EXPECT_TRUE(decoded.canvases.back() == Expected(d));
+  }
+}
+
+TEST(Animation, ScaleEnlargesEveryPixelAndTheArrowBringsItsTwoColours) {
+  for (const AnimationFormat format : kFormats) {
+    SCOPED_TRACE(Name(format));
+    Display d = Board();
+    const auto animation = MakeAnimation(format, 2, 1);
+    animation->Show(Picture(d, true, 100, 150), 0);
+    d.FilledBox(301, 203, 305, 204, 9);  // an odd corner: even in the file's pixels at scale 2
+    animation->Show(Picture(d, true, 100, 150), 100'000);
+    const Decoded decoded = Decode(format, animation->Finish(110'000));
+    ASSERT_EQ(decoded.canvases.size(), 2u);
+    EXPECT_EQ(decoded.width, 1280);
+    EXPECT_EQ(decoded.height, 960);
+    if (format == AnimationFormat::Gif) {
+      EXPECT_EQ(decoded.frames[0].colours, 32);
+    }
+    EXPECT_EQ(decoded.frames[1].x, 602);
+    EXPECT_EQ(decoded.frames[1].y, 406);
+    const GifCanvas& c = decoded.canvases[1];
+    const GifCanvas want = Expected(d);
+    auto at = [&](int x, int y) { return c[static_cast<std::size_t>(y * 1280 + x)]; };
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const bool arrowBox = x >= 100 && x < 111 && y >= 150 && y < 166;
+        if (arrowBox) continue;
+        const std::uint32_t w = want[static_cast<std::size_t>(y * kScreenWidth + x)];
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) wrong += at(2 * x + dx, 2 * y + dy) != w;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(at(200, 300), 0x000000u);  // the tip: black outline
+    EXPECT_EQ(at(203, 311), 0xFFFFFFu);  // inside: white, a colour no register has
+  }
+}
+
+TEST(Animation, TheFileIsTheSameWhateverTheNumberOfThreads) {
+  for (const AnimationFormat format : kFormats) {
+    SCOPED_TRACE(Name(format));
+    auto make = [&](int threads) {
+      Display d = Board();
+      const auto animation = MakeAnimation(format, 1, threads);
+      for (int i = 0; i < 40; ++i) {
+        d.WriteRegister(i % 16, (i * 7) & 63, (i * 5) & 63, 20);
+        d.FilledBox(i * 13, i * 9, i * 13 + 30, i * 9 + 40, i & 15);
+        animation->Show(Picture(d, i % 3 == 0, i * 11, i * 7), static_cast<std::uint64_t>(i) * 30'000);
+      }
+      return animation->Finish(40 * 30'000);
+    };
+    const auto one = make(1);
+    EXPECT_TRUE(make(3) == one);
+    EXPECT_TRUE(make(8) == one);
+    EXPECT_EQ(Decode(format, one).frames.size(), 40u);
+  }
+}
+
+TEST(Animation, ARecordingThatSawNothingIsStillAPicture) {
+  for (const AnimationFormat format : kFormats) {
+    SCOPED_TRACE(Name(format));
+    const auto animation = MakeAnimation(format, 1, 1);
+    const Decoded decoded = Decode(format, animation->Finish(0));
+    ASSERT_EQ(decoded.canvases.size(), 1u);
+    EXPECT_EQ(decoded.canvases[0][0], 0u);
+    // A WebP of one frame over the whole canvas is written as a still picture.
+    EXPECT_EQ(Delays(decoded), std::vector<long long>{format == AnimationFormat::Gif ? 300 : 0});
+  }
+}
+
+TEST(Animation, TheFormatIsTheFileNames) {
+  EXPECT_EQ(AnimationFormatOf("run.webp"), AnimationFormat::Webp);
+  EXPECT_EQ(AnimationFormatOf("/a/b/RUN.WebP"), AnimationFormat::Webp);
+  EXPECT_EQ(AnimationFormatOf("run.gif"), AnimationFormat::Gif);
+  EXPECT_EQ(AnimationFormatOf("run"), AnimationFormat::Gif);
+  EXPECT_EQ(AnimationFormatOf("webp"), AnimationFormat::Gif);
+  EXPECT_EQ(AnimationFormatOf("run.webp.gif"), AnimationFormat::Gif);
+  EXPECT_TRUE(HasAnimationExtension("x.GIF"));
+  EXPECT_TRUE(HasAnimationExtension("x.webp"));
+  EXPECT_FALSE(HasAnimationExtension("x.png"));
+  EXPECT_FALSE(HasAnimationExtension(".webp"));
+}
+
+}  // namespace
+}  // namespace ri3
