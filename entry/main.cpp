@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,13 +44,42 @@ int ReportEnd() {
   }
 }
 
-// Every path on the command line but --data is taken from the starting folder.
+constexpr const char* kShotsFolderGone =
+    "the shots go to the starting folder, which is gone; give --shots a folder from /";
+
+// The starting folder; empty when it has been removed since (or cannot be named).
+fs::path StartingFolder() {
+  std::error_code ec;
+  fs::path start = fs::current_path(ec);
+  return ec ? fs::path() : start;
+}
+
+// A path of the command line, taken from the starting folder when it is relative.
+fs::path FromStart(const fs::path& start, const char* option, const fs::path& path) {
+  if (path.is_absolute()) return path;
+  if (start.empty())
+    throw RunEnd(kExitUsage, std::string("cannot take ") + option + " " + path.string() +
+                                 " from the starting folder: it is gone; name it from /");
+  return start / path;
+}
+
+// Every path on the command line is taken from the starting folder.
 void TakePathsFrom(const fs::path& start, Options& options) {
   RecordSettings& record = options.record;
-  record.shotsDir = record.shotsDir ? fs::absolute(*record.shotsDir) : start;
-  if (record.recordFile) record.recordFile = fs::absolute(*record.recordFile);
-  if (record.gifFile) record.gifFile = fs::absolute(*record.gifFile);
-  if (record.animationFile) record.animationFile = fs::absolute(*record.animationFile);
+  if (record.shotsDir) {
+    record.shotsDir = FromStart(start, "--shots", *record.shotsDir);
+  } else {
+    if (start.empty() && (record.sceneShots || !record.shotsAt.empty()))
+      throw RunEnd(kExitUsage, kShotsFolderGone);
+    record.shotsDir = start;
+  }
+  if (record.recordFile) record.recordFile = FromStart(start, "--record", *record.recordFile);
+  if (record.gifFile) record.gifFile = FromStart(start, "--gif", *record.gifFile);
+  if (record.animationFile) record.animationFile = FromStart(start, "--animation", *record.animationFile);
+  // These two keep their names as given, for the reports; they are read from the starting folder.
+  if (options.inputFile) FromStart(start, "--input", *options.inputFile);
+  if (options.dataDir) FromStart(start, "--data", *options.dataDir);
+  CheckOutputsApart(record);
 }
 
 // What the choice of the data folder and FACE.DAT's folder depends on: --data, the program's own place and
@@ -59,8 +89,8 @@ Surroundings LookAround(const fs::path& start, const Options& options) {
   around.start = start;
   if (options.dataDir) {
     std::error_code ec;
-    const fs::path data = fs::absolute(*options.dataDir, ec);
-    if (!ec && !fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+    const fs::path data = FromStart(start, "--data", *options.dataDir);
+    if (!fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec)
       throw RunEnd(kExitUsage,
                    "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
@@ -113,9 +143,13 @@ int Run(int argc, char** argv, StopSignals& signals) {
     std::printf("ri3plus %s\n", RI3_VERSION);
     return kExitNormal;
   }
-  const fs::path start = fs::current_path();
+  const fs::path start = StartingFolder();
   TakePathsFrom(start, options);
   LoadInputScript(options);
+  if (options.record.shotsDir->empty() && options.host.script &&
+      std::any_of(options.host.script->begin(), options.host.script->end(),
+                  [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; }))
+    throw RunEnd(kExitUsage, kShotsFolderGone);
   DataFolders folders = LocateFolders(LookAround(start, options));
 
   const auto recorders = MakeRecorders(options.record);  // outlive the host, which tells them to the end

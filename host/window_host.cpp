@@ -57,7 +57,10 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       pacing_(start_, 16ms),
       back_(std::make_shared<Display>()),
       animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
-  if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
+  if (settings_.startDir.empty()) {
+    std::error_code ec;  // a starting folder removed since has no name: the captures then fail, and say so
+    settings_.startDir = std::filesystem::current_path(ec);
+  }
   view_ = makeView(*this);
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

@@ -191,6 +191,29 @@ for n in $(seq 20); do
 done
 [ $partial -eq 0 ] && ok "20 kills: FACE.DAT always one whole face" || fail "$partial of 20 kills left a partial FACE.DAT"
 
+# --- started from a folder removed since: full paths work, a relative one is refused with one line -----------
+data=$(fresh data)
+rm -f "$work/gone-rec.txt"
+gone() {  # gone ARGS...: ri3plus started from a folder removed before it starts
+  mkdir -p "$work/gone"
+  (cd "$work/gone" && rmdir "$work/gone" && exec timeout 20 "$ri3plus" --headless "$@" >"$work/out.txt" \
+    2>"$work/err.txt" </dev/null)
+  code=$? took=0 err=$(grep '^ri3plus: ' "$work/err.txt")
+}
+gone --data "$data" --input "$runs/widest.txt" --record "$work/gone-rec.txt" --shots "$work"
+[ $code -eq 0 ] && ok "removed starting folder: the run ends normally" || fail "removed starting folder: exit $code: $err"
+cmp -s "$data/FACE.DAT" "$work/widest.dat" && ok "removed starting folder: FACE.DAT is the widest face" ||
+  fail "removed starting folder: FACE.DAT is not the widest face"
+tail -1 "$work/gone-rec.txt" 2>/dev/null | grep -q '^# the run ended ' && ok "removed starting folder: the recording is written" ||
+  fail "removed starting folder: no recording"
+gone --data "$data" --input "$runs/widest.txt" --record rel.txt
+expect "removed starting folder, a relative --record" 64 \
+  '^ri3plus: cannot take --record rel.txt from the starting folder: it is gone; name it from /$'
+for shots in --scene-shots "--shot-at 1=a.png" "--input $runs/widest.txt"; do  # the widest run has a shot line
+  gone --data "$data" --input "$runs/untouched.txt" $shots
+  expect "removed starting folder, shots into it ($shots)" 64 '^ri3plus: the shots go to the starting folder, which is gone'
+done
+
 # --- a read-only file system and a full one (in a mount namespace of our own, where we may make one) ---------
 if unshare -rm true 2>/dev/null || unshare -m true 2>/dev/null; then
   ns=(unshare -m)
