@@ -1,13 +1,17 @@
-// The page's figures in Debian's chromium (headless), served from 127.0.0.1:
+// The page's figures in Debian's chromium (headless), served from 127.0.0.1 by web/serve.mjs, beside a floor
+// page (a static 640x480 canvas that draws one frame) measured in the same run:
 //   - the shaded face scene's length against its nominal 4.160 s (from the trace's own times),
-//   - the CPU of the browser's processes while the face shape board waits for a click,
-//   - page load to the first frame on the canvas,
-//   - the transfer size of the page, its code and its data, gzip-compressed.
+//   - the CPU of the browser's processes while the face shape board waits for a click, and the floor page's,
+//   - the CPU while the result animation plays, visible,
+//   - page load to the first frame on the canvas, the game's and the floor page's,
+//   - the bytes a first visit and a repeat visit transfer (as the browser counts them, compressed),
+//   - the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
 //   node bench/web_bench.mjs [--site DIR] [--runs N]     (`make bench-web`)
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { Checks, awaitLine, openPage, parseArgs, SOURCE_DIR, startBrowser } from '../tests/web/harness.mjs';
+import { serve } from '../web/serve.mjs';
+import { Checks, awaitLine, openPage, parseArgs, SOURCE_DIR, startBrowser, tempDir } from '../tests/web/harness.mjs';
 
 const args = parseArgs();
 const runs = Number(args.runs || 3);
@@ -41,17 +45,77 @@ function browserCpuSeconds() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// The floor: what any page with a 640x480 canvas costs, drawing one frame and nothing more.
+function floorSite(checks) {
+  const dir = tempDir(checks);
+  writeFileSync(join(dir, 'index.html'), '<!doctype html><html><body style="margin:0;background:#000">' +
+                '<canvas id="screen" width="640" height="480"></canvas><script src="floor.js"></script></body></html>\n');
+  writeFileSync(join(dir, 'floor.js'), `'use strict';
+const context = document.getElementById('screen').getContext('2d', { alpha: false });
+const image = context.createImageData(640, 480);
+for (let i = 0; i < image.data.length; i += 4) image.data.set([i % 251, i % 241, i % 239, 255], i);
+context.putImageData(image, 0, 0);
+performance.mark('ri3plus-first-frame');
+`);
+  return dir;
+}
+
+async function firstFrameMs(browser, url) {
+  const session = await openPage(browser, url);
+  await session.page.waitForFunction(() => performance.getEntriesByName('ri3plus-first-frame').length > 0,
+                                     null, { timeout: 20000 });
+  const ms = await session.page.evaluate(() => performance.getEntriesByName('ri3plus-first-frame')[0].startTime);
+  await session.context.close();
+  return ms;
+}
+
+// The CPU share of one core the browser's processes take over `seconds`.
+async function cpuShareOver(page, seconds) {
+  const before = browserCpuSeconds(), started = Date.now();
+  await page.waitForTimeout(seconds * 1000);
+  return (browserCpuSeconds() - before) / ((Date.now() - started) / 1000);
+}
+
+// The bytes the browser received for a page's load (compressed, headers included), as the network counts them.
+async function transferOf(page, load) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  await load();
+  await page.waitForTimeout(1000);
+  await cdp.detach();
+  return bytes;
+}
+
 await checks.run(async () => {
   const { browser, url } = await startBrowser(checks, args.site);
   const script = readFileSync(join(SOURCE_DIR, 'tests/runs/untouched.txt'), 'latin1');
 
-  // Page load to first frame, each in a fresh context (nothing cached).
-  const loads = [];
+  const floor = await serve(floorSite(checks), 0);
+  checks.cleanups.push(() => new Promise((done) => floor.server.close(done)));
+
+  // Page load to first frame, each in a fresh context (nothing cached), the game's and the floor's in turn.
+  const loads = [], floorLoads = [];
   for (let i = 0; i < 5; ++i) {
-    const session = await openPage(browser, url);
-    await session.page.waitForFunction(() => performance.getEntriesByName('ri3plus-first-frame').length > 0,
-                                       null, { timeout: 20000 });
-    loads.push(await session.page.evaluate(() => performance.getEntriesByName('ri3plus-first-frame')[0].startTime));
+    loads.push(await firstFrameMs(browser, url));
+    floorLoads.push(await firstFrameMs(browser, floor.url));
+  }
+
+  // What a first visit and a repeat one transfer.
+  let firstVisit = 0, repeatVisit = 0;
+  {
+    const session = await openPage(browser, 'about:blank');
+    firstVisit = await transferOf(session.page, async () => {
+      await session.page.goto(url);
+      await session.page.waitForFunction(() => window.ri3plus && window.ri3plus.state() === 'running', null, { timeout: 30000 });
+    });
+    await session.page.evaluate(() => navigator.serviceWorker.ready);
+    await session.page.waitForTimeout(1000);
+    repeatVisit = await transferOf(session.page, async () => {
+      await session.page.reload();
+      await session.page.waitForFunction(() => window.ri3plus && window.ri3plus.state() === 'running', null, { timeout: 30000 });
+    });
     await session.context.close();
   }
 
@@ -74,15 +138,34 @@ await checks.run(async () => {
     await awaitLine(session, /begin FaceShapeBoard/, 60);
     await session.page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 30000 });
     await session.page.waitForTimeout(1000);
-    const before = browserCpuSeconds(), started = Date.now();
-    await session.page.waitForTimeout(10000);
-    cpuShare = (browserCpuSeconds() - before) / ((Date.now() - started) / 1000);
+    cpuShare = await cpuShareOver(session.page, 10);
     checks.ok(await session.page.evaluate(() => window.ri3plus.idle()), 'the board waited all along');
+    await session.context.close();
+  }
+  let floorCpu = null;
+  {
+    const session = await openPage(browser, floor.url);
+    await session.page.waitForTimeout(1000);
+    floorCpu = await cpuShareOver(session.page, 10);
+    await session.context.close();
+  }
+  // The result animation, visible: the script's boards, then no click to end it.
+  let animationCpu = null;
+  {
+    const toResult = script.split('\n').filter((l) => !/^click 320 240/.test(l)).join('\n') + '\nwait 600000\n';
+    const session = await openPage(browser, url, {
+      query: '?trace=1&input=result.txt',
+      before: (page) => page.route('**/result.txt', (route) => route.fulfill({ body: toResult })),
+    });
+    await awaitLine(session, / open ANI3\.SPR$/, 120);
+    await session.page.waitForTimeout(500);
+    animationCpu = await cpuShareOver(session.page, 5);
     await session.context.close();
   }
 
   // What a browser downloads: the page, its style and script, the game's code and the data set.
-  const files = ['index.html', 'page.css', 'page.js', 'ri3plus.js', 'ri3plus.wasm', 'data.json', 'data.bin'];
+  const files = ['index.html', 'page.css', 'page.js', 'sw.js', 'manifest.webmanifest', 'ri3plus.js', 'ri3plus.wasm',
+                 'data.json', 'data.bin'];
   let raw = 0, gzip = 0;
   for (const f of files) {
     const bytes = readFileSync(join(args.site, f));
@@ -93,7 +176,12 @@ await checks.run(async () => {
   const ratios = shaded.map((s) => s / NOMINAL_SHADED_FACE);
   console.log(`shaded face scene: ${shaded.map((s) => s.toFixed(3)).join(' ')} s; ratio to ${NOMINAL_SHADED_FACE} s: ` +
               `${ratios.map((r) => r.toFixed(4)).join(' ')} (median ${median(ratios).toFixed(4)})`);
-  console.log(`CPU while the face shape board waits: ${(cpuShare * 100).toFixed(2)} % of one core (10 s)`);
-  console.log(`page load to first frame: ${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms)`);
+  console.log(`CPU while the face shape board waits: ${(cpuShare * 100).toFixed(2)} % of one core (10 s); ` +
+              `the floor page: ${(floorCpu * 100).toFixed(2)} %`);
+  console.log(`CPU while the result animation plays: ${(animationCpu * 100).toFixed(1)} % of one core (5 s)`);
+  console.log(`page load to first frame: ${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms); ` +
+              `the floor page: ${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(floorLoads).toFixed(0)} ms)`);
   console.log(`transfer size: ${(raw / 1024).toFixed(0)} KiB, gzip ${(gzip / 1024).toFixed(0)} KiB`);
+  console.log(`transferred from web/serve.mjs: first visit ${(firstVisit / 1024).toFixed(0)} KiB, ` +
+              `repeat visit ${(repeatVisit / 1024).toFixed(1)} KiB`);
 });

@@ -99,7 +99,7 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, V v) { o.host.adapter = v; }},
     {"--no-mouse", "", "report that no mouse driver is installed",
      [](Options& o, V) { o.host.mousePresent = false; }},
-    {"--scale", "N", "window: N times 640x480 (default: the largest of 1, 2, 3 that fits)",
+    {"--scale", "N", "window: N times 640x480 (default: the largest that fits the desktop)",
      [](Options& o, V v) { o.scale = ParseWhole("--scale", v, 1, 16); }},
     {"--fullscreen", "", "window: start in desktop fullscreen (Alt+Enter or F11 toggles)",
      [](Options& o, V) { o.fullscreen = true; }},

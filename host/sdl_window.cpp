@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
+#include "host/pictures_folder.hpp"
 #include "host/window_host.hpp"
+#include "host/window_notices.hpp"
 #include "record/arrow_cursor.hpp"
 #include "record/png_writer.hpp"
 #include "record/screen_render.hpp"
@@ -132,11 +135,14 @@ class SdlWindow final : public WindowView {
   // What is shown: the game's picture with the arrow where it was last drawn.
   void Compose(std::vector<std::uint32_t>& out) const;
   void Present();
+  // The window's own lines over the picture, at the largest whole scale of the glyphs the picture allows.
+  void PresentNotices(const WindowNotices::Showing& showing);
+  void DrawNotices(const WindowNotices::Showing& showing, int columns);
   void UpdateLayout();
   void ToggleFullscreen();
   void SaveScreenshot();
   void ToggleAnimation();
-  // ri3plus-YYYYMMDD-HHMMSS<extension> in the starting folder, not yet taken.
+  // ri3plus-YYYYMMDD-HHMMSS<extension> in the captures' folder (made when it is not there), not yet taken.
   std::filesystem::path StampedPath(const char* extension) const;
   ScreenPoint ToScreen(int wx, int wy) const;
   ScreenPoint ArrowAt() const {
@@ -164,7 +170,19 @@ class SdlWindow final : public WindowView {
   ScreenPoint shownArrow_{-1, -1};
   bool needsUpload_ = true, needsPresent_ = true;
   bool presentedOnce_ = false;
+
+  SDL_Texture* notices_ = nullptr;  // the lines as last drawn: the mark, the notice, the hint, one row each
+  int noticeColumns_ = 0;
+  WindowNotices::Showing shownNotices_;
+  std::vector<std::uint32_t> noticePixels_;
 };
+
+// The window's own lines: white on a dark band; the recording's mark on red.
+constexpr std::uint32_t kNoticeText = 0xFFFFFFFF;
+constexpr std::uint32_t kNoticeBand = 0xC0000000;
+constexpr std::uint32_t kMarkBand = 0xE0C00000;
+// The rows of the lines' texture.
+constexpr int kMarkRow = 0, kNoticeRow = 1, kHintRow = 2, kNoticeRows = 3;
 
 int SdlWindow::Open() {
   const WindowSettings& settings = host_.settings();
@@ -173,6 +191,10 @@ int SdlWindow::Open() {
   if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
   // The signals are the entry's (a stop writes the run's files); SDL's handlers would only queue a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's class (X11's WM_CLASS, Wayland's app id) is the desktop entry's id, so that the dock and the
+  // task switcher match the window to its launcher and its icon. SDL reads them from the environment.
+  setenv("SDL_VIDEO_X11_WMCLASS", RI3_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", RI3_APP_ID, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
   if (!host_.DisplayAnswered()) return 0;
   if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -190,7 +212,9 @@ int SdlWindow::Open() {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale = DefaultScale(usable.w, usable.h - kTitleBarAllowance);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  // On a high-DPI display the renderer draws in the display's own pixels; the picture is fitted to those, by
+  // a whole number, so it stays crisp.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(std::string(kGameTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, flags);
@@ -246,6 +270,7 @@ int SdlWindow::Open() {
 }
 
 void SdlWindow::Close() {
+  if (notices_) SDL_DestroyTexture(notices_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -286,6 +311,7 @@ void SdlWindow::Run() {
     while (SDL_PollEvent(&event)) Handle(event);
     TakeHandOver();
     if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
+    if (!(host_.notices().Now(Clock::now()) == shownNotices_)) needsPresent_ = true;
     if (needsUpload_) Upload();
     const bool presentNow = handOver.TakePresentNow();
     if (presentNow || (needsPresent_ && Clock::now() >= lastPresent_ + refresh_)) Present();
@@ -298,6 +324,10 @@ void SdlWindow::Run() {
                       ? 0
                       : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count());
     }
+    if (const auto change = host_.notices().NextChange(Clock::now()); change != Clock::time_point::max())
+      timeoutMs = std::min(
+          timeoutMs, static_cast<int>(std::max<std::int64_t>(
+                         1, std::chrono::ceil<std::chrono::milliseconds>(change - Clock::now()).count())));
     if (timeoutMs > 0) Rest(timeoutMs);
   }
 }
@@ -351,6 +381,7 @@ void SdlWindow::Present() {
   SDL_RenderClear(renderer_);
   const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  PresentNotices(host_.notices().Now(lastPresent_));
   SDL_RenderPresent(renderer_);
   needsPresent_ = false;
   if (!presentedOnce_) {
@@ -358,6 +389,54 @@ void SdlWindow::Present() {
     host_.Trace("shown", "first-frame");  // for measuring the launch
   }
   host_.handOver().Presented(frameSerial_);
+}
+
+void SdlWindow::PresentNotices(const WindowNotices::Showing& showing) {
+  const int scale = std::max(1, picture_.w / kScreenWidth);
+  const int columns = std::max(1, picture_.w / (kGlyphWidth * scale));
+  if (!(showing == shownNotices_) || columns != noticeColumns_) DrawNotices(showing, columns);
+  if (!notices_) return;
+  const int width = columns * kGlyphWidth, height = kNoticeHeight * scale;
+  const int left = picture_.x + (picture_.w - width * scale) / 2;
+  int bottom = picture_.y + picture_.h;
+  const auto line = [&](int row, bool shown) {
+    if (!shown) return;
+    const SDL_Rect from{0, row * kNoticeHeight, width, kNoticeHeight};
+    const SDL_Rect to{left, bottom - height, width * scale, height};
+    SDL_RenderCopy(renderer_, notices_, &from, &to);
+    bottom -= height;
+  };
+  line(kHintRow, showing.hint);  // under the screen that waits, the lowest line
+  line(kNoticeRow, !showing.notice.empty());
+  if (showing.recording) {
+    const int markWidth = (static_cast<int>(kRecordingMark.size()) + 2) * kGlyphWidth;
+    const SDL_Rect from{0, kMarkRow * kNoticeHeight, markWidth, kNoticeHeight};
+    const SDL_Rect to{picture_.x + picture_.w - (markWidth + 4) * scale, picture_.y + 4 * scale,
+                      markWidth * scale, height};
+    SDL_RenderCopy(renderer_, notices_, &from, &to);
+  }
+}
+
+void SdlWindow::DrawNotices(const WindowNotices::Showing& showing, int columns) {
+  const int width = columns * kGlyphWidth;
+  if (columns != noticeColumns_ || !notices_) {
+    if (notices_) SDL_DestroyTexture(notices_);
+    notices_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width,
+                                 kNoticeRows * kNoticeHeight);
+    if (notices_) SDL_SetTextureBlendMode(notices_, SDL_BLENDMODE_BLEND);
+    noticeColumns_ = columns;
+  }
+  shownNotices_ = showing;
+  if (!notices_) return;
+  noticePixels_.assign(static_cast<std::size_t>(width) * kNoticeRows * kNoticeHeight, 0);
+  const auto row = [&](int index) {
+    return std::span(noticePixels_).subspan(static_cast<std::size_t>(index) * width * kNoticeHeight);
+  };
+  const int markWidth = std::min(width, (static_cast<int>(kRecordingMark.size()) + 2) * kGlyphWidth);
+  DrawNoticeLine(kRecordingMark, kNoticeText, kMarkBand, markWidth, width, row(kMarkRow));
+  DrawNoticeLine(showing.notice, kNoticeText, kNoticeBand, width, width, row(kNoticeRow));
+  DrawNoticeLine(kCloseHint, kNoticeText, kNoticeBand, width, width, row(kHintRow));
+  SDL_UpdateTexture(notices_, nullptr, noticePixels_.data(), width * 4);
 }
 
 void SdlWindow::Handle(const SDL_Event& event) {
@@ -447,7 +526,8 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "ri3plus-%Y%m%d-%H%M%S", &local);
   // Two pictures in one second must not overwrite each other.
-  const std::filesystem::path& dir = host_.settings().startDir;
+  const std::filesystem::path& dir = host_.settings().capturesDir;
+  MakeCapturesFolder(dir);
   auto path = dir / (std::string(stamp) + extension);
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + extension);
@@ -457,25 +537,39 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
 void SdlWindow::ToggleAnimation() {
   GifRecorder& recorder = host_.animation();
   if (recorder.running()) {
-    recorder.Stop(host_.Now());  // the recorder prints the path once it is written
+    recorder.Stop(host_.Now());  // the recorder prints the path once it is written, and tells the notices
+    host_.notices().Recording(false);
+    SDL_SetWindowTitle(window_, std::string(kGameTitle).c_str());
     return;
   }
-  recorder.Start(StampedPath(".gif"), host_.Now());
+  std::filesystem::path path;
+  try {
+    path = StampedPath(".gif");
+  } catch (const GameError& e) {
+    ReportLine(e.what());  // no folder to write it into: the run goes on without it
+    return;
+  }
+  recorder.Start(path, host_.Now());
   ReportLine("recording an animated GIF; F9 again ends it");
+  host_.notices().Recording(true);
+  SDL_SetWindowTitle(window_, (std::string(kGameTitle) + " (recording a GIF)").c_str());
   needsUpload_ = true;  // the recording begins with the picture on show
 }
 
 void SdlWindow::SaveScreenshot() {
-  const auto path = StampedPath(".png");
   Compose(composed_);
   try {
+    const auto path = StampedPath(".png");
     WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
+    host_.notices().Notice("Screenshot saved: " + path.string(), Clock::now());
   } catch (const GameError& e) {
     // A screenshot is the player's extra, not the game's: the run goes on.
     ReportLine(e.what());
+    host_.notices().Notice(std::string("Screenshot not saved: ") + e.what(), Clock::now());
   }
+  needsPresent_ = true;
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)

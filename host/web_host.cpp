@@ -28,6 +28,9 @@ EM_ASYNC_JS(void, ri3_rest, (double until, int wakeOnInput),
 EM_JS(void, ri3_started, (void* host), { Module.web.started(host, Module); });
 EM_JS(void, ri3_ended, (int code), { Module.web.ended(code); });
 EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8ToString(path)); });
+// The scenes begun and the files opened: the page names the scene and the grade shown in the canvas's label.
+EM_JS(void, ri3_traced, (const char* event, const char* detail),
+      { Module.web.traced(UTF8ToString(event), UTF8ToString(detail)); });
 EM_JS(void, ri3_offer_picture, (const char* name, const std::uint8_t* rgba, int width, int height), {
   Module.web.offerPicture(UTF8ToString(name), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
@@ -119,6 +122,12 @@ void WebHost::AttachDisplay(const Display& display) {
 
 void WebHost::CheckQuit() const {
   if (quit_) throw QuitRequested{};
+}
+
+void WebHost::Trace(std::string_view event, std::string_view detail) {
+  HostBase::Trace(event, detail);
+  if (event == "begin" || event == "open")
+    ri3_traced(std::string(event).c_str(), std::string(detail).c_str());
 }
 
 void WebHost::FileWritten(const std::filesystem::path& path) {

@@ -53,6 +53,8 @@ class WebHost final : public HostBase {
   std::uint64_t StartClockMicros() const override { return startClock_; }
   // FACE.DAT written: the page keeps it in the browser's storage.
   void FileWritten(const std::filesystem::path& path) override;
+  // Scenes begun and files opened go to the page too, for the canvas's label.
+  void Trace(std::string_view event, std::string_view detail) override;
 
   // --- called by the page while the game rests ---
   // A pointer event in screen coordinates, with all the buttons held after it (bit 0 left, 1 right, 2

@@ -57,11 +57,16 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       pacing_(start_, 16ms),
       back_(std::make_shared<Display>()),
       animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
-  if (settings_.startDir.empty()) {
+  if (settings_.capturesDir.empty()) {
     std::error_code ec;  // a starting folder removed since has no name: the captures then fail, and say so
-    settings_.startDir = std::filesystem::current_path(ec);
+    settings_.capturesDir = std::filesystem::current_path(ec);
   }
   view_ = makeView(*this);
+  // A finished F9 animation is told of in the window, as a screenshot is.
+  animation_.OnAnnounce([this](const std::string& line) {
+    notices_.Notice(line, Clock::now());
+    view_->Wake();
+  });
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   thread_ = std::thread([this] {
@@ -286,6 +291,15 @@ void WindowHost::Publish(Clock::time_point now) {
 }
 
 void WindowHost::HoldStopMessage() {
+  notices_.Hint(true);
+  view_->Wake();
+  struct HintOff {
+    WindowHost& host;
+    ~HintOff() {
+      host.notices_.Hint(false);
+      host.view_->Wake();
+    }
+  } hintOff{*this};
   const auto until = Clock::now() + kStopMessageTime;
   const std::uint64_t seen = handOver_.dismissals();
   for (;;) {

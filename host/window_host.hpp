@@ -25,15 +25,17 @@
 #include "host/host_base.hpp"
 #include "host/pacing.hpp"
 #include "host/window_hand_over.hpp"
+#include "host/window_notices.hpp"
 #include "record/gif_recorder.hpp"
 
 namespace ri3 {
 
 struct WindowSettings {
-  int scale = 0;  // 0: the largest of 1, 2, 3 that fits the desktop
+  int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool fullscreen = false;
-  std::filesystem::path startDir;  // where F12 and F9 write their pictures
-  int gifScale = 1;                // F9's animation at this many times 640x480
+  // Where F12 and F9 write their pictures, made on first use (empty: the current folder).
+  std::filesystem::path capturesDir;
+  int gifScale = 1;  // F9's animation at this many times 640x480
 };
 
 // The window itself, driven by the host from the window's own thread (all but Wake).
@@ -69,12 +71,14 @@ class WindowHost final : public HostBase {
   bool opened() const { return opened_; }
   bool unanswered() const { return unanswered_; }
 
-  // How long a start-up stop's message stays in the window when nobody clicks, presses a key or closes it.
+  // How long what the run ends on (a start-up stop's message, an error report, the farewell) stays in the
+  // window when nobody clicks, presses a key or closes it.
   static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
 
   void AttachDisplay(const Display& display) override;
   // The recorders write what they recorded, and an F9 animation still running is written.
   void Finish() override;
+  // Holds the screen with the hint under it that a click or a key closes it.
   void HoldStopMessage() override;
   void RequestStop(int signal) override;
   std::int32_t ReadTimeOfDay() override;
@@ -97,6 +101,7 @@ class WindowHost final : public HostBase {
   bool DisplayAnswered();
   WindowHandOver& handOver() { return handOver_; }
   GifRecorder& animation() { return animation_; }  // F9's
+  WindowNotices& notices() { return notices_; }    // the window's own lines over the picture
   // The window shows `frame`, with the arrow's tip at (x, y) when `arrow`: the recorders are told.
   void PictureShown(const Display& frame, bool arrow, int x, int y);
   const WindowSettings& settings() const { return settings_; }
@@ -131,8 +136,9 @@ class WindowHost final : public HostBase {
   std::shared_ptr<Display> back_;  // the copy of the screen being made
 
   WindowHandOver handOver_;
-  GifRecorder animation_;  // F9's
+  WindowNotices notices_;
   std::unique_ptr<WindowView> view_;
+  GifRecorder animation_;  // F9's; it tells the notices and the view, so it goes before them
   std::thread thread_;
 };
 

@@ -115,10 +115,12 @@ void GifRecorder::Handle(Item& item) {
         if (ending_ == Ending::kAnnounce) {
           std::printf("%s\n", path_.c_str());
           std::fflush(stdout);
+          if (announce_) announce_("GIF saved: " + path_.string());
         }
       } catch (const std::exception& e) {
         if (ending_ == Ending::kAnnounce) {
           ReportLine(e.what());
+          if (announce_) announce_(std::string("GIF not saved: ") + e.what());
         } else {
           std::lock_guard lock(mutex_);
           if (!failure_) failure_ = std::current_exception();

@@ -1,6 +1,7 @@
 # Packs the data set for the page: OUT/data.bin holds the files one after the other, OUT/data.json names them
-# with their sizes in that order. One request instead of sixty, and a progress line that knows the total.
-#   cmake -DOUT=DIR "-DFILES=a;b;..." -P pack_data.cmake
+# with their sizes in that order, and the sizes of the code files CODE. One request instead of sixty, and a
+# progress line that knows the total of everything the page loads.
+#   cmake -DOUT=DIR "-DFILES=a;b;..." "-DCODE=x;y" -P pack_data.cmake
 list(SORT FILES)
 set(entries "")
 set(total 0)
@@ -17,4 +18,11 @@ if(failed)
   message(FATAL_ERROR "cannot pack the data set into ${OUT}/data.bin")
 endif()
 list(JOIN entries ",\n  " body)
-file(WRITE ${OUT}/data.json "{\"size\": ${total}, \"files\": [\n  ${body}\n]}\n")
+set(code "")
+foreach(path ${CODE})
+  get_filename_component(name ${path} NAME)
+  file(SIZE ${path} size)
+  list(APPEND code "\"${name}\": ${size}")
+endforeach()
+list(JOIN code ", " code)
+file(WRITE ${OUT}/data.json "{\"size\": ${total}, \"code\": {${code}}, \"files\": [\n  ${body}\n]}\n")

@@ -1,79 +1,218 @@
 // The page around the game: loads the code and the data set, runs the game on the canvas, and gives the player
-// fullscreen, screenshots, their own data files, FACE.DAT and another run. No framework; every address is
-// relative, so the page works from any folder of any static server.
+// fullscreen, the choice of crisp or filling pictures, screenshots, their own data files, FACE.DAT and another
+// run. No framework; every address is relative, so the page works from any folder of any static server.
 //
 // For tests and for pages that embed the game, window.ri3plus has:
 //   state()    "loading", "running", "ended" (exitCode() then tells how), or "failed" (the page could not load)
 //   exitCode() the last run's exit status, or null while none has ended
 //   faceDat()  FACE.DAT's text as the game last wrote it (kept across reloads), or null
 //   idle()     true while the game waits for the player with nothing else to do
+//   picture()  the game's 640x480 picture as a PNG data: URL
 //
-// Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script.
+// Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script
+// (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages.
 'use strict';
 
 (() => {
   const WIDTH = 640, HEIGHT = 480;
   const FACE_KEY = 'ri3plus:FACE.DAT';
+  const SCALING_KEY = 'ri3plus:scaling';
   const DATA_DIR = '/data';
+  // As the game's own reader of input scripts: more than this is no script.
+  const SCRIPT_BOUND = 1 << 20;
+  // No reader of the game takes more than this from the start of a data file (a text picture, the largest,
+  // takes 107 KiB): a file is read no further, and the game still sees its whole length.
+  const FILE_BOUND = 128 * 1024;
+  // A whole scale is kept while it fills at least this share of the room; else the picture fills it.
+  const CRISP_FILL = 0.75;
 
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
-  const stage = document.getElementById('stage');
-  const status = document.getElementById('status');
-  const faceLink = document.getElementById('facedat');
-  const againButton = document.getElementById('again');
-  const folderInput = document.getElementById('folder');
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const screenContext = canvas.getContext('2d', { alpha: false });
+  const stage = $('stage');
+  const view = $('view');
+  const progressLine = $('progress');
+  const announcer = $('announce');
+  const panel = $('messages');
+  const messageText = $('message');
+  const builtinButton = $('builtin');
+  const faceButton = $('facedat');
+  const againButton = $('again');
+  const scalingButton = $('scaling');
+  const folderInput = $('folder');
   const params = new URLSearchParams(location.search);
+  const embedded = params.get('embed') === '1';
+
+  // The game's picture at its own size; the canvas shows it enlarged.
+  const picture = document.createElement('canvas');
+  picture.width = WIDTH;
+  picture.height = HEIGHT;
+  const pictureContext = picture.getContext('2d', { alpha: false });
 
   let state = 'loading';
   let exitCode = null;
-  let game = null;         // the running instance: { module, host }
-  let wasmModule = null;   // compiled once, instantiated for every run
-  let builtData = null;    // [{ name, bytes }] of the page's own data set
-  let chosenData = null;   // the player's own files, when chosen
-  let inputScript = null;  // the text of ?input=
+  let game = null;          // the running instance: { module, host, ... }
+  let wasmModule = null;    // compiled once, instantiated for every run
+  let codeReady = false;    // the compiled code and ri3plus.js both there
+  let table = null;         // data.json: the built-in data set's files and the code's sizes
+  let builtData = null;     // [{ name, bytes, size }] of the page's own data set
+  let chosenData = null;    // the player's own files, when chosen
+  let inputScript = null;   // the text of ?input=
   let endedWaiters = [];
-  let faceUrl = null;
 
-  function showStatus(text, isError) {
-    status.textContent = text;
-    status.classList.toggle('error', !!isError);
+  // --- what the page says: a panel of its own for messages, a line for progress, one announcement a stage ---
+  function say(text, { error = false, offerBuiltin = false } = {}) {
+    messageText.textContent = text;
+    panel.classList.toggle('error', error);
+    builtinButton.hidden = !(offerBuiltin && builtData);
+    panel.hidden = false;
+    layout();
+  }
+  function clearMessage() {
+    if (panel.hidden) return;
+    panel.hidden = true;
+    messageText.textContent = '';
+    layout();
+  }
+  $('dismiss').addEventListener('click', clearMessage);
+
+  let announced = '';
+  function announce(stageText) {
+    if (stageText === announced) return;
+    announced = stageText;
+    announcer.textContent = stageText;
   }
 
+  let failure = '';
   function fail(text) {
+    failure = text;
     state = 'failed';
-    showStatus(text, true);
+    progressLine.textContent = '';
+    say(text, { error: true });
   }
 
-  // --- the picture's size: the largest whole scale that fits in device pixels, else the largest 4:3 ---
+  // --- the picture's size and place, in whole device pixels ---
+  // Crisp: the largest whole scale, each game pixel a square of device pixels, when it fills enough of the
+  // room; otherwise (and always with Fit) "sharp": enlarged by whole pixels past the size wanted, then smoothed
+  // down to fill the room, so that no row or column is ever dropped. Below one device pixel a game pixel it is
+  // smoothed. Fullscreen always shows the picture larger than the window did.
+  let scaling = 'crisp';
+  try {
+    if (localStorage.getItem(SCALING_KEY) === 'fit') scaling = 'fit';
+  } catch (e) {
+    // storage turned off: the page's default
+  }
+  let windowScale = 0;  // the scale outside fullscreen, device pixels a game pixel
+  let mode = 'crisp';   // how the picture is drawn: 'crisp', 'sharp' or 'smooth'
+  // Sharp: the picture enlarged by a whole scale past the size shown, then smoothed down to it.
+  const enlarged = document.createElement('canvas');
+  const enlargedContext = enlarged.getContext('2d', { alpha: false });
+
+  // The canvas has a pixel for each device pixel it covers, and the page draws the picture into it: the
+  // browser only copies it, so crisp stays crisp and sharp is the same on every browser.
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    const availableWidth = stage.clientWidth * ratio, availableHeight = stage.clientHeight * ratio;
-    const whole = Math.floor(Math.min(availableWidth / WIDTH, availableHeight / HEIGHT));
-    let width, height;
-    if (whole >= 1) {
-      width = WIDTH * whole;
-      height = HEIGHT * whole;
-    } else if (availableWidth * 3 <= availableHeight * 4) {
-      width = Math.max(availableWidth, 1);
-      height = Math.max(Math.floor(availableWidth * 3 / 4), 1);
-    } else {
-      height = Math.max(availableHeight, 1);
-      width = Math.max(Math.floor(availableHeight * 4 / 3), 1);
+    const room = stage.getBoundingClientRect();
+    const roomWidth = Math.max(Math.floor(room.width * ratio), 1), roomHeight = Math.max(Math.floor(room.height * ratio), 1);
+    const fit = Math.min(roomWidth / WIDTH, roomHeight / HEIGHT);
+    const whole = Math.floor(fit);
+    const full = document.fullscreenElement !== null && document.fullscreenElement !== undefined;
+    let crisp = scaling === 'crisp' && whole >= 1 && whole / fit >= CRISP_FILL;
+    if (crisp && full && whole <= windowScale && fit > windowScale) crisp = false;
+    const width = crisp ? WIDTH * whole : Math.max(Math.floor(WIDTH * fit), 1);
+    const height = crisp ? HEIGHT * whole : Math.max(Math.floor(HEIGHT * fit), 1);
+    if (!full) windowScale = crisp ? whole : fit;
+    mode = crisp ? 'crisp' : fit < 1 ? 'smooth' : 'sharp';
+    if (mode === 'sharp' && enlarged.width !== WIDTH * Math.ceil(fit)) {
+      enlarged.width = WIDTH * Math.ceil(fit);
+      enlarged.height = HEIGHT * Math.ceil(fit);
     }
-    canvas.style.width = width / ratio + 'px';
-    canvas.style.height = height / ratio + 'px';
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    showPicture();
+    // Sized and placed by a transform: layout rounds lengths to 1/64 of a CSS pixel, which at three device
+    // pixels a CSS pixel would lose a column; a transform keeps them exact.
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    canvas.style.transform = `translate(${Math.floor((roomWidth - width) / 2) / ratio}px, ` +
+                             `${Math.floor((roomHeight - height) / 2) / ratio}px) scale(${1 / ratio})`;
+  }
+
+  function showScaling() {
+    scalingButton.textContent = scaling === 'crisp' ? 'Crisp' : 'Fit';
+    scalingButton.setAttribute('aria-label', `Scaling: ${scalingButton.textContent}`);
+  }
+  scalingButton.addEventListener('click', () => {
+    scaling = scaling === 'crisp' ? 'fit' : 'crisp';
+    try {
+      localStorage.setItem(SCALING_KEY, scaling);
+    } catch (e) {
+      // storage turned off: the choice lasts as long as the page
+    }
+    showScaling();
+    layout();
+  });
+  showScaling();
+
+  function showPicture() {
+    let source = picture;
+    if (mode === 'sharp') {
+      enlargedContext.imageSmoothingEnabled = false;
+      enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
+      source = enlarged;
+    }
+    screenContext.imageSmoothingEnabled = mode !== 'crisp';
+    screenContext.imageSmoothingQuality = mode === 'smooth' ? 'high' : 'low';
+    screenContext.drawImage(source, 0, 0, canvas.width, canvas.height);
+  }
+
+  function blackScreen() {
+    pictureContext.fillStyle = '#000';
+    pictureContext.fillRect(0, 0, WIDTH, HEIGHT);
+    showPicture();
+  }
+
+  if (embedded) {
+    document.body.classList.add('embed');
+    $('embed-fullscreen').hidden = false;
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   new ResizeObserver(layout).observe(stage);
   layout();
-
-  function blackScreen() {
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, WIDTH, HEIGHT);
-  }
   blackScreen();
+
+  // --- the canvas's label: the scene shown, and the grade at the result ---
+  const SCENES = {
+    StartupChecks: 'the start-up checks', Fonts: 'the start-up checks', Logo: "the maker's logo", Intro: 'the title',
+    Backdrop: 'the title', FaceShapeBoard: 'the face shape board', SelectionBoard2: 'the hair board',
+    SelectionBoard3: 'the eyes board', SelectionBoard4: 'the nose board', SelectionBoard5: 'the mouth board',
+    SelectionBoard6: 'the extras board', ShadedFace: 'your outline, shaded', Result: 'the result',
+    Farewell: 'the farewell',
+  };
+  let sceneShown = '', gradeShown = '';
+  function sceneWords(name) {
+    return SCENES[name] || name.replace(/([a-z])([A-Z0-9])/g, '$1 $2').toLowerCase();
+  }
+  function showLabel() {
+    let label = "The game's screen";
+    if (sceneShown) label += `: ${sceneWords(sceneShown)}`;
+    if (gradeShown) label += `, grade ${gradeShown}`;
+    canvas.setAttribute('aria-label', label);
+  }
+  function traced(event, detail) {
+    if (event === 'begin') {
+      sceneShown = detail;
+      gradeShown = '';  // the grade is opened once the result has begun
+    } else if (event === 'open') {
+      const grade = /^LV([A-E])\.SPR$/i.exec(detail);
+      if (grade) gradeShown = grade[1].toUpperCase();
+      else return;
+    }
+    showLabel();
+  }
 
   // --- rests of the game: a timer, a message for the last millisecond, or the next input ---
   const yieldChannel = new MessageChannel();
@@ -119,7 +258,8 @@
   function put(pointer) {
     if (!pointer || !game) return;
     const bytes = new Uint8ClampedArray(game.module.HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4);
-    context.putImageData(new ImageData(bytes, WIDTH, HEIGHT), 0, 0);
+    pictureContext.putImageData(new ImageData(bytes, WIDTH, HEIGHT), 0, 0);
+    showPicture();
     if (firstFrameAt === null) {
       firstFrameAt = performance.now();
       if (window.performance && performance.mark) performance.mark('ri3plus-first-frame');
@@ -129,6 +269,13 @@
   function drawFrame() {
     framePending = false;
     if (game && game.host) put(game.module._ri3_web_frame(game.host, 0));
+  }
+
+  function requestFrame() {
+    if (!framePending) {
+      framePending = true;
+      requestAnimationFrame(drawFrame);
+    }
   }
 
   // --- the pointer: mouse, pen and touch alike; a tap is a left click ---
@@ -144,10 +291,7 @@
     const [x, y] = toScreen(event);
     // event.buttons has the mouse driver's bits: 1 left, 2 right, 4 middle; a touching finger is 1.
     game.module._ri3_web_pointer(game.host, x, y, event.buttons & 7);
-    if (!framePending) {
-      framePending = true;
-      requestAnimationFrame(drawFrame);
-    }
+    requestFrame();
     if (wake) wake();
   }
   canvas.addEventListener('pointerdown', (event) => {
@@ -163,9 +307,18 @@
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
   // --- fullscreen and screenshots ---
+  const REFUSED = 'The browser refused fullscreen here. A page that embeds the game must allow it ' +
+                  '(<iframe allow="fullscreen">); or open the game in a tab of its own.';
   function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      return;
+    }
+    if (!document.fullscreenEnabled || !view.requestFullscreen) {
+      say(REFUSED);
+      return;
+    }
+    view.requestFullscreen().catch((error) => say(`${REFUSED}\n(${error.message || error})`));
   }
 
   function stamp(date) {
@@ -186,11 +339,12 @@
   }
 
   function screenshot() {
-    canvas.toBlob((blob) => blob && download(blob, `ri3plus-${stamp(new Date())}.png`), 'image/png');
+    picture.toBlob((blob) => blob && download(blob, `ri3plus-${stamp(new Date())}.png`), 'image/png');
   }
 
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-  document.getElementById('screenshot').addEventListener('click', screenshot);
+  $('fullscreen').addEventListener('click', toggleFullscreen);
+  $('embed-fullscreen').addEventListener('click', toggleFullscreen);
+  $('screenshot').addEventListener('click', screenshot);
   window.addEventListener('keydown', (event) => {
     if (event.key === 'F11') {
       event.preventDefault();
@@ -201,7 +355,7 @@
     }
   });
 
-  // --- FACE.DAT, kept in the browser's storage ---
+  // --- FACE.DAT, kept in the browser's storage, which every tab of the page shares ---
   function storedFaceDat() {
     try {
       return localStorage.getItem(FACE_KEY);
@@ -210,16 +364,33 @@
     }
   }
   let faceDat = storedFaceDat();
-
-  function showFaceLink() {
+  faceButton.hidden = faceDat === null;
+  faceButton.addEventListener('click', () => {
     if (faceDat === null) return;
-    if (faceUrl) URL.revokeObjectURL(faceUrl);
     const bytes = Uint8Array.from(faceDat, (c) => c.charCodeAt(0));
-    faceUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    faceLink.href = faceUrl;
-    faceLink.hidden = false;
+    download(new Blob([bytes], { type: 'application/octet-stream' }), 'FACE.DAT');
+  });
+
+  // The other tabs of the page, to tell the player whose FACE.DAT the storage keeps.
+  const otherTabs = new Set();
+  const tabId = Math.random().toString(36).slice(2);
+  const tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('ri3plus') : null;
+  if (tabs) {
+    tabs.onmessage = ({ data }) => {
+      if (!data || data.from === tabId) return;
+      if (data.kind === 'hello') tabs.postMessage({ kind: 'here', from: tabId });
+      if (data.kind === 'bye') otherTabs.delete(data.from);
+      else otherTabs.add(data.from);
+    };
+    tabs.postMessage({ kind: 'hello', from: tabId });
+    window.addEventListener('pagehide', () => tabs.postMessage({ kind: 'bye', from: tabId }));
   }
-  showFaceLink();
+  window.addEventListener('storage', (event) => {
+    if (event.key !== FACE_KEY) return;
+    faceDat = event.newValue;
+    faceButton.hidden = faceDat === null;
+    if (faceDat !== null) say('Another tab of the game wrote FACE.DAT: the one this tab wrote is replaced.');
+  });
 
   function fileWritten(module, path) {
     const name = path.slice(path.lastIndexOf('/') + 1);
@@ -233,44 +404,44 @@
     }
     let text = '';
     for (const b of bytes) text += String.fromCharCode(b);
+    const replaced = storedFaceDat();
     faceDat = text;
     try {
       localStorage.setItem(FACE_KEY, text);
     } catch (e) {
-      // storage full or turned off: the download link still has it
+      // storage full or turned off: the download button still has it
     }
-    showFaceLink();
+    faceButton.hidden = false;
+    if (otherTabs.size > 0 && replaced !== null && replaced !== text)
+      say('FACE.DAT is kept once for every tab of the game: the one another tab wrote is replaced by this one.');
   }
 
-  // --- loading, with one progress line for the code and the data ---
+  // --- loading, with one progress line over every file: their sizes are in data.json ---
   const progress = { loaded: 0, total: 0 };
   function showProgress() {
-    if (state === 'failed') return;  // the other downloads may still be going
+    if (state !== 'loading') return;
     const percent = progress.total ? Math.min(100, Math.floor(progress.loaded * 100 / progress.total)) : 0;
-    showStatus(`Loading the game… ${percent} %`);
+    progressLine.textContent = `Loading the game… ${percent} %`;
   }
 
-  async function fetchBytes(url, expected) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-    const length = Number(response.headers.get('Content-Length')) || expected || 0;
-    progress.total += length;
-    if (!response.body) {
-      const buffer = new Uint8Array(await response.arrayBuffer());
-      progress.loaded += buffer.length;
-      showProgress();
-      return buffer;
-    }
-    const reader = response.body.getReader();
+  // Reads a response's body, counting each piece as it comes; stops with an error past `bound` bytes.
+  async function readBody(response, { counted = true, bound = Infinity, what } = {}) {
     const chunks = [];
     let size = 0;
+    const reader = response.body.getReader();
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      chunks.push(value);
       size += value.length;
-      progress.loaded += value.length;
-      showProgress();
+      if (size > bound) {
+        reader.cancel().catch(() => {});
+        throw new Error(`${what} is larger than ${bound >= 1 << 20 ? `${bound / (1 << 20)} MiB` : `${bound} bytes`}`);
+      }
+      chunks.push(value);
+      if (counted) {
+        progress.loaded += value.length;
+        showProgress();
+      }
     }
     const bytes = new Uint8Array(size);
     let at = 0;
@@ -281,16 +452,19 @@
     return bytes;
   }
 
+  async function fetchBytes(url) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    return readBody(response, { what: url });
+  }
+
   async function loadData() {
-    const response = await fetch('data.json');
-    if (!response.ok) throw new Error(`data.json: ${response.status} ${response.statusText}`);
-    const table = await response.json();
-    const packed = await fetchBytes('data.bin', table.size);
+    const packed = await fetchBytes('data.bin');
     if (packed.length !== table.size) throw new Error(`data.bin has ${packed.length} bytes, not ${table.size}`);
     const files = [];
     let at = 0;
     for (const entry of table.files) {
-      files.push({ name: entry.name, bytes: packed.subarray(at, at + entry.size) });
+      files.push({ name: entry.name, bytes: packed.subarray(at, at + entry.size), size: entry.size });
       at += entry.size;
     }
     return files;
@@ -306,6 +480,127 @@
     });
   }
 
+  // ?input=: the script at that address, read no further than a script can be. A refused fetch says why.
+  async function fetchInputScript(address) {
+    const url = new URL(address, location.href);
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (error) {
+      let why = 'it could not be fetched';
+      if (url.origin !== location.origin) {
+        // A fetch that does not ask to read the answer tells whether the server is there at all.
+        const reachable = await fetch(url, { mode: 'no-cors' }).then(() => true, () => false);
+        why = reachable ? `its server (${url.origin}) does not let other sites read it (no Access-Control-Allow-Origin)`
+                        : `its server (${url.origin}) could not be reached, or this page's policy does not allow it`;
+      }
+      throw new Error(`the input script ${url.href}: ${why} (${error.message || error})`);
+    }
+    if (!response.ok) throw new Error(`the input script ${address}: ${response.status} ${response.statusText}`);
+    const bytes = await readBody(response, { counted: false, bound: SCRIPT_BOUND, what: `the input script ${url.href}` });
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return text;
+  }
+
+  // --- the player's own folder: only the files the game reads, found by name in any letter case ---
+  function neededNames() {
+    if (table) return new Set(table.files.map((f) => f.name.toUpperCase()));
+    return null;  // the built-in table is not there: every picture, text picture and font file
+  }
+  function isNeeded(name, needed) {
+    const upper = name.toUpperCase();
+    return needed ? needed.has(upper) : /\.(SPR|BSP|FNT)$/.test(upper);
+  }
+
+  // The chosen folder's files, or those of the one folder inside it that holds the game's files.
+  function pickFiles(chosen) {
+    const needed = neededNames();
+    const folders = new Map();  // folder path -> files of the game in it
+    for (const file of chosen) {
+      const path = file.webkitRelativePath || file.name;
+      const folder = path.slice(0, path.lastIndexOf('/') + 1);
+      if (!isNeeded(file.name, needed)) continue;
+      if (!folders.has(folder)) folders.set(folder, []);
+      folders.get(folder).push(file);
+    }
+    let best = null;
+    for (const [folder, files] of folders) {
+      const depth = folder.split('/').length;
+      if (!best || files.length > best.files.length || (files.length === best.files.length && depth < best.depth))
+        best = { folder, files, depth };
+    }
+    if (!best) return null;
+    // Names that differ only in letter case: an exact match wins, as the game's own look-up does.
+    const byName = new Map();
+    for (const file of best.files) {
+      const key = file.name.toUpperCase();
+      const known = byName.get(key);
+      const exact = table && table.files.some((f) => f.name === file.name);
+      if (!known || exact) byName.set(key, file);
+    }
+    return { folder: best.folder.replace(/\/$/, ''), files: [...byName.values()] };
+  }
+
+  async function readChosen(files) {
+    const read = [];
+    for (const file of files) {
+      progressLine.textContent = `Reading ${files.length} files… ${read.length + 1}`;
+      try {
+        const bytes = new Uint8Array(await file.slice(0, Math.min(file.size, FILE_BOUND)).arrayBuffer());
+        read.push({ name: file.name, bytes, size: file.size });
+      } catch (error) {
+        throw new Error(`${file.name} could not be read: ${error.message || error.name || error}. ` +
+                        'It may have been moved or changed since the folder was chosen, or it cannot be read ' +
+                        'at all. Choose the folder again, or use the built-in data.');
+      }
+    }
+    return read;
+  }
+
+  folderInput.addEventListener('change', async () => {
+    const chosen = Array.from(folderInput.files || []);
+    folderInput.value = '';
+    clearMessage();
+    const picked = pickFiles(chosen);
+    if (!picked) {
+      say(chosen.length === 0 ? 'That folder has no files.'
+                              : `That folder has none of the game's data files (${chosen.length} other files).`,
+          { error: true, offerBuiltin: !!chosenData });
+      return;
+    }
+    announce(`Reading ${picked.files.length} files`);
+    const wasLoading = state === 'loading';
+    let files;
+    try {
+      files = await readChosen(picked.files);
+    } catch (error) {
+      if (!wasLoading) progressLine.textContent = '';
+      say(error.message, { error: true, offerBuiltin: true });
+      return;
+    }
+    if (state !== 'loading') progressLine.textContent = '';
+    chosenData = files;
+    if (!codeReady) {
+      if (state === 'failed') {
+        say(`${failure}\nWithout the game's code no data can be played.`, { error: true });
+        return;
+      }
+      say(`${files.length} files read from ${picked.folder}: the game starts on them once its code is loaded.`);
+      return;
+    }
+    await stopGame();
+    start(chosenData);
+  });
+  $('choose').addEventListener('click', () => folderInput.click());
+
+  builtinButton.addEventListener('click', () => {
+    chosenData = null;
+    clearMessage();
+    if (!builtData || !codeReady) return;
+    stopGame().then(() => start(builtData));
+  });
+
   // --- one run ---
   function start(files) {
     blackScreen();
@@ -315,26 +610,33 @@
     state = 'running';
     exitCode = null;
     againButton.hidden = true;
-    showStatus('');
+    progressLine.textContent = '';
+    clearMessage();
+    sceneShown = '';
+    gradeShown = '';
+    showLabel();
+    announce('The game is running');
+    const ownData = files !== builtData;
     const run = { module: null, host: 0, said: [], quit: false };
     const web = {
-      requestFrame() {
-        if (!framePending) {
-          framePending = true;
-          requestAnimationFrame(drawFrame);
-        }
-      },
+      requestFrame,
       drawNow() {
         if (run.host) put(run.module._ri3_web_frame(run.host, 1));
       },
       rest,
+      traced,
       fileWritten: (path) => fileWritten(run.module, path),
       offerPicture(name, rgba, width, height) {
-        const picture = document.createElement('canvas');
-        picture.width = width;
-        picture.height = height;
-        picture.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
-        picture.toBlob((blob) => blob && download(blob, name), 'image/png');
+        // A script's shot lines are the player's downloads only when they asked for them.
+        if (params.get('shots') !== '1' && !window.ri3plusSaveShots) {
+          console.log(`shot ${name}: not saved (add shots=1 to the address to save a script's pictures)`);
+          return;
+        }
+        const shot = document.createElement('canvas');
+        shot.width = width;
+        shot.height = height;
+        shot.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+        shot.toBlob((blob) => blob && download(blob, name), 'image/png');
       },
       started(host, module) {
         run.module = module;  // before the factory's promise resolves: main is already running
@@ -347,12 +649,15 @@
         state = 'ended';
         idle = false;
         againButton.hidden = false;
+        announce('The run has ended');
         // A start-up stop's message stands on the canvas; an error report ends a run in the middle of a
         // picture, so the page says it too.
-        const say = code === 0 ? console.log : code === 1 ? console.warn : console.error;
-        for (const line of run.said) say(line);
+        const sayLine = code === 0 ? console.log : code === 1 ? console.warn : console.error;
+        for (const line of run.said) sayLine(line);
         const report = run.said.filter((l) => l.startsWith('ri3plus: ')).pop();
-        if (code > 1 && report) showStatus(`The run ended: ${report.slice(9)}`, true);
+        if (code > 1 && report) say(`The run ended: ${report.slice(9)}`, { error: true, offerBuiltin: ownData });
+        else if (code === 1 && ownData)
+          say('Your data folder could not be played: the game\'s screen says why.', { offerBuiltin: true });
         const waiters = endedWaiters;
         endedWaiters = [];
         for (const resolve of waiters) resolve();
@@ -369,7 +674,12 @@
       },
       preRun: [(module) => {
         module.FS.mkdir(DATA_DIR);
-        for (const file of files) module.FS.writeFile(`${DATA_DIR}/${file.name}`, file.bytes);
+        for (const file of files) {
+          const path = `${DATA_DIR}/${file.name}`;
+          module.FS.writeFile(path, file.bytes);
+          // A file read only as far as the game reads it still has its whole length.
+          if (file.size > file.bytes.length) module.FS.lookupPath(path).node.usedBytes = file.size;
+        }
         if (inputScript !== null) module.FS.writeFile('/input.txt', inputScript);
       }],
       print: (line) => console.log(line),
@@ -401,56 +711,69 @@
     stopGame().then(() => start(chosenData || builtData));
   });
 
-  folderInput.addEventListener('change', async () => {
-    const chosen = Array.from(folderInput.files || []);
-    // The folder's own files only, not those of folders inside it; names keep their letter case.
-    const files = [];
-    for (const file of chosen) {
-      const path = file.webkitRelativePath || file.name;
-      if (path.split('/').length > 2) continue;
-      files.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
-    }
-    folderInput.value = '';
-    if (files.length === 0) {
-      showStatus('That folder has no files.', true);
-      return;
-    }
-    chosenData = files;
-    await stopGame();
-    start(chosenData);
-  });
-
   window.ri3plus = {
     state: () => state,
     exitCode: () => exitCode,
     faceDat: () => faceDat,
     idle: () => idle && state === 'running',
+    picture: () => picture.toDataURL('image/png'),
   };
+
+  // Offline: after the first visit the page, its code and its data come from the browser's own copy.
+  if ('serviceWorker' in navigator && window.isSecureContext)
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`no offline copy: ${error.message || error}`));
 
   async function main() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
       fail('This browser cannot run WebAssembly, which the game needs.');
       return;
     }
+    announce('Loading the game');
     showProgress();
     try {
-      const [code, data, script] = await Promise.all([
+      const response = await fetch('data.json');
+      if (!response.ok) throw new Error(`data.json: ${response.status} ${response.statusText}`);
+      table = await response.json();
+    } catch (error) {
+      fail(`The game could not be loaded: ${error.message || error}`);
+      return;
+    }
+    const codeSize = (name) => (table.code && table.code[name]) || 0;
+    progress.total = table.size + codeSize('ri3plus.wasm') + codeSize('ri3plus.js');
+    showProgress();
+    const data = loadData();
+    data.catch(() => {});  // looked at below
+    let script = null;
+    try {
+      const [code] = await Promise.all([
         fetchBytes('ri3plus.wasm').then((bytes) => WebAssembly.compile(bytes)),
-        loadData(),
-        params.has('input') ? fetch(params.get('input')).then((r) => {
-          if (!r.ok) throw new Error(`the input script ${params.get('input')}: ${r.status} ${r.statusText}`);
-          return r.text();
-        }) : Promise.resolve(null),
-        loadScript('ri3plus.js'),
+        loadScript('ri3plus.js').then(() => {
+          progress.loaded += codeSize('ri3plus.js');
+          showProgress();
+        }),
+        params.has('input') ? fetchInputScript(params.get('input')).then((text) => { script = text; }) : null,
       ]);
       wasmModule = code;
-      builtData = data;
+      codeReady = true;
       inputScript = script;
     } catch (error) {
       fail(`The game could not be loaded: ${error.message || error}`);
       return;
     }
-    start(builtData);
+    if (chosenData) {
+      start(chosenData);
+      data.then((files) => { builtData = files; }, () => {});
+      return;
+    }
+    try {
+      builtData = await data;
+    } catch (error) {
+      if (chosenData) return;  // chosen while the data came: that run has begun
+      fail(`The game could not be loaded: ${error.message || error}.\n` +
+           'You can still play with your own data files (My data files…).');
+      return;
+    }
+    if (state === 'loading') start(builtData);
   }
   main();
 })();

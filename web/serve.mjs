@@ -1,9 +1,16 @@
-// A tiny static file server for the page, on 127.0.0.1 only. The tests start it on a free port of their own.
+// A small static file server for the page, on 127.0.0.1 only. The tests start it on a free port of their own.
 //   node web/serve.mjs [SITE_DIR] [--port N]     (default: build-web/site, port 8640; 0 picks a free one)
+// What a careful static server does: nothing outside its folder (symbolic links resolved and checked), files
+// streamed, GET and HEAD only, gzip or brotli as the browser accepts, ETag and Last-Modified with 304, byte
+// ranges, nosniff and a Content-Security-Policy the page runs under, bounded connections and idle sockets.
+import { createReadStream } from 'node:fs';
+import { realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { extname, join, resolve, sep } from 'node:path';
+import { pipeline } from 'node:stream';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { brotliCompress, constants as zlibConstants, createGzip, gzip } from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -11,35 +18,247 @@ const TYPES = {
   '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
   '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.ico': 'image/x-icon',
 };
+// Pictures that are compressed already gain nothing; everything else of the page does (data.bin to a tenth).
+const INCOMPRESSIBLE = new Set(['.png', '.ico', '.jpg', '.gif', '.webp', '.gz', '.br', '.zip']);
 
-// Serves `root` on 127.0.0.1:port; resolves to { server, url } once it listens.
-export function serve(root, port = 0) {
-  const base = resolve(root);
-  const server = createServer(async (request, response) => {
-    try {
-      const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-      let file = normalize(join(base, path));
-      if (file !== base && !file.startsWith(base + sep)) throw Object.assign(new Error(), { code: 'ENOENT' });
-      if ((await stat(file)).isDirectory()) file = join(file, 'index.html');
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': TYPES[extname(file).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': body.length,
-        'Cache-Control': 'no-cache',
-      });
-      response.end(request.method === 'HEAD' ? undefined : body);
-    } catch (error) {
-      const missing = error.code === 'ENOENT' || error.code === 'ENOTDIR' || error.code === 'EISDIR';
-      response.writeHead(missing ? 404 : 500, { 'Content-Type': 'text/plain; charset=utf-8' });
-      response.end(missing ? 'not found\n' : 'server error\n');
+// The page's own policy: its scripts and the WebAssembly it compiles, nothing inline; input scripts may come
+// from anywhere (they are read as text), pictures are made in the page.
+export const CONTENT_SECURITY_POLICY = [
+  "default-src 'self'", "script-src 'self' 'wasm-unsafe-eval'", "style-src 'self'", "img-src 'self' data: blob:",
+  'connect-src *', "worker-src 'self'", "manifest-src 'self'", "object-src 'none'", "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+
+const LIMITS = {
+  connections: 64,           // sockets open at once; more wait in the kernel's queue
+  idleMs: 15000,             // a socket with nothing to do is closed
+  headersMs: 10000,          // the whole request head must come within this
+  requestMs: 30000,          // and the whole request
+  compressInMemory: 16 << 20,  // larger files are compressed as they are sent, never kept
+  compressedKept: 64 << 20,    // the compressed copies kept, in bytes
+};
+
+class HttpError extends Error {
+  constructor(status, text) {
+    super(text);
+    this.status = status;
+  }
+}
+
+// The compressed copies of files, by path, encoding, size and time: made once (requests at the same time share
+// the work), kept while they fit in LIMITS.compressedKept.
+const compressedCopies = new Map();
+let compressedBytes = 0;
+const brotli = promisify(brotliCompress), gzipBuffer = promisify(gzip);
+function compressedCopy(file, info, encoding) {
+  const key = `${encoding}:${info.mtimeMs}:${info.size}:${file}`;
+  let copy = compressedCopies.get(key);
+  if (copy) return copy.body;
+  copy = { size: 0, body: null };
+  copy.body = (async () => {
+    const chunks = [];
+    for await (const chunk of createReadStream(file)) chunks.push(chunk);
+    const raw = Buffer.concat(chunks);
+    const body = encoding === 'br'
+      ? await brotli(raw, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 9,
+                                      [zlibConstants.BROTLI_PARAM_SIZE_HINT]: raw.length } })
+      : await gzipBuffer(raw, { level: 9 });
+    copy.size = body.length;
+    compressedBytes += body.length;
+    for (const [oldKey, old] of compressedCopies) {
+      if (compressedBytes <= LIMITS.compressedKept || old === copy) break;
+      compressedCopies.delete(oldKey);
+      compressedBytes -= old.size;
     }
+    return body;
+  })();
+  compressedCopies.set(key, copy);
+  copy.body.catch(() => compressedCopies.delete(key));
+  return copy.body;
+}
+
+// The encoding to send a file of `size` bytes in: brotli, else gzip, as Accept-Encoding allows (q=0 refuses);
+// too big to keep a copy of, gzip made as it goes; else none.
+function chooseEncoding(header, size) {
+  const accepted = new Map();
+  for (const part of (header || '').split(',')) {
+    const [name, ...options] = part.trim().toLowerCase().split(';');
+    const q = options.map((o) => o.trim()).find((o) => o.startsWith('q='));
+    accepted.set(name.trim(), q ? Number(q.slice(2)) : 1);
+  }
+  const allows = (name) => (accepted.get(name) ?? (accepted.get('*') || 0)) > 0;
+  if (size <= LIMITS.compressInMemory && allows('br')) return 'br';
+  if (allows('gzip')) return 'gzip';
+  return null;
+}
+
+// "bytes=a-b", "bytes=a-" or "bytes=-n" of a file of `size` bytes: [start, end] inclusive, null for a form this
+// server does not serve in part (several ranges), or 'unsatisfiable'.
+function parseRange(header, size) {
+  const match = /^bytes=(\d*)-(\d*)$/.exec(header.trim());
+  if (!match || (match[1] === '' && match[2] === '')) return null;
+  let start, end;
+  if (match[1] === '') {
+    const length = Number(match[2]);
+    if (length === 0) return 'unsatisfiable';
+    start = Math.max(size - length, 0);
+    end = size - 1;
+  } else {
+    start = Number(match[1]);
+    end = match[2] === '' ? size - 1 : Math.min(Number(match[2]), size - 1);
+    if (match[2] !== '' && Number(match[2]) < start) return null;
+  }
+  if (start >= size) return 'unsatisfiable';
+  return [start, end];
+}
+
+// The file a request's path names, inside `realBase` once every link is resolved.
+async function locate(realBase, rawUrl) {
+  if (!rawUrl.startsWith('/')) throw new HttpError(400, 'bad request');
+  let path;
+  try {
+    path = decodeURIComponent(new URL(rawUrl, 'http://localhost').pathname);
+  } catch {
+    throw new HttpError(400, 'bad request: malformed path');
+  }
+  if (path.includes('\0') || path.includes('\\')) throw new HttpError(400, 'bad request: malformed path');
+  const inside = (p) => p === realBase || p.startsWith(realBase + sep);
+  let file = resolve(realBase, `.${path}`);
+  if (!inside(file)) throw new HttpError(404, 'not found');
+  try {
+    file = await realpath(file);
+    if (!inside(file)) throw new HttpError(404, 'not found');
+    let info = await stat(file);
+    if (info.isDirectory()) {
+      file = await realpath(join(file, 'index.html'));
+      if (!inside(file)) throw new HttpError(404, 'not found');
+      info = await stat(file);
+    }
+    if (!info.isFile()) throw new HttpError(404, 'not found');
+    return { file, info };
+  } catch (error) {
+    if (error instanceof HttpError) throw error;
+    if (['ENOENT', 'ENOTDIR', 'ELOOP', 'ENAMETOOLONG'].includes(error.code)) throw new HttpError(404, 'not found');
+    if (error.code === 'EACCES') throw new HttpError(403, 'forbidden');
+    throw error;
+  }
+}
+
+function plain(response, status, text, extra = {}) {
+  const body = `${text}\n`;
+  response.writeHead(status, {
+    'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': Buffer.byteLength(body),
+    'X-Content-Type-Options': 'nosniff', ...extra,
   });
+  response.end(body);
+}
+
+async function answer(realBase, request, response) {
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    plain(response, 405, 'method not allowed', { Allow: 'GET, HEAD' });
+    return;
+  }
+  const { file, info } = await locate(realBase, request.url);
+  const head = request.method === 'HEAD';
+  const modified = new Date(Math.floor(info.mtimeMs / 1000) * 1000);
+  const extension = extname(file).toLowerCase();
+  const ranged = request.headers.range !== undefined;
+  const encoding = ranged || INCOMPRESSIBLE.has(extension) || info.size < 256
+    ? null : chooseEncoding(request.headers['accept-encoding'], info.size);
+  // Each encoding of a file is a body of its own, with a tag of its own.
+  const identity = `"${info.size.toString(36)}-${Math.floor(info.mtimeMs).toString(36)}"`;
+  const tag = encoding ? `${identity.slice(0, -1)}-${encoding}"` : identity;
+  const headers = {
+    'Content-Type': TYPES[extension] || 'application/octet-stream',
+    'Cache-Control': 'no-cache',
+    ETag: tag,
+    'Last-Modified': modified.toUTCString(),
+    'Accept-Ranges': 'bytes',
+    Vary: 'Accept-Encoding',
+    'X-Content-Type-Options': 'nosniff',
+    'Content-Security-Policy': CONTENT_SECURITY_POLICY,
+    'Referrer-Policy': 'no-referrer',
+  };
+
+  // Unchanged since the browser's copy: no body.
+  const noneMatch = request.headers['if-none-match'];
+  const since = Date.parse(request.headers['if-modified-since'] || '');
+  if (noneMatch !== undefined ? noneMatch.split(',').some((t) => t.trim().replace(/^W\//, '') === tag || t.trim() === '*')
+                              : !Number.isNaN(since) && modified.getTime() <= since) {
+    response.writeHead(304, headers);
+    response.end();
+    return;
+  }
+
+  const rangeHeader = request.headers.range;
+  const ifRange = request.headers['if-range'];
+  if (ranged && (ifRange === undefined || ifRange === tag || Date.parse(ifRange) >= modified.getTime())) {
+    const range = parseRange(rangeHeader, info.size);
+    if (range === 'unsatisfiable') {
+      plain(response, 416, 'range not satisfiable', { 'Content-Range': `bytes */${info.size}` });
+      return;
+    }
+    if (range) {
+      const [start, end] = range;
+      response.writeHead(206, { ...headers, 'Content-Range': `bytes ${start}-${end}/${info.size}`,
+                                'Content-Length': end - start + 1 });
+      if (head) response.end();
+      else send(response, createReadStream(file, { start, end }));
+      return;
+    }
+  }
+
+  if (encoding && info.size <= LIMITS.compressInMemory) {
+    const body = await compressedCopy(file, info, encoding);
+    response.writeHead(200, { ...headers, 'Content-Encoding': encoding, 'Content-Length': body.length });
+    response.end(head ? undefined : body);
+    return;
+  }
+  if (encoding) {
+    // Too big to keep compressed: gzip as it goes, its length not known beforehand.
+    response.writeHead(200, { ...headers, 'Content-Encoding': encoding });
+    if (head) response.end();
+    else send(response, createReadStream(file), createGzip({ level: 6 }));
+    return;
+  }
+  response.writeHead(200, { ...headers, 'Content-Length': info.size });
+  if (head) response.end();
+  else send(response, createReadStream(file));
+}
+
+// Streams a body; a file that fails half-way ends the connection rather than pretend it is complete.
+function send(response, ...streams) {
+  pipeline(...streams, response, (error) => {
+    if (error) response.destroy();
+  });
+}
+
+// Serves `root` on 127.0.0.1:port; resolves to { server, url } once it listens. `limits` overrides LIMITS's
+// connection figures (the tests' short time-outs).
+export async function serve(root, port = 0, limits = {}) {
+  const realBase = await realpath(resolve(root));
+  const { connections, idleMs, headersMs, requestMs } = { ...LIMITS, ...limits };
+  const server = createServer({ requestTimeout: requestMs, headersTimeout: headersMs },
+                              (request, response) => {
+    answer(realBase, request, response).catch((error) => {
+      if (response.headersSent) {
+        response.destroy();
+        return;
+      }
+      if (error instanceof HttpError) plain(response, error.status, error.message);
+      else plain(response, 500, 'server error');
+    });
+  });
+  server.maxConnections = connections;
+  server.keepAliveTimeout = idleMs;
+  server.setTimeout(idleMs, (socket) => socket.destroy());
   return new Promise((resolvePromise, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {

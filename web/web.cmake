@@ -15,9 +15,12 @@ target_link_options(ri3plus PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
   -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit)
 
-# The page's own files, and the data set packed into one file with its table of contents.
+# The page's own files, the game's icon for the installed page, and the data set packed into one file with its
+# table of contents, which also has the code's sizes (for an honest progress line): so the code comes first.
 file(GLOB RI3_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
-     ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.png ${CMAKE_SOURCE_DIR}/web/*.svg)
+     ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+find_program(RI3_RSVG_CONVERT rsvg-convert REQUIRED)
+set(RI3_ICON_SVG ${CMAKE_SOURCE_DIR}/assets/install/ri3plus.svg)
 file(GLOB RI3_DATA_FILES CONFIGURE_DEPENDS ${RI3_NATIVE_BUILD}/data/*)
 list(FILTER RI3_DATA_FILES EXCLUDE REGEX ".*/FACE\\.DAT$")
 set(RI3_PAGE_STAMP ${CMAKE_BINARY_DIR}/page.stamp)
@@ -26,10 +29,14 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RI3_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${RI3_PAGE_FILES} ${RI3_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_SITE}/demo.txt
-  COMMAND ${CMAKE_COMMAND} -DOUT=${RI3_SITE} "-DFILES=${RI3_DATA_FILES}" -P ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  COMMAND ${CMAKE_COMMAND} -E copy ${RI3_ICON_SVG} ${RI3_SITE}/icon.svg
+  COMMAND ${RI3_RSVG_CONVERT} --width 192 --height 192 --output ${RI3_SITE}/icon-192.png ${RI3_ICON_SVG}
+  COMMAND ${RI3_RSVG_CONVERT} --width 512 --height 512 --output ${RI3_SITE}/icon-512.png ${RI3_ICON_SVG}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${RI3_SITE} "-DFILES=${RI3_DATA_FILES}"
+          "-DCODE=${RI3_SITE}/ri3plus.js;${RI3_SITE}/ri3plus.wasm" -P ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${RI3_PAGE_STAMP}
-  DEPENDS ${RI3_PAGE_FILES} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt
-          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  DEPENDS ${RI3_PAGE_FILES} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_ICON_SVG}
+          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake ri3plus
   COMMENT "Laying out the page in ${RI3_SITE}"
   VERBATIM)
 add_custom_target(page ALL DEPENDS ${RI3_PAGE_STAMP})

@@ -22,25 +22,39 @@ await checks.run(async () => {
   checks.ok(!(await fresh.page.isVisible('#facedat')), 'and offers none for download');
   await fresh.context.close();
 
+  // A first tab whose FACE.DAT is in the storage; then a second tab's run writes its own.
+  const first = await openPage(browser, url);
+  await awaitState(first.page, 'running', 30);
+  await first.page.evaluate(() => localStorage.setItem('ri3plus:FACE.DAT', 'the first tab\'s outline\r\n'));
   const session = await openPage(browser, url, {
     query: '?trace=1&input=scripts/run.txt',
+    context: first.context,
     before: (page) => page.route('**/scripts/run.txt', (route) => route.fulfill({ body: script, contentType: 'text/plain' })),
   });
   await awaitLine(session, /write FACE\.DAT/, 90);
-  await session.page.waitForFunction(() => window.ri3plus.faceDat() !== null, null, { timeout: 10000 });
+  await session.page.waitForFunction(() => window.ri3plus.faceDat() !== null && window.ri3plus.faceDat().length > 40,
+                                     null, { timeout: 10000 });
   checks.equal(await session.page.evaluate(() => window.ri3plus.faceDat()), want, 'the script\'s run wrote the headless run\'s FACE.DAT');
+  await session.page.waitForSelector('#messages', { state: 'visible', timeout: 5000 });
+  checks.ok(/another tab wrote is replaced/.test(await session.page.textContent('#message')),
+            'the second tab says the first one\'s FACE.DAT is replaced', await session.page.textContent('#message'));
+  await first.page.waitForSelector('#messages', { state: 'visible', timeout: 5000 });
+  checks.ok(/Another tab of the game wrote FACE\.DAT/.test(await first.page.textContent('#message')) &&
+            (await first.page.evaluate(() => window.ri3plus.faceDat())) === want,
+            'and the first tab says so too, and has the new one', await first.page.textContent('#message'));
+  await first.page.close();
 
   // A reload without the script: the game has not come to the face shape board yet, the stored file is there.
   await session.page.goto(url);
   await awaitState(session.page, 'running', 30);
   checks.equal(await session.page.evaluate(() => window.ri3plus.faceDat()), want, 'FACE.DAT survives the reload');
-  const offered = await session.page.evaluate(async () => {
-    const link = document.getElementById('facedat');
-    if (link.hidden) return null;
-    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-    return { name: link.download, text: String.fromCharCode(...bytes) };
-  });
+  let offered = null;
+  if (await session.page.isVisible('#facedat')) {
+    const [download] = await Promise.all([session.page.waitForEvent('download', { timeout: 5000 }),
+                                          session.page.click('#facedat')]);
+    offered = { name: download.suggestedFilename(), text: readFileSync(await download.path(), 'latin1') };
+  }
   checks.ok(offered !== null && offered.name === 'FACE.DAT' && offered.text === want,
-            'the page offers that FACE.DAT for download', JSON.stringify(offered && offered.name));
+            'the FACE.DAT button downloads that FACE.DAT', JSON.stringify(offered && offered.name));
   checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
 });

@@ -87,7 +87,7 @@ export async function startBrowser(checks, site) {
   checks.cleanups.push(() => new Promise((done) => server.close(done)));
   const browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
   checks.cleanups.push(() => browser.close());
-  return { browser, url };
+  return { browser, url, server };
 }
 
 // A page of the game with its console collected: `lines` (every console line), `errors` (console errors and
@@ -95,8 +95,8 @@ export async function startBrowser(checks, site) {
 // `before(page)` runs before the page is opened (routes, say).
 export async function openPage(browser, url,
                                { viewport = { width: 1400, height: 1050 }, query = '', before = async () => {},
-                                 hasTouch = false } = {}) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor: 1, hasTouch });
+                                 hasTouch = false, deviceScaleFactor = 1, context: shared = null } = {}) {
+  const context = shared || await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor, hasTouch });
   const page = await context.newPage();
   const session = { context, page, lines: [], errors: [] };
   page.on('console', (message) => {
@@ -126,9 +126,9 @@ export async function awaitState(page, want, seconds) {
                              { timeout: seconds * 1000, polling: 50 });
 }
 
-// The canvas's 640x480 picture as RGBA bytes.
+// The game's 640x480 picture, as the page last showed it, as RGBA bytes.
 export async function canvasPixels(page) {
-  const dataUrl = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  const dataUrl = await page.evaluate(() => window.ri3plus.picture());
   return decodePng(Buffer.from(dataUrl.slice(dataUrl.indexOf(',') + 1), 'base64'));
 }
 

@@ -24,8 +24,8 @@ await checks.run(async () => {
     const session = await openPage(browser, url, { query: c.query || '', before: c.before || (async () => {}) });
     await session.page.waitForFunction(() => window.ri3plus.state() !== 'loading', null, { timeout: 20000 });
     const state = await session.page.evaluate(() => window.ri3plus.state());
-    const text = await session.page.textContent('#status');
-    checks.ok(state === 'failed' && c.message.test(text) && (await session.page.isVisible('#status')),
+    const text = await session.page.textContent('#message');
+    checks.ok(state === 'failed' && c.message.test(text) && (await session.page.isVisible('#messages')),
               `${c.what}: the page says so`, `state ${state}, "${text}"`);
     await session.context.close();
   }

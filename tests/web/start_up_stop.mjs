@@ -75,7 +75,7 @@ await checks.run(async () => {
   const title = screen.findIndex((l) => l.includes('"MIRAVELLO 3 plus"'));
   const words = title < 0 ? '' : screen.slice(title + 1, title + 25).join(' ').replace(/\s+/g, ' ').trim();
   checks.ok(report !== undefined && words.startsWith(report), 'the canvas shows the report on the text screen', words);
-  const shown = await page.textContent('#status');
-  checks.ok(report !== undefined && shown.includes(report.slice(9)) && (await page.isVisible('#status')),
+  const shown = await page.textContent('#message');
+  checks.ok(report !== undefined && shown.includes(report.slice(9)) && (await page.isVisible('#messages')),
             'the page shows the report too', shown);
 });

@@ -1,5 +1,5 @@
 // The page's own controls on a real board: on a touch screen a tap is a left click (the face shape board's
-// widen button takes it); F11 puts the picture in fullscreen at a whole scale and takes it out again; the
+// widen button takes it); F11 puts the picture in fullscreen, filling the screen, and takes it out again; the
 // page's cursor is hidden over the canvas.
 //   node touch_and_keys.mjs --site DIR
 import { Checks, awaitLine, openPage, parseArgs, screenToPage, startBrowser } from './harness.mjs';
@@ -32,8 +32,8 @@ await checks.run(async () => {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { w: r.width, h: r.height, sw: window.innerWidth, sh: window.innerHeight };
   });
-  checks.ok(full.w % 640 === 0 && full.w / 640 === full.h / 480 && full.w <= full.sw && full.h <= full.sh,
-            'in fullscreen the picture is at a whole scale that fits', JSON.stringify(full));
+  checks.ok((Math.abs(full.w - full.sw) <= 1 || Math.abs(full.h - full.sh) <= 1) && full.w <= full.sw && full.h <= full.sh,
+            'in fullscreen the picture fills the screen', JSON.stringify(full));
   await page.keyboard.press('F11');
   await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 })
     .then(() => checks.ok(true, 'F11 again leaves fullscreen'), () => checks.ok(false, 'F11 again leaves fullscreen'));

@@ -55,6 +55,8 @@ await checks.run(async () => {
   await awaitLine(session, /open ANI3\.SPR/, 30);
   const grade = session.lines.find((l) => /open LV[A-E]\.SPR/.test(l));
   checks.equal(grade && grade.match(/open LV[A-E]\.SPR/)[0], wantGrade, 'the grade picture as in the headless run');
+  checks.equal(await page.getAttribute('#screen', 'aria-label'), `The game's screen: the result, grade ${wantGrade[7]}`,
+               'the canvas\'s label names the result and its grade');
   checks.equal(await page.evaluate(() => window.ri3plus.faceDat()), wantFaceDat,
                'FACE.DAT as in the headless run');
 

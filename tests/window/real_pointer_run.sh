@@ -51,8 +51,11 @@ game_window() {  # the game's window, once it shows (empty after 10 s)
   done
 }
 
-(cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data --record rec.txt --animation run.webp \
-  >out.txt 2>err.txt) &
+# A home of its own, whose desktop keeps pictures in ~/Bilder: F9's animation goes to ~/Bilder/RI3+.
+mkdir -p "$work/home/.config"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$work/home/.config/user-dirs.dirs"
+(cd "$work/window" && HOME=$work/home exec env -u XDG_CONFIG_HOME "$ri3plus" --scale 2 --trace --data data \
+  --record rec.txt --animation run.webp >out.txt 2>err.txt) &
 game=$!
 window=$(game_window)
 [ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
@@ -109,9 +112,9 @@ game=
 [ $code -eq 0 ] && echo "ok: the run ended with exit status 0" || fail "exit status $code"
 grep -q 'Thank you for using' "$work/window/out.txt" && echo "ok: the farewell on stdout" || fail "no farewell on stdout"
 
-# The F9 animation: its path on stdout, in the starting folder, a GIF that decodes.
+# The F9 animation: its path on stdout, in the pictures folder's RI3+, a GIF that decodes.
 animation=$(grep -o '/.*/ri3plus-[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\?\.gif$' "$work/window/out.txt" | head -1)
-if [ -n "$animation" ] && [ "$(dirname "$animation")" = "$work/window" ] && info=$("$animation_info" "$animation"); then
+if [ -n "$animation" ] && [ "$(dirname "$animation")" = "$work/home/Bilder/RI3+" ] && info=$("$animation_info" "$animation"); then
   set -- $info
   [ "$2" -ge 2 ] && [ "$4" -ge 350 ] && echo "ok: F9 wrote an animation ($info)" || fail "the F9 animation is too short: $info"
   [ "$8" -ge 2 ] && [ "${10}" -ge 300 ] && echo "ok: no F9 frame under two hundredths, the last held" ||

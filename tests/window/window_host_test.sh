@@ -69,7 +69,7 @@ else
 fi
 kill $silent_pid 2>/dev/null
 
-for tool in xdotool xwininfo; do
+for tool in xdotool xwininfo xprop; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
 done
 
@@ -118,6 +118,9 @@ w1=$(window_of $p1)
 [ -n "$w1" ] || { fail "no window titled 'MIRAVELLO 3 plus'"; exit 1; }
 echo "ok: a window titled 'MIRAVELLO 3 plus'"
 check "window size at scale 2" 1280x960 "$(size_of "$w1")"
+# The dock matches the window to the desktop entry by its class.
+check "WM_CLASS is the desktop id" 'WM_CLASS(STRING) = "io.github.ri3plus.ri3plus", "io.github.ri3plus.ri3plus"' \
+  "$(xprop -id "$w1" WM_CLASS)"
 
 # Every press and release reaches the program, at the 640x480 position under the pointer.
 n=0
@@ -286,10 +289,11 @@ for closed in 1 2; do
   dir=$work/closed$closed
   mkdir "$dir"
   cp -r "$data" "$dir/data"
+  # Its captures go to the pictures folder of a home of its own.
   if [ $closed = 1 ]; then
-    (cd "$dir" && exec "$ri3plus" --scale 1 --trace --data data 2>err.txt >&-) &
+    (cd "$dir" && HOME=$dir exec "$ri3plus" --scale 1 --trace --data data 2>err.txt >&-) &
   else
-    (cd "$dir" && exec "$ri3plus" --scale 1 --trace --data data >out.txt 2>&-) &
+    (cd "$dir" && HOME=$dir exec "$ri3plus" --scale 1 --trace --data data >out.txt 2>&-) &
   fi
   p=$!
   pids+=($p)
@@ -302,8 +306,8 @@ for closed in 1 2; do
   check "descriptor $closed closed: it is /dev/null" /dev/null "$(readlink /proc/$p/fd/$closed)"
   timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
   xdotool key F12
-  for _ in $(seq 100); do ls "$dir"/ri3plus-*.png >/dev/null 2>&1 && break; sleep 0.05; done
-  ls "$dir"/ri3plus-*.png >/dev/null 2>&1 && echo "ok: descriptor $closed closed: F12 writes its screenshot" ||
+  for _ in $(seq 100); do find "$dir" -name 'ri3plus-*.png' | grep -q . && break; sleep 0.05; done
+  find "$dir" -name 'ri3plus-*.png' | grep -q . && echo "ok: descriptor $closed closed: F12 writes its screenshot" ||
     fail "descriptor $closed closed: F12 wrote no screenshot"
   "$xclose" "$w"
   finish $p

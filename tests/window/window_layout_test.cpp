@@ -44,13 +44,18 @@ TEST(WindowLayout, PointerMapsThroughScaleAndLetterboxAndIsClamped) {
     EXPECT_EQ(WindowToScreen(c.picture, c.wx, c.wy), c.expected) << c.wx << "," << c.wy;
 }
 
-TEST(WindowLayout, DefaultScaleIsTheLargestOfOneTwoThreeThatFits) {
+TEST(WindowLayout, DefaultScaleIsTheLargestWholeScaleThatFits) {
   EXPECT_EQ(DefaultScale(1920, 1440), 3);
-  EXPECT_EQ(DefaultScale(3840, 2100), 3);  // never more than 3
+  EXPECT_EQ(DefaultScale(3840, 2120), 4);  // a 4K desktop with a title bar's room taken off
+  EXPECT_EQ(DefaultScale(3840, 1919), 3);  // ... and one whose panel takes a little more
+  EXPECT_EQ(DefaultScale(7680, 4280), 8);  // 8K
+  EXPECT_EQ(DefaultScale(2560, 1440), 3);  // the height decides
+  EXPECT_EQ(DefaultScale(1920, 2400), 3);  // a portrait screen: the width decides
   EXPECT_EQ(DefaultScale(1920, 1400), 2);
   EXPECT_EQ(DefaultScale(1280, 960), 2);
   EXPECT_EQ(DefaultScale(1279, 1000), 1);
   EXPECT_EQ(DefaultScale(600, 400), 1);  // too small even for 1: still 1
+  EXPECT_EQ(DefaultScale(0, 0), 1);
 }
 
 }  // namespace
