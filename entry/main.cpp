@@ -50,9 +50,11 @@ constexpr const char* kShotsFolderGone =
 
 // The starting folder; empty when it has been removed since (or cannot be named).
 fs::path StartingFolder() {
-  std::error_code ec;
-  fs::path start = fs::current_path(ec);
-  return ec ? fs::path() : start;
+  try {
+    return fs::current_path();
+  } catch (const fs::filesystem_error&) {
+    return {};
+  }
 }
 
 // A path of the command line, taken from the starting folder when it is relative.

@@ -117,7 +117,11 @@ void StopSignals::Watch() {
     std::lock_guard lock(mutex_);
     if (!stop_ || stopping_) EndNow(signal);
     stopping_ = true;
-    stop_(signal);
+    try {
+      stop_(signal);
+    } catch (...) {
+      EndNow(signal);  // nothing leaves this thread; a stop that cannot be asked for is one at once
+    }
   }
 }
 

@@ -143,7 +143,9 @@ class SdlWindow final : public WindowView {
   void SaveScreenshot();
   void ToggleAnimation();
   // ri3plus-YYYYMMDD-HHMMSS<extension> in the captures' folder (made when it is not there), not yet taken.
-  std::filesystem::path StampedPath(const char* extension) const;
+  // A name is taken when its capture starts and never again in this run: an F9 animation is written only
+  // when it ends, and a press meanwhile must not pick its name.
+  std::filesystem::path StampedPath(const char* extension);
   ScreenPoint ToScreen(int wx, int wy) const;
   ScreenPoint ArrowAt() const {
     return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_;
@@ -174,6 +176,7 @@ class SdlWindow final : public WindowView {
   SDL_Texture* notices_ = nullptr;  // the lines as last drawn: the mark, the notice, the hint, one row each
   int noticeColumns_ = 0;
   WindowNotices::Showing shownNotices_;
+  CaptureNames captureNames_;
   std::vector<std::uint32_t> noticePixels_;
 };
 
@@ -519,7 +522,7 @@ void SdlWindow::ToggleFullscreen() {
   needsPresent_ = true;
 }
 
-std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
+std::filesystem::path SdlWindow::StampedPath(const char* extension) {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
@@ -528,10 +531,7 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
   // Two pictures in one second must not overwrite each other.
   const std::filesystem::path& dir = host_.settings().capturesDir;
   MakeCapturesFolder(dir);
-  auto path = dir / (std::string(stamp) + extension);
-  for (int n = 2; std::filesystem::exists(path); ++n)
-    path = dir / (std::string(stamp) + "-" + std::to_string(n) + extension);
-  return path;
+  return captureNames_.Take(dir, stamp, extension);
 }
 
 void SdlWindow::ToggleAnimation() {
@@ -545,8 +545,11 @@ void SdlWindow::ToggleAnimation() {
   std::filesystem::path path;
   try {
     path = StampedPath(".gif");
-  } catch (const GameError& e) {
-    ReportLine(e.what());  // no folder to write it into: the run goes on without it
+  } catch (const std::exception& e) {
+    // No folder to write it into: the run goes on without it.
+    ReportLine(e.what());
+    host_.notices().Notice(std::string("GIF not saved: ") + e.what(), Clock::now());
+    needsPresent_ = true;
     return;
   }
   recorder.Start(path, host_.Now());
@@ -564,7 +567,7 @@ void SdlWindow::SaveScreenshot() {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
     host_.notices().Notice("Screenshot saved: " + path.string(), Clock::now());
-  } catch (const GameError& e) {
+  } catch (const std::exception& e) {
     // A screenshot is the player's extra, not the game's: the run goes on.
     ReportLine(e.what());
     host_.notices().Notice(std::string("Screenshot not saved: ") + e.what(), Clock::now());

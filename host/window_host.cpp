@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "core/display.hpp"
@@ -58,8 +59,11 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       back_(std::make_shared<Display>()),
       animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
   if (settings_.capturesDir.empty()) {
-    std::error_code ec;  // a starting folder removed since has no name: the captures then fail, and say so
-    settings_.capturesDir = std::filesystem::current_path(ec);
+    try {
+      settings_.capturesDir = std::filesystem::current_path();
+    } catch (const std::filesystem::filesystem_error&) {
+      // A starting folder removed since has no name: the captures then fail, and say so.
+    }
   }
   view_ = makeView(*this);
   // A finished F9 animation is told of in the window, as a screenshot is.
@@ -70,10 +74,31 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   thread_ = std::thread([this] {
-    const int refreshHz = view_->Open();
+    // No exception leaves this thread: a window that fails ends the run as a closed one does, its files
+    // written.
+    const auto report = [](const char* what) {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        ReportLine(std::string(what) + e.what());
+      } catch (...) {
+        ReportLine(std::string(what) + "unknown failure");
+      }
+    };
+    int refreshHz = 0;
+    try {
+      refreshHz = view_->Open();
+    } catch (...) {
+      report("the window cannot open: ");
+    }
     // Given up on: the run is ending without this window, and the host is left as it is.
     if (!OpenDone(refreshHz)) return;
-    if (refreshHz > 0) view_->Run();
+    try {
+      if (refreshHz > 0) view_->Run();
+    } catch (...) {
+      report("the window failed: ");
+      handOver_.Quit();
+    }
     view_->Close();
   });
   // A display server that takes the connection and never answers would hold the start for ever.

@@ -340,6 +340,51 @@ for sig in HUP INT QUIT TERM USR1 ALRM; do
   fi
 done
 
+# --- F9 pressed fast, then F12 and F9 into a captures folder that cannot be looked into ---
+# Four presses a few milliseconds apart make two animations under two names; with the folder closed (chmod 000)
+# each capture is a report line and the run goes on, its recording written at the end.
+dir=$work/captures
+mkdir -p "$dir/home"
+cp -r "$data" "$dir/data"
+as_player=()
+if [ "$(id -u)" -eq 0 ]; then
+  # Root looks into any folder: the player here is nobody.
+  chmod o+x "$work"
+  chown -R 65534:65534 "$dir"
+  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+(cd "$dir" && HOME=$dir/home exec "${as_player[@]}" "$ri3plus" --scale 1 --trace --data data --record rec.txt \
+  >out.txt 2>err.txt) &
+p=$!
+pids+=($p)
+w=$(window_of $p)
+if [ -n "$w" ] && await "$dir/err.txt" 'begin ' 30; then
+  timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key --delay 3 F9 F9 F9 F9  # 3 ms: closer, SDL takes a press for a key repeat
+  for _ in $(seq 200); do [ "$(grep -c '\.gif$' "$dir/out.txt")" -ge 2 ] && break; sleep 0.05; done
+  check "four fast F9 presses: two animations, each under a name of its own" "2 2" \
+    "$(grep -c '\.gif$' "$dir/out.txt") $(grep '\.gif$' "$dir/out.txt" | sort -u | grep -c .)"
+  check "four fast F9 presses: two GIF files" 2 "$(find "$dir/home" -name 'ri3plus-*.gif' | wc -l)"
+  captures=$(dirname "$(grep -m1 '\.gif$' "$dir/out.txt")")
+  chmod 000 "$captures"
+  xdotool key F12
+  sleep 0.5
+  xdotool key F9
+  sleep 0.5
+  if kill -0 $p 2>/dev/null; then echo "ok: F12 and F9 into a closed folder: the run goes on"
+  else fail "F12 and F9 into a closed folder: the run ended: $(tail -3 "$dir/err.txt")"; fi
+  check "F12 and F9 into a closed folder: a report line each" 2 \
+    "$(grep -c '^ri3plus: Cannot write file: .*: cannot look into its folder: permission denied$' "$dir/err.txt")"
+  chmod 755 "$captures"
+  "$xclose" "$w"
+  finish $p
+  check "captures: closing the window ends the run: exit status" 0 "$?"
+  tail -1 "$dir/rec.txt" 2>/dev/null | grep -q '^# the run ended ' && echo "ok: captures: the recording is written" ||
+    fail "captures: no whole recording"
+else
+  fail "captures: the game shows no window: $(tail -3 "$dir/err.txt")"
+fi
+
 # --- an error report stays in the window as a stop does, on the text screen in the words of stderr ---
 mkdir "$work/report"
 cp -r "$data" "$work/report/data"
