@@ -64,6 +64,7 @@ void RunGame(Game& game) {
   for (const SceneStep& scene : kScenes) {
     if (scene.before) scene.before(game);
     game.host->Trace("begin", scene.name);
+    game.host->SceneBegan(scene.name);
     scene.run(game);
     game.host->Trace("end", scene.name);
     game.host->SceneEnded(scene.name);

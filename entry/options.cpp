@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/sequence.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
 #include "record/animation.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
+#include "record/timed_shots.hpp"
 
 namespace ri3 {
 
@@ -48,24 +50,18 @@ int ParseWhole(const std::string& option, const std::string& v, int low, int hig
   return n;
 }
 
-// SECONDS=NAME.png: program time in microseconds and a plain file name.
-std::pair<std::uint64_t, std::string> ParseShotAt(const std::string& v) {
-  const auto eq = v.find('=');
-  double seconds = -1;
-  if (eq != std::string::npos) {
-    // Digits with at most one point: no sign, exponent, "nan" or "inf".
-    const std::string number = v.substr(0, eq);
-    const bool plain =
-        std::count(number.begin(), number.end(), '.') <= 1 &&
-        std::all_of(number.begin(), number.end(), [](char c) { return IsDigit(c) || c == '.'; }) &&
-        std::any_of(number.begin(), number.end(), IsDigit);
-    if (plain) seconds = std::strtod(number.c_str(), nullptr);
+// SECONDS=NAME.png or SCENE+SECONDS=NAME.png; the scene must be one of the run's.
+TimedShot ParseShotAt(const std::string& text) {
+  const std::optional<TimedShot> shot = ParseTimedShot(text);
+  if (!shot)
+    throw UsageError("--shot-at wants SECONDS=NAME.png or SCENE+SECONDS=NAME.png, not '" + text + "'");
+  if (shot->scene.empty()) return *shot;
+  std::string scenes;
+  for (const SceneStep& scene : SceneSequence()) {
+    if (scene.name == shot->scene) return *shot;
+    scenes += (scenes.empty() ? "" : ", ") + std::string(scene.name);
   }
-  const std::string name = eq == std::string::npos ? "" : v.substr(eq + 1);
-  if (!(seconds >= 0 && seconds <= 86400) || name.size() < 5 || name.substr(name.size() - 4) != ".png" ||
-      name.find('/') != std::string::npos || name[0] == '.')
-    throw UsageError("--shot-at wants SECONDS=NAME.png, not '" + v + "'");
-  return {static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name};
+  throw UsageError("--shot-at: no scene '" + shot->scene + "' (the scenes are " + scenes + ")");
 }
 
 using V = const std::string&;
@@ -91,7 +87,9 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, V v) { o.record.shotsDir = PathValue("--shots", "a folder", v); }},
     {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
      [](Options& o, V) { o.record.sceneShots = true; }},
-    {"--shot-at", "S=NAME.png", "headless: write NAME.png once S seconds of program time have passed",
+    {"--shot-at", "S=NAME.png",
+     "headless: write NAME.png once S seconds of program time have passed; SCENE+S=NAME.png\n"
+     "counts them from the start of that scene (as the trace names it)",
      [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
     {"--trace", "", "trace lines on stderr: t=<seconds> <event> <detail>",
      [](Options& o, V) { o.host.trace = true; }},
@@ -188,7 +186,8 @@ void CheckOutputsApart(const RecordSettings& record) {
   if (record.gifFile) outputs.push_back({"--gif", *record.gifFile});
   if (record.animationFile) outputs.push_back({"--animation", *record.animationFile});
   if (record.shotsDir)
-    for (const auto& [time, name] : record.shotsAt) outputs.push_back({"--shot-at", *record.shotsDir / name});
+    for (const TimedShot& shot : record.shotsAt)
+      outputs.push_back({"--shot-at", *record.shotsDir / shot.name});
   const auto same = [](const fs::path& a, const fs::path& b) {
     std::error_code ec;
     return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec);

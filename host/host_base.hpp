@@ -10,6 +10,7 @@
 
 #include "core/host.hpp"
 #include "host/process_guard.hpp"
+#include "host/shown.hpp"
 #include "record/input_script.hpp"
 #include "record/recorder.hpp"
 
@@ -31,6 +32,7 @@ class HostBase : public Host {
   std::int16_t MouseReset(std::int16_t& buttons) override;
   std::string DetectAdapter() override { return config_.adapter; }
   void Trace(std::string_view event, std::string_view detail) override;
+  void SceneBegan(std::string_view scene) override;
   void SceneEnded(std::string_view scene) override;
 
   // Tells `recorder` what this host reads and shows from now on, until the host is gone (the recorder must
@@ -82,12 +84,6 @@ class HostBase : public Host {
  private:
   bool PicturesWanted() const;
   std::vector<Recorder*> recorders_;
-  struct Shown {
-    std::uint64_t generation = 0;
-    bool arrow = false;
-    std::int16_t x = -1, y = -1;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
   std::optional<Shown> shown_;  // what NoteShown last told of
 };
 

@@ -16,18 +16,9 @@
 #include <optional>
 
 #include "core/host.hpp"
+#include "host/shown.hpp"
 
 namespace ri3 {
-
-// What a picture of the screen shows; a new picture is due when this changes.
-struct Shown {
-  std::uint64_t generation = 0;  // the display's
-  bool graphics = true;
-  bool arrow = false;                     // the mouse driver's arrow
-  std::int16_t arrowX = -1, arrowY = -1;  // where the host draws it (-1: where the window's own pointer is)
-  bool textCursor = false;                // the text screen's cursor, in this phase of its blink
-  friend bool operator==(const Shown&, const Shown&) = default;
-};
 
 class Pacing {
  public:

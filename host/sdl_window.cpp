@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -103,6 +104,26 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
          text.find("Software") != std::string::npos;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Whether a window manager that does full screens (EWMH's _NET_WM_STATE_FULLSCREEN) runs on the display: it
+// names its own window on the root window, and that window is there.
+bool WindowManagerRuns(::Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     data && type == XA_WINDOW && format == 32 && count == 1;
+  const ::Window wm = named ? *reinterpret_cast<::Window*>(data) : 0;
+  if (data) XFree(data);
+  XWindowAttributes attributes{};
+  return wm != 0 && XGetWindowAttributes(display, wm, &attributes) != 0;
+}
+#endif
+
 // Whether the X server can hand OpenGL to a graphics card: direct rendering (DRI2, DRI3) or NVIDIA's own.
 bool ServerRendersOnGraphicsCard(::Display* display) {
   int opcode = 0, event = 0, error = 0;
@@ -114,8 +135,7 @@ bool ServerRendersOnGraphicsCard(::Display* display) {
 // The window, on its own thread: everything SDL.
 class SdlWindow final : public WindowView {
  public:
-  explicit SdlWindow(WindowHost& host)
-      : host_(host), frame_(std::make_shared<Display>()), composed_(kPixels, 0) {}
+  explicit SdlWindow(WindowHost& host) : host_(host), frame_(std::make_shared<Display>()) {}
 
   int Open() override;
   void Run() override;
@@ -140,6 +160,8 @@ class SdlWindow final : public WindowView {
   void DrawNotices(const WindowNotices::Showing& showing, int columns);
   void UpdateLayout();
   void ToggleFullscreen();
+  // Without a window manager to ask, the window covers its display itself, and gives it back as it was.
+  void ToggleOwnFullscreen();
   void SaveScreenshot();
   void ToggleAnimation();
   // ri3plus-YYYYMMDD-HHMMSS<extension> in the captures' folder (made when it is not there), not yet taken.
@@ -164,7 +186,7 @@ class SdlWindow final : public WindowView {
 
   std::shared_ptr<Display> frame_;  // the game's screen as last handed over
   bool textCursor_ = false;
-  std::vector<std::uint32_t> composed_;  // room for what is shown: that picture with the arrow on it
+  std::vector<std::uint32_t> composed_;  // room for what is shown, when it is wanted: the picture and arrow
   std::uint64_t frameSerial_ = 0;
   bool arrow_ = false;
   std::int16_t scriptX_ = -1, scriptY_ = -1;
@@ -172,6 +194,10 @@ class SdlWindow final : public WindowView {
   ScreenPoint shownArrow_{-1, -1};
   bool needsUpload_ = true, needsPresent_ = true;
   bool presentedOnce_ = false;
+
+  ::Display* x11_ = nullptr;  // the X connection, on X11
+  bool ownFullscreen_ = false;
+  SDL_Rect windowed_{};  // where the window was and how large before it covered the display itself
 
   SDL_Texture* notices_ = nullptr;  // the lines as last drawn: the mark, the notice, the hint, one row each
   int noticeColumns_ = 0;
@@ -218,13 +244,13 @@ int SdlWindow::Open() {
   // On a high-DPI display the renderer draws in the display's own pixels; the picture is fitted to those, by
   // a whole number, so it stays crisp.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(std::string(kGameTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, flags);
   if (!window_) return 0;
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   const bool x11 = SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11;
+  if (x11) x11_ = wm.info.x11.display;
   // No vsync: frames are paced here, and the game's waits never depend on them. Without a graphics card's
   // OpenGL to hand (Xvfb, a remote display), SDL's software renderer goes straight to the display server;
   // merely trying OpenGL there would load a software rasteriser and hold up the first frame by 80 ms.
@@ -260,14 +286,13 @@ int SdlWindow::Open() {
     XSetIOErrorExitHandler(wm.info.x11.display, &SdlWindow::ConnectionLost, &host_);
 #endif
   }
-  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
-  SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
-  SDL_StopTextInput();
   SDL_DisplayMode mode{};
   const int displayIndex = std::max(SDL_GetWindowDisplayIndex(window_), 0);
   const int hz =
       SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   refresh_ = std::chrono::duration_cast<Clock::duration>(1s) / hz;
+  // Full screen only once the window is there: without a window manager the window goes full screen itself.
+  if (settings.fullscreen) ToggleFullscreen();
   UpdateLayout();
   return hz;
 }
@@ -311,7 +336,10 @@ void SdlWindow::Run() {
   SDL_Event event;
   WindowHandOver& handOver = host_.handOver();
   while (!handOver.stopping()) {
-    while (SDL_PollEvent(&event)) Handle(event);
+    // The first frame goes out before the window's first events (its mapping, exposure, focus) are read:
+    // handling them first held the first picture up by a few milliseconds.
+    if (presentedOnce_)
+      while (SDL_PollEvent(&event)) Handle(event);
     TakeHandOver();
     if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
     if (!(host_.notices().Now(Clock::now()) == shownNotices_)) needsPresent_ = true;
@@ -374,6 +402,7 @@ void SdlWindow::Upload() {
 }
 
 void SdlWindow::Compose(std::vector<std::uint32_t>& out) const {
+  out.resize(kPixels);
   RenderScreen(*frame_, out, textCursor_);
   if (shownArrow_.x >= 0) DrawArrowCursor(out, shownArrow_.x, shownArrow_.y);
 }
@@ -390,6 +419,10 @@ void SdlWindow::Present() {
   if (!presentedOnce_) {
     presentedOnce_ = true;
     host_.Trace("shown", "first-frame");  // for measuring the launch
+    // What the first picture does not need waits for it: each is a round trip to the display server.
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
+    SDL_StopTextInput();
   }
   host_.handOver().Presented(frameSerial_);
 }
@@ -516,8 +549,37 @@ void SdlWindow::UpdateLayout() {
 }
 
 void SdlWindow::ToggleFullscreen() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL asks the window manager; with none to ask it would take the window for full screen while the window
+  // keeps its size, and draw the picture for the whole display into it.
+  if (ownFullscreen_ || (x11_ && !WindowManagerRuns(x11_))) {
+    ToggleOwnFullscreen();
+    return;
+  }
+#endif
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateLayout();
+  needsPresent_ = true;
+}
+
+void SdlWindow::ToggleOwnFullscreen() {
+  if (ownFullscreen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    ownFullscreen_ = false;
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0) return;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
+    ownFullscreen_ = true;
+  }
   UpdateLayout();
   needsPresent_ = true;
 }

@@ -56,7 +56,6 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       start_(Clock::now()),
       startClock_(LocalClockMicros()),
       pacing_(start_, 16ms),
-      back_(std::make_shared<Display>()),
       animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
   if (settings_.capturesDir.empty()) {
     try {
@@ -277,8 +276,8 @@ void WindowHost::WaitUntil(Clock::time_point deadline) {
   }
 }
 
-ri3::Shown WindowHost::WhatToShow(Clock::time_point now) const {
-  ri3::Shown s;
+Shown WindowHost::WhatToShow(Clock::time_point now) const {
+  Shown s;
   if (!display_) return s;
   s.generation = display_->generation();
   s.graphics = display_->mode() == DisplayMode::Graphics;
@@ -306,9 +305,12 @@ void WindowHost::PublishIfDue(Clock::time_point now) {
 
 void WindowHost::Publish(Clock::time_point now) {
   if (!display_) return;
-  const ri3::Shown s = WhatToShow(now);
+  const Shown s = WhatToShow(now);
   const auto begin = Clock::now();
-  *back_ = *display_;
+  if (back_)
+    *back_ = *display_;
+  else
+    back_ = std::make_shared<Display>(*display_);
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   handOver_.HandOver(back_, {s.textCursor, s.arrow, s.arrowX, s.arrowY}, micros);
   view_->Wake();

@@ -108,7 +108,7 @@ class WindowHost final : public HostBase {
 
  private:
   void CheckQuit() const;
-  ri3::Shown WhatToShow(Clock::time_point now) const;
+  Shown WhatToShow(Clock::time_point now) const;
   // When the next picture may be handed over; Clock::time_point::max() when nothing changed.
   Clock::time_point NextFrameAt(Clock::time_point now) const;
   void Publish(Clock::time_point now);
@@ -133,7 +133,7 @@ class WindowHost final : public HostBase {
   Opening opening_ = Opening::kConnecting;
   int refreshHz_ = 0;
   Pacing pacing_;
-  std::shared_ptr<Display> back_;  // the copy of the screen being made
+  std::shared_ptr<Display> back_;  // the copy of the screen being made (made at the first picture)
 
   WindowHandOver handOver_;
   WindowNotices notices_;

@@ -59,7 +59,7 @@ Outcome Play(const std::string& script, bool skip, const std::vector<std::uint64
   config.script = ParseScript(script);
   ShotSettings shots{tmp.path(), false, {}};
   for (std::size_t i = 0; i < shotTimes.size(); ++i)
-    shots.timed.push_back({shotTimes[i], "at" + std::to_string(i) + ".png"});
+    shots.timed.push_back({"", shotTimes[i], "at" + std::to_string(i) + ".png"});
   ShotRecorder shooter(shots);
   InputRecording recording(tmp.path() / "rec.txt", "test");
   GifRecorder gif(1, GifRecorder::Ending::kThrow);

@@ -1,8 +1,8 @@
 // What a real window shows, pixel by pixel, for the window test:
 //   window_pixels grab WINDOW-ID OUT.png             the window's contents as the X server has them
-//   window_pixels diff WINDOW.png SHOT.png SCALE     against SHOT (640x480) at SCALE, the picture at the
-//                                                    window's corner: "FIRST LAST" of the rows that differ,
-//                                                    or "none"
+//   window_pixels diff WINDOW.png SHOT.png SCALE [X Y]  against SHOT (640x480) at SCALE, the picture's corner
+//                                                    at X, Y (default 0, 0): "FIRST LAST" of the picture's
+//                                                    rows that differ, or "none"
 //   window_pixels blocks WINDOW.png SCALE            how many SCALE x SCALE squares of the picture are not of
 //                                                    one colour (0: every picture pixel a whole square)
 //   window_pixels count WINDOW.png X0 Y0 X1 Y1 RRGGBB  how many pixels of that colour in the rectangle
@@ -60,15 +60,17 @@ int main(int argc, char** argv) {
   const auto at = [&](const ri3::test::RgbImage& image, int x, int y) {
     return image.pixels[static_cast<std::size_t>(y) * image.width + x];
   };
-  if (what == "diff" && argc == 5) {
+  if (what == "diff" && (argc == 5 || argc == 7)) {
     const auto shot = ri3::test::ReadPng(argv[3]);
     const int scale = std::atoi(argv[4]);
-    if (!shot || scale < 1 || window->width < shot->width * scale || window->height < shot->height * scale)
+    const int left = argc == 7 ? std::atoi(argv[5]) : 0, top = argc == 7 ? std::atoi(argv[6]) : 0;
+    if (!shot || scale < 1 || left < 0 || top < 0 || window->width < left + shot->width * scale ||
+        window->height < top + shot->height * scale)
       return Usage();
     int first = -1, last = -1;
     for (int y = 0; y < shot->height * scale; ++y)
       for (int x = 0; x < shot->width * scale; ++x)
-        if (at(*window, x, y) != at(*shot, x / scale, y / scale)) {
+        if (at(*window, left + x, top + y) != at(*shot, x / scale, y / scale)) {
           if (first < 0) first = y;
           last = y;
           break;
