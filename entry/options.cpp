@@ -202,16 +202,17 @@ void CheckOutputsApart(const RecordSettings& record) {
 void LoadInputScript(Options& options) {
   if (!options.inputFile) return;
   HostConfig& config = options.host;
-  // Far more than any script needs; a larger file (or /dev/zero, or a FIFO) is refused without a wait.
-  constexpr std::size_t kMaxScriptBytes = 1 << 20;
+  // What a recording of many hours holds (a state line is about a dozen bytes); a larger file (or /dev/zero,
+  // or a FIFO) is refused without a wait.
+  constexpr std::size_t kMaxScriptBytes = 64 << 20;
   const std::string shown = "the input script " + options.inputFile->string();
   FileData file;
   if (const auto failure =
           ReadOrdinaryFile(std::filesystem::absolute(*options.inputFile), kMaxScriptBytes, file))
     throw RunEnd(kExitUsage, "cannot read " + shown + ": " + failure->reason);
   if (!file.whole())
-    throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 1 MiB, more than a script can be");
-  const std::string text(file.bytes.begin(), file.bytes.end());
+    throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 64 MiB, more than a script can be");
+  const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
   // A recording replays at the time of day it was made, unless --clock says otherwise.
   if (const auto clock = RecordedStartClock(text); clock && !options.clockGiven) {
     config.clockSeconds = static_cast<int>(*clock / 1'000'000);

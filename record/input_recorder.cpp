@@ -11,26 +11,25 @@ namespace {
 constexpr std::string_view kClockWords = "recording, started at ";
 constexpr std::uint64_t kDayMicros = 86'400'000'000;
 
-const char* ButtonName(int bit) {
-  return bit == 1 ? "left" : bit == 2 ? "right" : "middle";
-}
+constexpr std::uint64_t kMaxLineMillis = 86'400'000;
 
 }  // namespace
 
 void InputRecorder::Read(std::uint64_t micros, MouseState state) {
   if (state.buttons == state_.buttons && state.x == state_.x && state.y == state_.y) return;
-  // Whole milliseconds from the start, so rounding never adds up over a long run.
+  // Whole milliseconds from the start, so rounding never adds up over a long run; a day's wait at most a
+  // line, as a script's waits are.
   const std::uint64_t millis = micros / 1000;
-  if (millis > writtenMillis_) {
-    lines_ += "wait " + std::to_string(millis - writtenMillis_) + "\n";
-    writtenMillis_ = millis;
+  while (millis - writtenMillis_ > kMaxLineMillis) {
+    lines_ += "wait " + std::to_string(kMaxLineMillis) + "\n";
+    writtenMillis_ += kMaxLineMillis;
   }
-  if (state.x != state_.x || state.y != state_.y)
-    lines_ += "move " + std::to_string(state.x) + " " + std::to_string(state.y) + "\n";
-  for (const int bit : {1, 2, 4}) {
-    const bool before = (state_.buttons & bit) != 0, now = (state.buttons & bit) != 0;
-    if (before != now) lines_ += std::string(now ? "press " : "release ") + ButtonName(bit) + "\n";
-  }
+  // One line a state the game read: the milliseconds since the line before, where, and the buttons held.
+  lines_ +=
+      std::to_string(millis - writtenMillis_) + " " + std::to_string(state.x) + " " + std::to_string(state.y);
+  if (state.buttons != 0) lines_ += " " + std::to_string(state.buttons);
+  lines_ += "\n";
+  writtenMillis_ = millis;
   state_ = state;
 }
 
@@ -40,7 +39,9 @@ std::string RecordingHeader(std::string_view version, std::uint64_t startClockMi
   std::snprintf(clock, sizeof clock, "%02u:%02u:%02u.%03u", static_cast<unsigned>(ms / 3'600'000),
                 static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
                 static_cast<unsigned>(ms % 1000));
-  return "# ri3plus " + std::string(version) + " " + std::string(kClockWords) + clock + "\n";
+  return "# ri3plus " + std::string(version) + " " + std::string(kClockWords) + clock + "\n" +
+         "# each line: the milliseconds since the line before, X, Y and the buttons held (1 left, 2 right, 4 "
+         "middle)\n";
 }
 
 std::string InputRecorder::Script(std::string_view version, std::uint64_t startClockMicros,

@@ -58,7 +58,7 @@ done <<EOF
 FIFO $work/fifo ^ri3plus: cannot read the input script .*fifo: not an ordinary file \(a FIFO\)$
 folder $work/folder ^ri3plus: cannot read the input script .*folder: not an ordinary file \(a folder\)$
 /dev/zero /dev/zero ^ri3plus: cannot read the input script /dev/zero: not an ordinary file \(a character device\)$
-64GB $work/huge.txt ^ri3plus: cannot read the input script .*huge.txt: larger than 1 MiB
+64GB $work/huge.txt ^ri3plus: cannot read the input script .*huge.txt: larger than 64 MiB
 /proc $work/status.txt ^ri3plus: cannot read the input script .*status.txt: not an ordinary file \(it holds more
 missing $work/none.txt ^ri3plus: cannot read the input script .*none.txt: no such file or folder$
 EOF
