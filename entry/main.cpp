@@ -103,6 +103,7 @@ Surroundings LookAround(const fs::path& start, const Options& options) {
   around.program = fs::read_symlink("/proc/self/exe", ec);  // empty where there is no such link
   if (const char* xdg = std::getenv("XDG_DATA_HOME")) around.xdgDataHome = xdg;
   if (const char* home = std::getenv("HOME")) around.home = home;
+  around.package = PackageDataFolder();
   return around;
 }
 

@@ -28,7 +28,7 @@ class Pacing {
 
   // The text cursor's blink: on for this long, then off for as long.
   static constexpr Clock::duration kBlink = std::chrono::milliseconds(267);
-  // The polls after a read that told something new that read at once: a board tests up to four hot spots
+  // How many polls after a read that told something new read at once: a board tests up to four hot spots
   // after a press, one read each.
   static constexpr int kQuickPolls = 4;
   // For this long after the mouse reads last saw something new, a poll that sees nothing rests at most
@@ -53,7 +53,6 @@ class Pacing {
   TimePoint NextBlink(TimePoint now) const;
   // Nothing types on the text screen any more: the cursor stays off and no picture is due for it.
   void StopBlinking() { blinking_ = false; }
-  bool blinking() const { return blinking_; }
 
   // --- pictures ---
   // When the next picture is due, `showing` being what one made at `now` would show (its text cursor as

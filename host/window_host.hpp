@@ -10,8 +10,9 @@
 // host/sdl_window.hpp). The threads meet in the WindowHandOver (host/window_hand_over.hpp), through which the
 // pictures, the pointer, its buttons (kept in a ButtonQueue, so no click is lost between two polls), a quit
 // and a dismissal pass. Besides it the window's thread tells the run's recorders and F9's GifRecorder of each
-// picture it shows (PictureShown; a recorder that wants pictures guards itself), and reads only what stays
-// as it was at the start: the settings, the clock's start, whether to trace.
+// picture it shows (PictureShown; a recorder that wants pictures guards itself), reads the window's own lines
+// (WindowNotices, which guards itself too), and otherwise only what stays as it was at the start: the
+// settings, the clock's start, whether to trace.
 
 #include <chrono>
 #include <condition_variable>

@@ -47,6 +47,11 @@ std::string NoticeText(std::string_view text, std::size_t columns) {
     }
   }
   if (shown.size() <= columns) return shown;
+  // "Screenshot saved: PATH": the words stay, the path gives way at its start.
+  const std::size_t label = shown.find(": ");
+  const std::size_t kept = label == std::string::npos ? 0 : label + 2;
+  if (kept + 3 < columns)
+    return shown.substr(0, kept) + "..." + shown.substr(shown.size() - (columns - kept - 3));
   if (columns <= 3) return std::string(columns, '.');
   return "..." + shown.substr(shown.size() - (columns - 3));
 }

@@ -46,8 +46,8 @@ class WindowNotices {
 };
 
 // `text` as the glyphs can show it in at most `columns` characters: ASCII as it is, every other character
-// (UTF-8 in a path) and control character '?'. Too long, its start gives way to "..." (a path's end names
-// the file).
+// (UTF-8 in a path) and control character '?'. Too long, what follows its first ": " gives way at its start
+// to "..." (a path's end names the file), or, with no room for that, the whole text's start.
 std::string NoticeText(std::string_view text, std::size_t columns);
 
 // The height of a line: a glyph and two pixels above and below it.

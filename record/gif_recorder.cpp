@@ -1,6 +1,7 @@
 #include "record/gif_recorder.hpp"
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -116,7 +117,7 @@ void GifRecorder::Handle(Item& item) {
       if (!gif_) break;
       const auto gif = std::move(gif_);  // this animation ends here, written or not
       const std::vector<std::uint8_t> bytes = gif->Finish(item.micros);
-      WriteWholeFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      WriteOutputFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
       if (ending_ == Ending::kAnnounce) {
         std::printf("%s\n", path_.c_str());
         std::fflush(stdout);
@@ -128,14 +129,18 @@ void GifRecorder::Handle(Item& item) {
 }
 
 void GifRecorder::Failed(std::exception_ptr failure) {
+  std::string what = "the animation could not be made";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    const OutOfMemory report("while making the animation " + path_.string());
+    what = report.what();
+    failure = std::make_exception_ptr(report);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
   if (ending_ == Ending::kAnnounce) {
-    std::string what = "the animation could not be made";
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
     ReportLine(what);
     if (announce_) announce_("GIF not saved: " + what);
   } else {

@@ -83,7 +83,8 @@ std::vector<ScriptLine> ParseScript(std::string_view text) {
     ScriptLine line;
     line.lineNumber = number;
     const std::string cmd(words[0]);
-    auto bad = [&](const std::string& why) -> ScriptError { return ScriptError(number, why); };
+    // What the line quotes is shown whole, a NUL or control byte in it included.
+    auto bad = [&](const std::string& why) -> ScriptError { return ScriptError(number, Printable(why)); };
     // `what`: the complaint, when not "'CMD' wants X Y".
     auto coordinates = [&](std::size_t at, const char* what = nullptr) {
       long long x = 0, y = 0;

@@ -40,6 +40,16 @@ await_geometry() {  # await_geometry WINDOW WANT: until the window has it (5 s a
   sleep 0.3  # the picture drawn at that size
   geometry "$1"
 }
+settle() {  # settle WINDOW: until two looks a moment apart see the same (the arrow has come to rest)
+  "$pixels" grab "$1" "$work/settle-a.png"
+  for _ in $(seq 30); do
+    sleep 0.2
+    "$pixels" grab "$1" "$work/settle-b.png"
+    [ "$("$pixels" diff "$work/settle-a.png" "$work/settle-b.png" 1)" = none ] && return 0
+    mv "$work/settle-b.png" "$work/settle-a.png"
+  done
+  fail "the window does not come to rest"
+}
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 
 run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
@@ -60,7 +70,7 @@ run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
   before=$(geometry "$w")
   xdotool mousemove --window "$w" 100 100
   timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
-  sleep 0.2
+  settle "$w"
   xdotool key F12
   await "$dir/out.txt" '\.png$' || { fail "$label: F12 printed no path"; return; }
   local shot
@@ -75,7 +85,7 @@ run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
     check "$label, $key: the window covers the display" "0,0 ${screen_w}x$screen_h" \
       "$(await_geometry "$w" "0,0 ${screen_w}x$screen_h")"
     xdotool mousemove $((left + 100 * scale)) $((top + 100 * scale))
-    sleep 0.3
+    settle "$w"
     "$pixels" grab "$w" "$dir/full.png"
     check "$label, $key: the picture at ${scale}x, centred, as the screenshot" none \
       "$("$pixels" diff "$dir/full.png" "$shot" $scale $left $top)"
@@ -88,7 +98,7 @@ run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
     xdotool key $key
     check "$label, $key again: the window back as it was" "$before" "$(await_geometry "$w" "$before")"
     xdotool mousemove --window "$w" 100 100
-    sleep 0.3
+    settle "$w"
     "$pixels" grab "$w" "$dir/back.png"
     check "$label, $key again: the picture at 1x again" none "$("$pixels" diff "$dir/back.png" "$shot" 1)"
   done

@@ -55,6 +55,18 @@ within() {  # within WHAT "FIRST LAST" LOW HIGH: the differing rows are some, al
   fi
 }
 
+settle() {  # settle WINDOW WHAT: until two looks a moment apart see the same (the arrow has come to rest)
+  local a b
+  a=$(grab "$1" settle-a)
+  for _ in $(seq 30); do
+    sleep 0.2
+    b=$(grab "$1" settle-b)
+    [ "$("$pixels" diff "$a" "$b" 1)" = none ] && return 0
+    mv "$b" "$a"
+  done
+  fail "$2: the window does not come to rest"
+}
+
 # --- F12 and F9 over a test card, at scale 1 and 2 (3 is larger than the private display) ---
 for scale in 1 2; do
   run=$work/probe$scale
@@ -68,7 +80,7 @@ for scale in 1 2; do
   height=$((480 * scale)) band=$((20 * scale))
   xdotool mousemove --window "$w" 100 100
   timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
-  sleep 0.3
+  settle "$w" "scale $scale"
   xdotool key F12
   await "$run/out.txt" '\.png$' || { fail "scale $scale: F12 printed no path"; continue; }
   shot=$(grep '\.png$' "$run/out.txt" | head -1)
