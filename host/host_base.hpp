@@ -38,7 +38,10 @@ class HostBase : public Host {
   // Tells `recorder` what this host reads and shows from now on, until the host is gone (the recorder must
   // outlive it). Only before the run starts: a host that shows pictures on a thread of its own reads the
   // list from there.
-  void Observe(Recorder& recorder) { recorders_.push_back(&recorder); }
+  void Observe(Recorder& recorder) {
+    recorders_.push_back(&recorder);
+    recorder.RunStarts(StartClockMicros());
+  }
 
   // Program time in microseconds since the run began; reading it costs nothing.
   virtual std::uint64_t Now() const = 0;

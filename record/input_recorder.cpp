@@ -44,13 +44,17 @@ std::string RecordingHeader(std::string_view version, std::uint64_t startClockMi
          "middle)\n";
 }
 
-std::string InputRecorder::Script(std::string_view version, std::uint64_t startClockMicros,
-                                  std::uint64_t endMicros) const {
+std::string RecordingEnd(std::uint64_t endMicros) {
   char end[64];
   std::snprintf(end, sizeof end, "# the run ended %llu.%03llu s after its start\n",
                 static_cast<unsigned long long>(endMicros / 1'000'000),
                 static_cast<unsigned long long>(endMicros / 1000 % 1000));
-  return RecordingHeader(version, startClockMicros) + lines_ + end;
+  return end;
+}
+
+std::string InputRecorder::Script(std::string_view version, std::uint64_t startClockMicros,
+                                  std::uint64_t endMicros) const {
+  return RecordingHeader(version, startClockMicros) + lines_ + RecordingEnd(endMicros);
 }
 
 std::optional<std::uint64_t> RecordedStartClock(std::string_view script) {
@@ -78,8 +82,47 @@ std::optional<std::uint64_t> RecordedStartClock(std::string_view script) {
   return ((fields[0] * 3600 + fields[1] * 60 + fields[2]) * 1000 + fields[3]) * 1000;
 }
 
+namespace {
+
+// What the recording holds before it goes to its file.
+constexpr std::size_t kFlushBytes = 64 << 10;
+
+}  // namespace
+
+void InputRecording::RunStarts(std::uint64_t startClockMicros) {
+  if (file_ || failure_) return;
+  try {
+    file_.emplace(path_);
+    file_->Write(RecordingHeader(version_, startClockMicros));
+  } catch (...) {
+    failure_ = std::current_exception();
+    file_.reset();
+  }
+}
+
+void InputRecording::MouseRead(std::uint64_t micros, MouseState state) {
+  recorder_.Read(micros, state);
+  if (recorder_.pendingBytes() >= kFlushBytes) Flush();
+}
+
+void InputRecording::Flush() {
+  const std::string lines = recorder_.TakeLines();
+  if (!file_) return;
+  try {
+    file_->Write(lines);
+  } catch (...) {
+    failure_ = std::current_exception();
+    file_.reset();  // the copy goes, the old file stays
+  }
+}
+
 void InputRecording::Finish(std::uint64_t micros, std::uint64_t startClockMicros) {
-  WriteOutputFile(path_, recorder_.Script(version_, startClockMicros, micros));
+  RunStarts(startClockMicros);  // a recorder no host was given
+  Flush();
+  if (failure_) std::rethrow_exception(failure_);
+  file_->Write(RecordingEnd(micros));
+  file_->Commit();
+  file_.reset();
 }
 
 }  // namespace ri3

@@ -17,6 +17,9 @@ class Recorder {
  public:
   virtual ~Recorder() = default;
 
+  // The run starts at the time of day `startClockMicros` (microseconds since midnight): told once, when the
+  // host is given the recorder.
+  virtual void RunStarts(std::uint64_t /*startClockMicros*/) {}
   // The game read the mouse at program time `micros` and was given `state`.
   virtual void MouseRead(std::uint64_t /*micros*/, MouseState /*state*/) {}
   // The scene named `scene` begins at program time `micros`.

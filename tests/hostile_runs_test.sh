@@ -131,6 +131,22 @@ for sig in TERM HUP INT QUIT USR1 ALRM; do
     ok "headless SIG$sig: one line says so, the trace ends with exit $want" ||
     fail "headless SIG$sig: $(grep '^ri3plus\| exit ' "$work/err.txt")"
 done
+# The recording goes to its file as the run goes: through a FIFO, its first lines come before the run ends.
+rm -f "$work/rec-fifo" && mkfifo "$work/rec-fifo"
+cat "$work/rec-fifo" >"$work/rec-streamed.txt" &
+reader=$!
+"$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" --record "$work/rec-fifo" \
+  >/dev/null 2>"$work/err.txt" </dev/null &
+p=$!
+for _ in $(seq 200); do grep -q 'begin FaceShapeBoard' "$work/err.txt" && break; sleep 0.05; done
+head -1 "$work/rec-streamed.txt" | grep -q '^# ri3plus .* recording, started at ' &&
+  ok "--record into a FIFO: the recording comes while the run goes on" ||
+  fail "--record into a FIFO: nothing came while the run went on"
+kill -TERM $p
+wait $p
+wait $reader
+tail -1 "$work/rec-streamed.txt" | grep -q '^# the run ended ' && ok "--record into a FIFO: the recording ends whole" ||
+  fail "--record into a FIFO: the recording ends with '$(tail -1 "$work/rec-streamed.txt")'"
 # Past `ulimit -f` a write fails with its reason; the process is not killed by SIGXFSZ.
 data=$(fresh data)
 start=$(date +%s%N)
