@@ -7,11 +7,12 @@
 # F9 on the first board and again on the second writes an animated GIF; the whole run is written as a WebP
 # too, ending on the farewell. A second run, recorded and closed on the face shape board, leaves a recording
 # the script reader takes.
-#   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT XCLOSE ANIMATION_INFO
+#   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT XCLOSE ANIMATION_INFO WINDOW_PIXELS
 # Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
 # Exit 0: passed; 1: failed; 77: skipped (no display).
 set -u
 ri3plus=$(realpath "$1") data=$(realpath "$2") script=$(realpath "$3") xclose=$(realpath "$4") animation_info=$(realpath "$5")
+pixels=$(realpath "$6")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -99,6 +100,10 @@ await 'begin Farewell' 40 || fail "a real click did not end the result animation
 await 'end Farewell' 10 || fail "the farewell did not end"
 sleep 1
 kill -0 "$game" 2>/dev/null && echo "ok: the farewell stays in the window" || fail "the window closed after the farewell"
+# The hint under it, on the window's lowest band (the text screen's last rows are empty there).
+"$pixels" grab "$window" "$work/farewell.png"
+[ "$("$pixels" count "$work/farewell.png" 0 920 1280 960 ffffff)" -gt 100 ] &&
+  echo "ok: the farewell's hint under it" || fail "no hint under the farewell"
 timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key shift
 sleep 0.5
