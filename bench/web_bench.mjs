@@ -11,7 +11,9 @@ import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
-import { Checks, awaitLine, openPage, parseArgs, SOURCE_DIR, startBrowser, tempDir } from '../tests/web/harness.mjs';
+import {
+  Checks, awaitLine, openPage, parseArgs, screenToPage, SOURCE_DIR, startBrowser, tempDir,
+} from '../tests/web/harness.mjs';
 
 const args = parseArgs();
 const runs = Number(args.runs || 3);
@@ -149,17 +151,25 @@ await checks.run(async () => {
     floorCpu = await cpuShareOver(session.page, 10);
     await session.context.close();
   }
-  // The result animation, visible: the script's boards, then no click to end it.
+  // The result animation, visible, as a player sees it: the boards accepted by real clicks (a script would
+  // have the game look at its clock every millisecond), then no click to end it.
   let animationCpu = null;
   {
-    const toResult = script.split('\n').filter((l) => !/^click 320 240/.test(l)).join('\n') + '\nwait 600000\n';
-    const session = await openPage(browser, url, {
-      query: '?trace=1&input=result.txt',
-      before: (page) => page.route('**/result.txt', (route) => route.fulfill({ body: toResult })),
-    });
+    const session = await openPage(browser, url, { query: '?trace=1' });
+    const { page } = session;
+    const clicks = script.split('\n').filter((l) => /^click /.test(l)).map((l) => l.split(/\s+/).slice(1, 3).map(Number));
+    for (const [x, y] of clicks.slice(0, -1)) {
+      await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 60000, polling: 20 });
+      const at = await screenToPage(page, x, y);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.down();
+      await page.waitForTimeout(60);
+      await page.mouse.up();
+      await page.waitForTimeout(300);
+    }
     await awaitLine(session, / open ANI3\.SPR$/, 120);
-    await session.page.waitForTimeout(500);
-    animationCpu = await cpuShareOver(session.page, 5);
+    await page.waitForTimeout(500);
+    animationCpu = await cpuShareOver(page, 5);
     await session.context.close();
   }
 
