@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
+#include <string>
 
 #include "app/startup_checks.hpp"
+#include "core/errors.hpp"
 #include "core/game.hpp"
 #include "gfx/palette.hpp"
 #include "scenes/board_backdrop.hpp"
@@ -60,14 +63,21 @@ void BlankColourRegisters(Game& game) {
   for (int index = 0; index < 16; ++index) WriteColourRegister(game, index, 0, 0, 0);
 }
 
-void RunGame(Game& game) {
-  for (const SceneStep& scene : kScenes) {
+void RunScene(Game& game, const SceneStep& scene) {
+  try {
     if (scene.before) scene.before(game);
     game.host->Trace("begin", scene.name);
+    game.host->SceneBegan(scene.name);
     scene.run(game);
     game.host->Trace("end", scene.name);
     game.host->SceneEnded(scene.name);
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory("in the scene " + std::string(scene.name));
   }
+}
+
+void RunGame(Game& game) {
+  for (const SceneStep& scene : kScenes) RunScene(game, scene);
 }
 
 }  // namespace ri3

@@ -25,8 +25,12 @@ std::span<const SceneStep> SceneSequence();
 // Every colour register to black; the palette records are left alone.
 void BlankColourRegisters(Game& game);
 
-// Runs the whole sequence on a zero-filled Game whose host is set: each scene between its "begin" and "end"
-// trace lines, and then the host's SceneEnded.
+// Runs one scene of the sequence: its `before`, then the scene between its "begin" trace line and the host's
+// SceneBegan, and its "end" line and the host's SceneEnded. Memory running out in it is an error report
+// naming the scene.
+void RunScene(Game& game, const SceneStep& scene);
+
+// Runs the whole sequence on a zero-filled Game whose host is set, scene by scene.
 void RunGame(Game& game);
 
 }  // namespace ri3

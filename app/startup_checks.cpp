@@ -63,8 +63,7 @@ void RunStartupChecks(Game& game) {
 
   if (std::string missing; !CheckRequiredFiles(game, kRequiredFiles, &missing)) {
     std::string message = missing + " not found.";
-    if (const auto kind = NonOrdinaryEntry(game.folders.data, missing))
-      message += " (It is " + *kind + ", not an ordinary file.)";
+    if (const auto why = WhyNotFound(game.folders.data, missing)) message += " (" + *why + ")";
     Stop(message);
   }
   PrintAt(game, 3, "All files existed.");

@@ -1,7 +1,8 @@
-// The window host's figures: one frame into the window's texture; the CPU the game takes while a board waits
-// for a click; the shaded face scene's length in the window against its nominal 4.160 s (64 + 64 fade steps
-// of 30 ms, 8 frames of 40 ms). They need a display: scripts/with-xvfb.sh starts Xvfb; without one they are
-// skipped.
+// The window host's figures: one frame into the window's texture; the CPU the game takes and how often it
+// wakes while a board waits for a click; its launch to the first frame; the shaded face scene's length in the
+// window against its nominal 4.160 s (64 + 64 fade steps of 30 ms, 8 frames of 40 ms). The wake-ups and the
+// launch are measured beside a floor of their own in the same run, a bare SDL program (bench/sdl_floor.cpp).
+// They need a display: scripts/with-xvfb.sh starts Xvfb; without one they are skipped.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -149,6 +150,19 @@ class Child {
     return process_.AwaitErrLine(text, timeout);
   }
 
+  // How often the process's threads went to sleep so far (their voluntary context switches): over a stretch
+  // where every thread sleeps between wake-ups, the number of wake-ups.
+  std::uint64_t Sleeps() const {
+    std::uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(process_.pid()) + "/task", ec)) {
+      std::ifstream in(task.path() / "status");
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stoull(line.substr(24));
+    }
+    return total;
+  }
+
   // CPU time of every thread of the process so far, in nanoseconds.
   std::uint64_t CpuNanos() const {
     std::uint64_t total = 0;
@@ -226,17 +240,71 @@ BENCHMARK(BM_WindowIdleCpuWhileBoardWaits)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// Wake-ups per second over `span`, from `settle` after `ready` comes on stderr; -1 when it never comes.
+double WakeupsPerSecond(Child& child, const std::string& ready, std::chrono::seconds settle,
+                        std::chrono::seconds span) {
+  if (child.AwaitLine(ready, 120s).empty()) return -1;
+  std::this_thread::sleep_for(settle);
+  const std::uint64_t before = child.Sleeps();
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(span);
+  const std::uint64_t after = child.Sleeps();
+  return static_cast<double>(after - before) /
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The same board with the pointer still: how often the program wakes, against a bare SDL program waiting in
+// SDL_WaitEvent (bench/sdl_floor.cpp), measured in the same run.
+void BM_WindowWakeupsWhileBoardWaits(benchmark::State& state) {
+  if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/with-xvfb.sh)");
+  RunFolder folder;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Child game({RI3_BINARY, "--trace", "--scale", "2", "--data", folder.data.string()}, folder.dir);
+    // The board's opening fades and dissolve; then it polls for a click.
+    const double wakeups = WakeupsPerSecond(game, "begin FaceShapeBoard", 4s, 10s);
+    Child floor({RI3_SDL_FLOOR, "--scale", "2"}, folder.dir);
+    const double floorWakeups = WakeupsPerSecond(floor, "shown first-frame", 1s, 10s);
+    if (wakeups < 0 || floorWakeups < 0) return state.SkipWithError("no face shape board, or no floor");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.counters["wakeups_per_s"] = wakeups;
+    state.counters["floor_wakeups_per_s"] = floorWakeups;
+  }
+  state.SetLabel(folder.which);
+}
+BENCHMARK(BM_WindowWakeupsWhileBoardWaits)
+    ->Name("window wake-ups per second while the face shape board waits, 10 s, scale 2")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
 // From starting the program to its first frame on the screen (the window thread's first present): SDL's
-// start, the window, the renderer, the first picture.
+// start, the window, the renderer, the first picture; against the floor, a bare SDL program that opens a
+// window of the same size with the same renderer and presents one frame.
 void BM_WindowLaunchToFirstFrame(benchmark::State& state) {
   if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
   RunFolder folder;
-  for (auto _ : state) {
+  // Each launch of the game is followed by one of the floor, so both meet the same load.
+  const auto launch = [&](const std::vector<std::string>& args) {
     const auto start = std::chrono::steady_clock::now();
-    Child game({RI3_BINARY, "--trace", "--scale", "2", "--data", folder.data.string()}, folder.dir);
-    if (game.AwaitLine("shown first-frame", 30s).empty()) return state.SkipWithError("no first frame");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    Child child(args, folder.dir);
+    if (child.AwaitLine("shown first-frame", 30s).empty()) return -1.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double game = 0, floor = 0;
+  for (auto _ : state) {
+    const double gameSeconds =
+        launch({RI3_BINARY, "--trace", "--scale", "2", "--data", folder.data.string()});
+    const double floorSeconds = launch({RI3_SDL_FLOOR, "--scale", "2"});
+    if (gameSeconds < 0 || floorSeconds < 0) return state.SkipWithError("no first frame");
+    state.SetIterationTime(gameSeconds);
+    game += gameSeconds;
+    floor += floorSeconds;
   }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["game_ms"] = game / n * 1000;
+  state.counters["floor_ms"] = floor / n * 1000;
+  state.counters["ratio_to_floor"] = game / floor;
 }
 BENCHMARK(BM_WindowLaunchToFirstFrame)
     ->Name("window launch to first frame, scale 2")

@@ -6,6 +6,9 @@ set(RI3_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/ri3plus)
 
 # One reverse-domain id for the desktop entry, the icon and the AppStream component.
 set(RI3_APP_ID io.github.ri3plus.ri3plus)
+if(TARGET ri3window)
+  target_compile_definitions(ri3window PRIVATE RI3_APP_ID="${RI3_APP_ID}")  # the window's class
+endif()
 set(RI3_HOMEPAGE https://github.com/ri3plus/ri3plus)
 set(RI3_SHOTS_URL https://raw.githubusercontent.com/ri3plus/ri3plus/main/docs/shots)
 set(RI3_RELEASE_DATE 2026-12-21)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace ri3 {
 
@@ -71,12 +72,29 @@ std::string SystemReason(int errorNumber) {
   return text;
 }
 
+std::string Printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
 std::string ReportText(std::string_view message) {
-  return "ri3plus: " + std::string(message);
+  return "ri3plus: " + Printable(message);
 }
 
 void ReportLine(std::string_view message) {
-  std::fprintf(stderr, "%s\n", ReportText(message).c_str());
+  const std::string line = ReportText(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 GameError::GameError(ErrorKind kind, std::string detail)
@@ -94,6 +112,8 @@ RunEnding ReportRunEnding() {
     throw;
   } catch (const RunEnd& e) {
     return report(e.exitCode(), e.what());
+  } catch (const std::bad_alloc&) {
+    return report(kExitError, "out of memory");
   } catch (const std::exception& e) {
     ReportLine(e.what());
     return {kExitError, ReportText(e.what())};

@@ -25,10 +25,15 @@ class RunEnd : public std::runtime_error {
   int exitCode_;
 };
 
-// The report line of a message, "ri3plus: MESSAGE".
+// The report line of a message, "ri3plus: MESSAGE", its control characters shown as \xNN (a NUL or a line
+// break in what a message quotes neither cuts it short nor breaks the line).
 std::string ReportText(std::string_view message);
 // One report line on stderr: ReportText(message).
 void ReportLine(std::string_view message);
+
+// The text with its control characters (NUL, line breaks, escapes, DEL) written as \xNN, for messages that
+// quote what the user gave.
+std::string Printable(std::string_view text);
 
 // How a run ended: its exit status and the line reported (empty when there was none).
 struct RunEnding {
@@ -81,6 +86,11 @@ struct StartupStop : RunEnd {
 // The player closed the window.
 struct QuitRequested : RunEnd {
   QuitRequested() : RunEnd(kExitNormal, "") {}
+};
+
+// Memory ran out; `where` says doing what ("in the scene ShadedFace", "while making the animation X").
+struct OutOfMemory : RunEnd {
+  explicit OutOfMemory(const std::string& where) : RunEnd(kExitError, "out of memory " + where) {}
 };
 
 // Headless: the input script has run out and the program keeps waiting for the mouse.

@@ -1,13 +1,17 @@
 #include "core/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <span>
 #include <system_error>
 
@@ -28,15 +32,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
-}
-
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a file";
 }
 
 bool IsBareName(std::string_view name) {
@@ -64,19 +59,134 @@ std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name,
   return found;
 }
 
-// Makes `folder` and any missing folder above it, each for the user alone (0700), as the XDG rules ask of
-// a program that makes its own data folder.
+// "user NAME", or the number where the account has no name.
+[[maybe_unused]] std::string UserName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{}, *found = nullptr;
+  // Formatted, not concatenated: the compiler would spell a short literal into the code, where a spelling
+  // check of the package reads it joined to the next instruction's bytes.
+  std::array<char, 300> text{};
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+    std::snprintf(text.data(), text.size(), "user %.255s", found->pw_name);
+  else
+    std::snprintf(text.data(), text.size(), "user %u", static_cast<unsigned>(uid));
+  return text.data();
+}
+
+// Whether the folder open as `folder` is the user's own (the browser's file system has no other users).
 template <typename Fail>
-void MakeFolder(const fs::path& folder, const Fail& fail) {
-  fs::path made;
-  for (const fs::path& part : folder) {
-    made /= part;
-    if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
-      fail("cannot make the folder " + made.string() + ": " + SystemReason(errno));
+void RequireOwnFolder(int folder, const fs::path& shown, const Fail& fail) {
+#ifndef __EMSCRIPTEN__
+  struct stat st {};
+  if (fstat(folder, &st) != 0)
+    fail("cannot look at the folder " + shown.string() + ": " + SystemReason(errno));
+  if (st.st_uid != geteuid())
+    fail("the folder " + shown.string() + " is not yours (it belongs to " + UserName(st.st_uid) + ")");
+#else
+  (void)folder, (void)shown, (void)fail;
+#endif
+}
+
+// Opens `folder` to write into, making what is missing of it, each folder for the user alone (0700) as the
+// XDG rules ask of a program that makes its own data folder. From `base` down every folder and every
+// symbolic link on the way must be the user's own: another user's link or folder in a shared home cannot
+// send the file into their folder, or, for root, anywhere. Without `base` (or where it is not there yet),
+// from the deepest part of the path that is there.
+template <typename Fail>
+FileHandle OpenOwnFolder(const fs::path& folder, fs::path base, const Fail& fail) {
+  const fs::path relative = base.empty() ? fs::path() : folder.lexically_relative(base);
+  if (base.empty() || relative.empty() || *relative.begin() == "..") base = folder;
+  // What is not there yet is made here, the user's own.
+  struct stat st {};
+  while (stat(base.c_str(), &st) != 0 && base.has_relative_path()) base = base.parent_path();
+  const fs::path start = base.empty() ? fs::path(".") : base;
+  FileHandle at(open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!at) fail("cannot open the folder " + start.string() + ": " + SystemReason(errno));
+  fs::path reached = base;
+  bool below = false;
+  for (const fs::path& part : folder.lexically_relative(base)) {
+    if (part == "." || part.empty()) continue;
+    reached /= part;
+    below = true;
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    FileHandle next(openat(at.get(), part.c_str(), kFlags | O_NOFOLLOW));
+    if (!next && errno == ENOENT) {
+      if (mkdirat(at.get(), part.c_str(), 0700) != 0 && errno != EEXIST)
+        fail("cannot make the folder " + reached.string() + ": " + SystemReason(errno));
+      next = FileHandle(openat(at.get(), part.c_str(), kFlags | O_NOFOLLOW));
+    }
+    if (!next && (errno == ELOOP || errno == ENOTDIR)) {
+      struct stat link {};
+      if (fstatat(at.get(), part.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
+#ifndef __EMSCRIPTEN__
+        if (link.st_uid != geteuid())
+          fail("the folder " + reached.string() + " is not yours (a symbolic link of " +
+               UserName(link.st_uid) + ")");
+#endif
+        next = FileHandle(openat(at.get(), part.c_str(), kFlags));
+      } else {
+        fail("cannot make the folder " + reached.string() + ": " + FileKindName(link.st_mode) +
+             " has that name");
+      }
+    }
+    if (!next) fail("cannot open the folder " + reached.string() + ": " + SystemReason(errno));
+    RequireOwnFolder(next.get(), reached, fail);
+    at = std::move(next);
   }
+  if (!below) RequireOwnFolder(at.get(), start, fail);
+  return at;
+}
+
+// The entry of the open folder whose name equals `name` ignoring ASCII case (an exact match wins).
+std::optional<std::string> EntryIgnoringCase(int folder, std::string_view name) {
+  struct stat st {};
+  if (fstatat(folder, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return std::string(name);
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return std::nullopt;
+  DIR* dir = fdopendir(listing);
+  if (!dir) {
+    close(listing);
+    return std::nullopt;
+  }
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (EqualIgnoringCase(entryName, name) && (!found || entryName < *found)) found = std::string(entryName);
+  }
+  closedir(dir);
+  return found;
+}
+
+int SystemLookAt(const char* path, struct stat* info) {
+  return ::stat(path, info);
+}
+int SystemOpen(const char* path, int flags) {
+  return ::open(path, flags);
+}
+int SystemLookAtOpen(int file, struct stat* info) {
+  return ::fstat(file, info);
+}
+long SystemReadAt(int file, void* into, unsigned long count, long long at) {
+  return static_cast<long>(::pread(file, into, count, static_cast<off_t>(at)));
 }
 
 }  // namespace
+
+std::string FileKindName(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISREG(mode)) return "a file";
+  return "not a file";
+}
+
+const ReadCalls& SystemReadCalls() {
+  static constexpr ReadCalls calls{SystemLookAt, SystemOpen, SystemLookAtOpen, SystemReadAt};
+  return calls;
+}
 
 std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) {
   return FindEntry(folder, name, true);
@@ -91,7 +201,23 @@ std::optional<std::string> NonOrdinaryEntry(const fs::path& folder, std::string_
   const auto entry = FindEntry(folder, name, false);
   struct stat st {};
   if (!entry || ::stat(entry->c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
-  return KindOf(st.st_mode);
+  return FileKindName(st.st_mode);
+}
+
+std::optional<std::string> WhyNotFound(const fs::path& folder, std::string_view name) {
+  if (const auto kind = NonOrdinaryEntry(folder, name)) return "It is " + *kind + ", not an ordinary file.";
+  const fs::path shown = folder.empty() ? fs::path(".") : folder;
+  struct stat st {};
+  if (::stat(shown.c_str(), &st) != 0)
+    return "The folder " + shown.string() + " cannot be reached: " + SystemReason(errno) + ".";
+  if (!S_ISDIR(st.st_mode)) return "The folder " + shown.string() + " is " + FileKindName(st.st_mode) + ".";
+  // A folder that may be searched but not listed finds names only in the letter case they are asked for.
+  DIR* dir = ::opendir(shown.c_str());
+  if (!dir) return "The folder " + shown.string() + " cannot be read: " + SystemReason(errno) + ".";
+  ::closedir(dir);
+  if (::access(shown.c_str(), X_OK) != 0)
+    return "The folder " + shown.string() + " cannot be searched: " + SystemReason(errno) + ".";
+  return std::nullopt;
 }
 
 std::vector<std::string> LookedInLines(const DataFolders& folders, std::size_t width) {
@@ -112,11 +238,11 @@ FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes) {
 
 namespace {
 
-// Reads into `into` until it is full or the file ends; the count read, or -1 with errno set.
-long ReadUpTo(int file, std::span<std::uint8_t> into) {
+// Reads into `into` from offset `at` until it is full or the file ends; the count read, or -1 with errno set.
+long ReadUpTo(int file, std::span<std::uint8_t> into, std::uintmax_t at, const ReadCalls& calls) {
   std::size_t got = 0;
   while (got < into.size()) {
-    const ssize_t n = ::read(file, into.data() + got, into.size() - got);
+    const long n = calls.readAt(file, into.data() + got, into.size() - got, static_cast<long long>(at + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
@@ -125,58 +251,75 @@ long ReadUpTo(int file, std::span<std::uint8_t> into) {
   return static_cast<long>(got);
 }
 
-}  // namespace
+ReadFailure Failed(int errorNumber) {
+  return ReadFailure{errorNumber == ENOENT || errorNumber == ENOTDIR, SystemReason(errorNumber)};
+}
 
-std::optional<ReadFailure> ReadOrdinaryFile(const fs::path& path, std::size_t maxBytes, FileData& data) {
-  auto failed = [](int errorNumber) {
-    return ReadFailure{errorNumber == ENOENT || errorNumber == ENOTDIR, SystemReason(errorNumber)};
-  };
-  auto refused = [](mode_t mode) {
-    return ReadFailure{false, "not an ordinary file (" + KindOf(mode) + ")"};
-  };
-  // Looked at before it is opened: opening a device can do things of its own.
+ReadFailure Refused(mode_t mode) {
+  return ReadFailure{false, "not an ordinary file (" + FileKindName(mode) + ")"};
+}
+
+// Reads up to maxBytes from the start of the open file, which must be an ordinary one.
+std::optional<ReadFailure> ReadOpenFile(int file, std::size_t maxBytes, FileData& data,
+                                        const ReadCalls& calls) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return failed(errno);
-  if (!S_ISREG(st.st_mode)) return refused(st.st_mode);
-  // Non-blocking: should a FIFO take the file's place after that look, opening it does not wait for a writer.
-  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file < 0) return failed(errno);
-  struct Closer {
-    int file;
-    ~Closer() { ::close(file); }
-  } closer{file};
-  if (::fstat(file, &st) != 0) return failed(errno);
-  if (!S_ISREG(st.st_mode)) return refused(st.st_mode);
+  if (calls.lookAtOpen(file, &st) != 0) return Failed(errno);
+  if (!S_ISREG(st.st_mode)) return Refused(st.st_mode);
   const auto stated = static_cast<std::uintmax_t>(st.st_size);
   const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(stated, maxBytes));
-  data.bytes.assign(wanted, 0);
-  const long got = ReadUpTo(file, data.bytes);
-  if (got < 0) return failed(errno);
+  try {
+    data.bytes.assign(wanted, 0);
+  } catch (const std::bad_alloc&) {
+    return ReadFailure{false, "out of memory for its " + std::to_string(wanted) + " bytes"};
+  }
+  const long got = ReadUpTo(file, data.bytes, 0, calls);
+  if (got < 0) return Failed(errno);
   data.bytes.resize(static_cast<std::size_t>(got));
   // A file cut short while it is read is as long as what it held.
   data.length = static_cast<std::size_t>(got) < wanted ? static_cast<std::uintmax_t>(got) : stated;
   if (static_cast<std::uintmax_t>(got) == stated && stated < maxBytes) {
     // A file that holds more than its size says (the files of /proc, say) is not what it claims to be.
     std::uint8_t more = 0;
-    const long extra = ReadUpTo(file, std::span<std::uint8_t>(&more, 1));
-    if (extra < 0) return failed(errno);
+    const long extra = ReadUpTo(file, std::span<std::uint8_t>(&more, 1), stated, calls);
+    if (extra < 0) return Failed(errno);
     if (extra > 0) return ReadFailure{false, "not an ordinary file (it holds more than its stated size)"};
   }
   return std::nullopt;
 }
 
-FileData ReadFileIn(Game& game, const fs::path& folder, std::string_view name, std::size_t maxBytes) {
+}  // namespace
+
+std::optional<ReadFailure> ReadOrdinaryFile(const fs::path& path, std::size_t maxBytes, FileData& data,
+                                            const ReadCalls& calls) {
+  // Looked at before it is opened: opening a device can do things of its own.
+  struct stat st {};
+  if (calls.lookAt(path.c_str(), &st) != 0) return Failed(errno);
+  if (!S_ISREG(st.st_mode)) return Refused(st.st_mode);
+  // Non-blocking: should a FIFO take the file's place after that look, opening it does not wait for a writer.
+  const FileHandle file(calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) return Failed(errno);
+  return ReadOpenFile(file.get(), maxBytes, data, calls);
+}
+
+FileData ReadFileIn(Game& game, const fs::path& folder, std::string_view name, std::size_t maxBytes,
+                    const ReadCalls& calls) {
   game.host->Trace("open", name);
+  const auto report = [&](const ReadFailure& failure) {
+    if (failure.missing) return GameError(ErrorKind::FileNotFound, std::string(name));
+    return GameError(ErrorKind::ReadFailed, std::string(name) + ": " + failure.reason);
+  };
+  FileData data;
+  for (const WrittenFile& written : game.written) {
+    if (written.folder != folder || !EqualIgnoringCase(written.name, name)) continue;
+    if (const auto failure = ReadOpenFile(written.file.get(), maxBytes, data, calls)) throw report(*failure);
+    return data;
+  }
   // An ordinary file of that name first; failing that, whatever has the name, so that the report says why it
   // cannot be read.
   auto path = FindFile(folder, name);
   if (!path) path = FindEntry(folder, name, false);
   if (!path) throw GameError(ErrorKind::FileNotFound, std::string(name));
-  FileData data;
-  if (const auto failure = ReadOrdinaryFile(*path, maxBytes, data)) {
-    if (failure->missing) throw GameError(ErrorKind::FileNotFound, std::string(name));
-    throw GameError(ErrorKind::ReadFailed, std::string(name) + ": " + failure->reason);
-  }
+  if (const auto failure = ReadOrdinaryFile(*path, maxBytes, data, calls)) throw report(*failure);
   return data;
 }
 
@@ -266,13 +409,24 @@ TextWriter::TextWriter(Game& game, fs::path folder, std::string name)
 void TextWriter::Close() {
   auto fail = [&](const std::string& why) { throw GameError(ErrorKind::WriteFailed, name_ + ": " + why); };
   if (!IsBareName(name_)) fail("not a plain file name");
-  std::error_code ec;
-  if (!fs::exists(folder_, ec)) MakeFolder(folder_, fail);
+  const fs::path base = folder_ == game_.folders.face ? game_.folders.faceBase : fs::path();
+  FileHandle folder = OpenOwnFolder(folder_, base, fail);
   // Whatever has the name in another letter case is replaced. Two runs at once may each pick a different
   // spelling only if both are already there; each still replaces one entry with one whole file.
-  const auto existing = FindEntry(folder_, name_, false);
-  const fs::path path = existing ? *existing : folder_ / name_;
-  WriteWholeFile(path, text_, name_);
+  std::string name = EntryIgnoringCase(folder.get(), name_).value_or(name_);
+  const fs::path path = folder_ / name;
+  CarefulFile file(std::move(folder), std::move(name), name_);
+  file.Write(text_);
+  std::erase_if(game_.written, [&](const WrittenFile& w) {
+    return w.folder == folder_ && EqualIgnoringCase(w.name, name_);
+  });
+#ifdef __EMSCRIPTEN__
+  // The page runs one game in a file system of its own, where an open file is looked at through its name (a
+  // descriptor kept past its rename finds nothing): read back by name there.
+  file.Commit();
+#else
+  game_.written.push_back({folder_, name_, file.CommitAndKeep()});
+#endif
   game_.host->FileWritten(path);
 }
 

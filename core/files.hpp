@@ -1,6 +1,8 @@
 #pragma once
 // File services of the data folders. Names are bare and matched without regard to letter case.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/file_handle.hpp"
 
 namespace ri3 {
 
@@ -24,7 +28,22 @@ struct DataFolders {
   std::filesystem::path face;
   // The folders the entry looked in for the data files, in order; empty when the user named the data folder.
   std::vector<std::filesystem::path> searched = {};
+  // The folder `face` is made in (empty: the deepest part of `face` that is there). Every folder below it
+  // down to `face`, and `face` itself, must be the user's own, so that nobody else can send FACE.DAT
+  // elsewhere.
+  std::filesystem::path faceBase = {};
 };
+
+// A file this run wrote, kept open: reading it back reads what this run wrote, whatever has taken its name
+// since (another run writing the same file at the same time, say).
+struct WrittenFile {
+  std::filesystem::path folder;
+  std::string name;
+  FileHandle file;
+};
+
+// What kind of thing a file's mode says it is, for messages: "a folder", "a FIFO", "a character device", ...
+std::string FileKindName(unsigned mode);
 
 // The lines a start-up stop adds under its message to say where the data files were looked for ("Looked in
 // A", "and in B"), none when the user named the data folder. A path too long for `width` keeps its end.
@@ -40,6 +59,11 @@ bool FileExists(const std::filesystem::path& folder, std::string_view name);
 // the name is an ordinary file or not there at all.
 std::optional<std::string> NonOrdinaryEntry(const std::filesystem::path& folder, std::string_view name);
 
+// Why FileExists finds no such file in `folder`, when there is more to say than that it is not there: what
+// has the name instead ("It is a FIFO, not an ordinary file."), or why the folder cannot be looked into
+// ("The folder /x cannot be read: permission denied.").
+std::optional<std::string> WhyNotFound(const std::filesystem::path& folder, std::string_view name);
+
 struct FileData {
   std::vector<std::uint8_t> bytes;  // at most the bytes asked for
   std::uintmax_t length = 0;        // the whole file's length
@@ -53,18 +77,31 @@ struct ReadFailure {
   std::string reason;
 };
 
+// The system calls the readers make, so that a test can make any one of them fail. Each returns what the
+// call of that name returns (stat, open, fstat, pread) and sets errno the same way.
+struct ReadCalls {
+  int (*lookAt)(const char* path, struct stat* info);
+  int (*open)(const char* path, int flags);
+  int (*lookAtOpen)(int file, struct stat* info);
+  long (*readAt)(int file, void* into, unsigned long count, long long at);
+};
+
+// The real calls.
+const ReadCalls& SystemReadCalls();
+
 // Reads up to maxBytes from the start of the ordinary file at `path` (a symbolic link to one is followed).
 // Anything else in its place (a folder, a FIFO, a device, a file whose contents exceed its stated size, as
 // under /proc) is refused without being read, and nothing waits for a writer. Reads no more than maxBytes,
 // whatever the file's size. Returns the failure, if any.
 std::optional<ReadFailure> ReadOrdinaryFile(const std::filesystem::path& path, std::size_t maxBytes,
-                                            FileData& data);
+                                            FileData& data, const ReadCalls& calls = SystemReadCalls());
 
 // Opens a file of `folder` for reading (traced as "open NAME"), reads up to maxBytes from its start (the
 // most its kind of file can use) and closes it. A missing file is "File not found"; one that is there but
-// cannot be read, "Cannot read file" with the reason.
+// cannot be read, "Cannot read file" with the reason. A file this run wrote (Game::written) is read back
+// through its own descriptor.
 FileData ReadFileIn(Game& game, const std::filesystem::path& folder, std::string_view name,
-                    std::size_t maxBytes);
+                    std::size_t maxBytes, const ReadCalls& calls = SystemReadCalls());
 // The same for a file of the data folder.
 FileData ReadDataFile(Game& game, std::string_view name, std::size_t maxBytes);
 
@@ -99,6 +136,8 @@ class TextReader {
 
 // A text file of `folder` written whole when it is closed: the old file is replaced only by a complete new
 // one, and every failure is an error report. A name present in another letter case is replaced, not doubled.
+// A missing folder is made for the user alone; the folder must be the user's own (DataFolders::faceBase
+// says from where down when it is the face folder). The file written is kept in Game::written.
 class TextWriter {
  public:
   TextWriter(Game& game, std::filesystem::path folder, std::string name);

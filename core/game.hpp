@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/display.hpp"
 #include "core/face_selection.hpp"
@@ -24,6 +25,7 @@ struct Palette {
 struct Game {
   Host* host = nullptr;
   DataFolders folders;
+  std::vector<WrittenFile> written;  // the files this run wrote, open for reading back
   Display display;
 
   Palette currentPalette;  // the colours the program regards as set

@@ -47,6 +47,8 @@ class Host {
   // --- what the run reports ---
   // A trace event ("begin", "end", "open", "write", "exit"); printed only when tracing is on.
   virtual void Trace(std::string_view event, std::string_view detail) = 0;
+  // A scene begins (after its "begin" trace line): the moments counted from its start begin here.
+  virtual void SceneBegan(std::string_view /*scene*/) {}
   // A scene has just ended: the host may write a picture of the screen.
   virtual void SceneEnded(std::string_view scene) = 0;
   // The game has written the whole file `path` (FACE.DAT): a host that must pass it on (the page keeps it in

@@ -49,10 +49,16 @@ int DataFilesIn(const fs::path& folder) {
   return count;
 }
 
+fs::path PackageDataFolder() {
+  return fs::path(RI3_PACKAGE_DATA_DIR);
+}
+
 bool IsOwnWritableFolder(const fs::path& folder) {
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return false;
-  // The superuser passes every permission check but not a read-only mount.
+  // The superuser passes every permission check: a folder made read-only by its bits (0555) is read-only
+  // for root too.
+  if ((info.st_mode & S_IWUSR) == 0 || (info.st_mode & S_IXUSR) == 0) return false;
   if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
   struct statvfs mount {};
   return statvfs(folder.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY) == 0;
@@ -60,7 +66,15 @@ bool IsOwnWritableFolder(const fs::path& folder) {
 
 fs::path PersonalFaceFolder(const std::optional<std::string>& xdgDataHome,
                             const std::optional<std::string>& home) {
-  if (const fs::path xdg = AbsoluteDirectory(xdgDataHome); !xdg.empty()) return xdg / "ri3plus";
+  const fs::path base = PersonalFaceBase(xdgDataHome, home);
+  if (base.empty()) return {};
+  if (!AbsoluteDirectory(xdgDataHome).empty()) return base / "ri3plus";
+  return base / ".local" / "share" / "ri3plus";
+}
+
+fs::path PersonalFaceBase(const std::optional<std::string>& xdgDataHome,
+                          const std::optional<std::string>& home) {
+  if (const fs::path xdg = AbsoluteDirectory(xdgDataHome); !xdg.empty()) return xdg;
   fs::path base = AbsoluteDirectory(home);
   if (base.empty()) {
     // No usable $HOME: the home folder of the account.
@@ -69,8 +83,7 @@ fs::path PersonalFaceFolder(const std::optional<std::string>& xdgDataHome,
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
       base = AbsoluteDirectory(std::string(found->pw_dir));
   }
-  if (base.empty()) return {};
-  return base / ".local" / "share" / "ri3plus";
+  return base;
 }
 
 DataFolders LocateFolders(const Surroundings& around) {
@@ -94,11 +107,17 @@ DataFolders LocateFolders(const Surroundings& around) {
       }
     }
   }
-  const bool isInstalled = !installed.empty() && SameFolder(folders.data, installed);
-  folders.face = !isInstalled && IsOwnWritableFolder(folders.data)
-                     ? folders.data
-                     : PersonalFaceFolder(around.xdgDataHome, around.home);
-  if (folders.face.empty()) folders.face = folders.data;  // nowhere better: writing it there says why not
+  // Decided by the folder itself, not by the way the program was reached (a hard link, a copy, no /proc).
+  const bool isInstalled = (!installed.empty() && SameFolder(folders.data, installed)) ||
+                           (!around.package.empty() && SameFolder(folders.data, around.package));
+  if (!isInstalled && IsOwnWritableFolder(folders.data)) {
+    folders.face = folders.faceBase = folders.data;
+  } else {
+    folders.face = PersonalFaceFolder(around.xdgDataHome, around.home);
+    folders.faceBase = PersonalFaceBase(around.xdgDataHome, around.home);
+  }
+  if (folders.face.empty())
+    folders.face = folders.faceBase = folders.data;  // nowhere better: writing it there says why not
   return folders;
 }
 

@@ -16,7 +16,11 @@ struct Surroundings {
   std::filesystem::path start;                 // the folder the program was started in
   std::optional<std::string> xdgDataHome;      // $XDG_DATA_HOME
   std::optional<std::string> home;             // $HOME
+  std::filesystem::path package = {};          // the package's data folder (PackageDataFolder()); empty: none
 };
+
+// Where the package installs the data set (/usr/share/games/ri3plus), whichever program runs.
+std::filesystem::path PackageDataFolder();
 
 // The data folder installed with the program at `program`: the same place relative to the program wherever
 // the installed tree was moved or unpacked. Empty when `program` is.
@@ -26,19 +30,23 @@ std::filesystem::path InstalledDataFolder(const std::filesystem::path& program);
 int DataFilesIn(const std::filesystem::path& folder);
 
 // Whether `folder` is the user's own and can be written to now: owned by the effective user, writable by
-// them, on a file system mounted for writing.
+// them by its permission bits (which root, who passes every check, is held to as well), on a file system
+// mounted for writing.
 bool IsOwnWritableFolder(const std::filesystem::path& folder);
 
 // The user's own folder for FACE.DAT: $XDG_DATA_HOME/ri3plus, ~/.local/share/ri3plus when XDG_DATA_HOME is
 // unset, empty or relative. Empty when there is no home folder to be found either.
 std::filesystem::path PersonalFaceFolder(const std::optional<std::string>& xdgDataHome,
                                          const std::optional<std::string>& home);
+// The folder PersonalFaceFolder is made in: $XDG_DATA_HOME or the home folder.
+std::filesystem::path PersonalFaceBase(const std::optional<std::string>& xdgDataHome,
+                                       const std::optional<std::string>& home);
 
 // The run's folders. The data folder: --data when given; otherwise the first of the installed data folder
 // and the starting folder that holds every data file, or, when none does, the one that holds the most (the
 // starting folder when none holds more), whose start-up check then names what is missing and where the run
-// looked. FACE.DAT goes into the data folder when it is the user's own writable folder and not the
-// installed data; otherwise into PersonalFaceFolder.
+// looked. FACE.DAT goes into the data folder when it is the user's own writable folder and neither the
+// data installed with the program nor the package's; otherwise into PersonalFaceFolder.
 DataFolders LocateFolders(const Surroundings& around);
 
 }  // namespace ri3

@@ -16,6 +16,7 @@
 #include "entry/options.hpp"
 #include "entry/run.hpp"
 #include "host/headless_host.hpp"
+#include "host/pictures_folder.hpp"
 #include "record/gif_recorder.hpp"
 #include "record/input_recorder.hpp"
 #include "record/shot_recorder.hpp"
@@ -69,13 +70,17 @@ Surroundings LookAround(const fs::path& start, const Options& options) {
   around.program = fs::read_symlink("/proc/self/exe", ec);  // empty where there is no such link
   if (const char* xdg = std::getenv("XDG_DATA_HOME")) around.xdgDataHome = xdg;
   if (const char* home = std::getenv("HOME")) around.home = home;
+  around.package = PackageDataFolder();
   return around;
 }
 
 std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
   if (options.headless) return std::make_unique<HeadlessHost>(std::move(options.host));
 #ifdef RI3_HAVE_WINDOW
-  const WindowSettings window{options.scale, options.fullscreen, start, options.record.gifScale};
+  // F12's and F9's pictures go where the desktop keeps pictures; without a home, where the game was started.
+  fs::path captures = UserCapturesFolder();
+  if (captures.empty()) captures = start;
+  const WindowSettings window{options.scale, options.fullscreen, captures, options.record.gifScale};
   auto host = MakeWindowHost(std::move(options.host), window);
   if (!host) throw RunEnd(kExitStartupStop, "no display to open a window on; run with --headless");
   return host;

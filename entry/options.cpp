@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/sequence.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
 #include "record/animation.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
+#include "record/timed_shots.hpp"
 
 namespace ri3 {
 
@@ -34,21 +36,18 @@ int ParseWhole(const std::string& option, const std::string& v, int low, int hig
   return n;
 }
 
-// SECONDS=NAME.png: program time in microseconds and a plain file name.
-std::pair<std::uint64_t, std::string> ParseShotAt(const std::string& v) {
-  const auto eq = v.find('=');
-  double seconds = -1;
-  if (eq != std::string::npos) {
-    const std::string number = v.substr(0, eq);
-    char* end = nullptr;
-    seconds = std::strtod(number.c_str(), &end);
-    if (number.empty() || end != number.c_str() + number.size()) seconds = -1;
+// SECONDS=NAME.png or SCENE+SECONDS=NAME.png; the scene must be one of the run's.
+TimedShot ParseShotAt(const std::string& text) {
+  const std::optional<TimedShot> shot = ParseTimedShot(text);
+  if (!shot)
+    throw UsageError("--shot-at wants SECONDS=NAME.png or SCENE+SECONDS=NAME.png, not '" + text + "'");
+  if (shot->scene.empty()) return *shot;
+  std::string scenes;
+  for (const SceneStep& scene : SceneSequence()) {
+    if (scene.name == shot->scene) return *shot;
+    scenes += (scenes.empty() ? "" : ", ") + std::string(scene.name);
   }
-  const std::string name = eq == std::string::npos ? "" : v.substr(eq + 1);
-  if (seconds < 0 || seconds > 86400 || name.size() < 5 || name.substr(name.size() - 4) != ".png" ||
-      name.find('/') != std::string::npos || name[0] == '.')
-    throw UsageError("--shot-at wants SECONDS=NAME.png, not '" + v + "'");
-  return {static_cast<std::uint64_t>(seconds * 1e6 + 0.5), name};
+  throw UsageError("--shot-at: no scene '" + shot->scene + "' (the scenes are " + scenes + ")");
 }
 
 using V = const std::string&;
@@ -74,7 +73,9 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, V v) { o.record.shotsDir = v; }},
     {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
      [](Options& o, V) { o.record.sceneShots = true; }},
-    {"--shot-at", "S=NAME.png", "headless: write NAME.png once S seconds of program time have passed",
+    {"--shot-at", "S=NAME.png",
+     "headless: write NAME.png once S seconds of program time have passed; SCENE+S=NAME.png\n"
+     "counts them from the start of that scene (as the trace names it)",
      [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
     {"--trace", "", "trace lines on stderr: t=<seconds> <event> <detail>",
      [](Options& o, V) { o.host.trace = true; }},
@@ -82,7 +83,7 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, V v) { o.host.adapter = v; }},
     {"--no-mouse", "", "report that no mouse driver is installed",
      [](Options& o, V) { o.host.mousePresent = false; }},
-    {"--scale", "N", "window: N times 640x480 (default: the largest of 1, 2, 3 that fits)",
+    {"--scale", "N", "window: N times 640x480 (default: the largest that fits the desktop)",
      [](Options& o, V v) { o.scale = ParseWhole("--scale", v, 1, 16); }},
     {"--fullscreen", "", "window: start in desktop fullscreen (Alt+Enter or F11 toggles)",
      [](Options& o, V) { o.fullscreen = true; }},
@@ -140,7 +141,8 @@ std::string UsageText() {
   text +=
       "\n"
       "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
-      "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the starting folder.\n";
+      "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the RI3+ folder of your\n"
+      "pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n";
   return text;
 }
 

@@ -12,18 +12,19 @@
 
 #include "core/errors.hpp"
 #include "host/host_base.hpp"
+#include "record/timed_shots.hpp"
 
 namespace ri3 {
 
 // What the run's recorders are asked for; paths as given.
 struct RecordSettings {
-  std::optional<std::filesystem::path> shotsDir;               // --shots (default: the starting folder)
-  bool sceneShots = false;                                     // --scene-shots
-  std::vector<std::pair<std::uint64_t, std::string>> shotsAt;  // --shot-at: program time, file name
-  std::optional<std::filesystem::path> recordFile;             // --record
-  std::optional<std::filesystem::path> gifFile;                // --gif (a WebP when it ends in .webp)
-  std::optional<std::filesystem::path> animationFile;          // --animation (.gif or .webp)
-  int gifScale = 1;                                            // --gif-scale, for both
+  std::optional<std::filesystem::path> shotsDir;       // --shots (default: the starting folder)
+  bool sceneShots = false;                             // --scene-shots
+  std::vector<TimedShot> shotsAt;                      // --shot-at
+  std::optional<std::filesystem::path> recordFile;     // --record
+  std::optional<std::filesystem::path> gifFile;        // --gif (a WebP when it ends in .webp)
+  std::optional<std::filesystem::path> animationFile;  // --animation (.gif or .webp)
+  int gifScale = 1;                                    // --gif-scale, for both
 };
 
 struct Options {

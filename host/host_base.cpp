@@ -35,11 +35,11 @@ bool HostBase::PicturesWanted() const {
 void HostBase::NoteShown(std::uint64_t now) {
   if (!display_ || !PicturesWanted()) return;
   const bool arrow = display_->mode() == DisplayMode::Graphics && CursorVisible();
-  const Shown shown{display_->generation(), arrow, arrow ? mouse_.x : std::int16_t{-1},
-                    arrow ? mouse_.y : std::int16_t{-1}};
+  const Shown shown{display_->generation(), display_->mode() == DisplayMode::Graphics, arrow,
+                    arrow ? mouse_.x : std::int16_t{-1}, arrow ? mouse_.y : std::int16_t{-1}};
   if (shown_ == shown) return;
   shown_ = shown;
-  TellShown(*display_, arrow, shown.x, shown.y, now);
+  TellShown(*display_, arrow, shown.arrowX, shown.arrowY, now);
 }
 
 void HostBase::TellShown(const Display& display, bool arrow, int x, int y, std::uint64_t now) const {
@@ -59,6 +59,10 @@ void HostBase::Trace(std::string_view event, std::string_view detail) {
   std::fprintf(stderr, "t=%llu.%06llu %.*s %.*s\n", static_cast<unsigned long long>(t / 1'000'000),
                static_cast<unsigned long long>(t % 1'000'000), static_cast<int>(event.size()), event.data(),
                static_cast<int>(detail.size()), detail.data());
+}
+
+void HostBase::SceneBegan(std::string_view scene) {
+  for (Recorder* recorder : recorders_) recorder->SceneBegan(scene, Now());
 }
 
 void HostBase::SceneEnded(std::string_view scene) {

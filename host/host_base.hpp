@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/host.hpp"
+#include "host/shown.hpp"
 #include "record/input_script.hpp"
 #include "record/recorder.hpp"
 
@@ -29,6 +30,7 @@ class HostBase : public Host {
   std::int16_t MouseReset(std::int16_t& buttons) override;
   std::string DetectAdapter() override { return config_.adapter; }
   void Trace(std::string_view event, std::string_view detail) override;
+  void SceneBegan(std::string_view scene) override;
   void SceneEnded(std::string_view scene) override;
 
   // Tells `recorder` what this host reads and shows from now on, until the host is gone (the recorder must
@@ -70,12 +72,6 @@ class HostBase : public Host {
  private:
   bool PicturesWanted() const;
   std::vector<Recorder*> recorders_;
-  struct Shown {
-    std::uint64_t generation = 0;
-    bool arrow = false;
-    std::int16_t x = -1, y = -1;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
   std::optional<Shown> shown_;  // what NoteShown last told of
 };
 

@@ -16,18 +16,9 @@
 #include <optional>
 
 #include "core/host.hpp"
+#include "host/shown.hpp"
 
 namespace ri3 {
-
-// What a picture of the screen shows; a new picture is due when this changes.
-struct Shown {
-  std::uint64_t generation = 0;  // the display's
-  bool graphics = true;
-  bool arrow = false;                     // the mouse driver's arrow
-  std::int16_t arrowX = -1, arrowY = -1;  // where the host draws it (-1: where the window's own pointer is)
-  bool textCursor = false;                // the text screen's cursor, in this phase of its blink
-  friend bool operator==(const Shown&, const Shown&) = default;
-};
 
 class Pacing {
  public:
@@ -37,7 +28,7 @@ class Pacing {
 
   // The text cursor's blink: on for this long, then off for as long.
   static constexpr Clock::duration kBlink = std::chrono::milliseconds(267);
-  // The polls after a read that told something new that read at once: a board tests up to four hot spots
+  // How many polls after a read that told something new read at once: a board tests up to four hot spots
   // after a press, one read each.
   static constexpr int kQuickPolls = 4;
   // For this long after the mouse reads last saw something new, a poll that sees nothing rests at most
@@ -62,7 +53,6 @@ class Pacing {
   TimePoint NextBlink(TimePoint now) const;
   // Nothing types on the text screen any more: the cursor stays off and no picture is due for it.
   void StopBlinking() { blinking_ = false; }
-  bool blinking() const { return blinking_; }
 
   // --- pictures ---
   // When the next picture is due, `showing` being what one made at `now` would show (its text cursor as

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +20,9 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
+#include "host/pictures_folder.hpp"
 #include "host/window_host.hpp"
+#include "host/window_notices.hpp"
 #include "record/arrow_cursor.hpp"
 #include "record/png_writer.hpp"
 #include "record/screen_render.hpp"
@@ -100,6 +104,26 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
          text.find("Software") != std::string::npos;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Whether a window manager that does full screens (EWMH's _NET_WM_STATE_FULLSCREEN) runs on the display: it
+// names its own window on the root window, and that window is there.
+bool WindowManagerRuns(::Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     data && type == XA_WINDOW && format == 32 && count == 1;
+  const ::Window wm = named ? *reinterpret_cast<::Window*>(data) : 0;
+  if (data) XFree(data);
+  XWindowAttributes attributes{};
+  return wm != 0 && XGetWindowAttributes(display, wm, &attributes) != 0;
+}
+#endif
+
 // Whether the X server can hand OpenGL to a graphics card: direct rendering (DRI2, DRI3) or NVIDIA's own.
 bool ServerRendersOnGraphicsCard(::Display* display) {
   int opcode = 0, event = 0, error = 0;
@@ -111,8 +135,7 @@ bool ServerRendersOnGraphicsCard(::Display* display) {
 // The window, on its own thread: everything SDL.
 class SdlWindow final : public WindowView {
  public:
-  explicit SdlWindow(WindowHost& host)
-      : host_(host), frame_(std::make_shared<Display>()), composed_(kPixels, 0) {}
+  explicit SdlWindow(WindowHost& host) : host_(host), frame_(std::make_shared<Display>()) {}
 
   int Open() override;
   void Run() override;
@@ -132,11 +155,16 @@ class SdlWindow final : public WindowView {
   // What is shown: the game's picture with the arrow where it was last drawn.
   void Compose(std::vector<std::uint32_t>& out) const;
   void Present();
+  // The window's own lines over the picture, at the largest whole scale of the glyphs the picture allows.
+  void PresentNotices(const WindowNotices::Showing& showing);
+  void DrawNotices(const WindowNotices::Showing& showing, int columns);
   void UpdateLayout();
   void ToggleFullscreen();
+  // Without a window manager to ask, the window covers its display itself, and gives it back as it was.
+  void ToggleOwnFullscreen();
   void SaveScreenshot();
   void ToggleAnimation();
-  // ri3plus-YYYYMMDD-HHMMSS<extension> in the starting folder, not yet taken.
+  // ri3plus-YYYYMMDD-HHMMSS<extension> in the captures' folder (made when it is not there), not yet taken.
   std::filesystem::path StampedPath(const char* extension) const;
   ScreenPoint ToScreen(int wx, int wy) const;
   ScreenPoint ArrowAt() const {
@@ -156,7 +184,7 @@ class SdlWindow final : public WindowView {
 
   std::shared_ptr<Display> frame_;  // the game's screen as last handed over
   bool textCursor_ = false;
-  std::vector<std::uint32_t> composed_;  // room for what is shown: that picture with the arrow on it
+  std::vector<std::uint32_t> composed_;  // room for what is shown, when it is wanted: the picture and arrow
   std::uint64_t frameSerial_ = 0;
   bool arrow_ = false;
   std::int16_t scriptX_ = -1, scriptY_ = -1;
@@ -164,13 +192,33 @@ class SdlWindow final : public WindowView {
   ScreenPoint shownArrow_{-1, -1};
   bool needsUpload_ = true, needsPresent_ = true;
   bool presentedOnce_ = false;
+
+  ::Display* x11_ = nullptr;  // the X connection, on X11
+  bool ownFullscreen_ = false;
+  SDL_Rect windowed_{};  // where the window was and how large before it covered the display itself
+
+  SDL_Texture* notices_ = nullptr;  // the lines as last drawn: the mark, the notice, the hint, one row each
+  int noticeColumns_ = 0;
+  WindowNotices::Showing shownNotices_;
+  std::vector<std::uint32_t> noticePixels_;
 };
+
+// The window's own lines: white on a dark band; the recording's mark on red.
+constexpr std::uint32_t kNoticeText = 0xFFFFFFFF;
+constexpr std::uint32_t kNoticeBand = 0xC0000000;
+constexpr std::uint32_t kMarkBand = 0xE0C00000;
+// The rows of the lines' texture.
+constexpr int kMarkRow = 0, kNoticeRow = 1, kHintRow = 2, kNoticeRows = 3;
 
 int SdlWindow::Open() {
   const WindowSettings& settings = host_.settings();
   // Only a display the player can see: SDL's own drawing in memory ("offscreen", "dummy") would run the game
   // unseen, waiting for a mouse that never comes, unless the user asked for it by name.
   if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
+  // The window's class (X11's WM_CLASS, Wayland's app id) is the desktop entry's id, so that the dock and the
+  // task switcher match the window to its launcher and its icon. SDL reads them from the environment.
+  setenv("SDL_VIDEO_X11_WMCLASS", RI3_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", RI3_APP_ID, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
   if (const char* driver = SDL_GetCurrentVideoDriver();
       !UserChoseVideoDriver() && driver &&
@@ -187,14 +235,16 @@ int SdlWindow::Open() {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale = DefaultScale(usable.w, usable.h - kTitleBarAllowance);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // On a high-DPI display the renderer draws in the display's own pixels; the picture is fitted to those, by
+  // a whole number, so it stays crisp.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ = SDL_CreateWindow(std::string(kGameTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, flags);
   if (!window_) return 0;
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   const bool x11 = SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11;
+  if (x11) x11_ = wm.info.x11.display;
   // No vsync: frames are paced here, and the game's waits never depend on them. Without a graphics card's
   // OpenGL to hand (Xvfb, a remote display), SDL's software renderer goes straight to the display server;
   // merely trying OpenGL there would load a software rasteriser and hold up the first frame by 80 ms.
@@ -230,19 +280,19 @@ int SdlWindow::Open() {
     XSetIOErrorExitHandler(wm.info.x11.display, &SdlWindow::ConnectionLost, &host_);
 #endif
   }
-  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
-  SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
-  SDL_StopTextInput();
   SDL_DisplayMode mode{};
   const int displayIndex = std::max(SDL_GetWindowDisplayIndex(window_), 0);
   const int hz =
       SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   refresh_ = std::chrono::duration_cast<Clock::duration>(1s) / hz;
+  // Full screen only once the window is there: without a window manager the window goes full screen itself.
+  if (settings.fullscreen) ToggleFullscreen();
   UpdateLayout();
   return hz;
 }
 
 void SdlWindow::Close() {
+  if (notices_) SDL_DestroyTexture(notices_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -280,9 +330,13 @@ void SdlWindow::Run() {
   SDL_Event event;
   WindowHandOver& handOver = host_.handOver();
   while (!handOver.stopping()) {
-    while (SDL_PollEvent(&event)) Handle(event);
+    // The first frame goes out before the window's first events (its mapping, exposure, focus) are read:
+    // handling them first held the first picture up by a few milliseconds.
+    if (presentedOnce_)
+      while (SDL_PollEvent(&event)) Handle(event);
     TakeHandOver();
     if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
+    if (!(host_.notices().Now(Clock::now()) == shownNotices_)) needsPresent_ = true;
     if (needsUpload_) Upload();
     const bool presentNow = handOver.TakePresentNow();
     if (presentNow || (needsPresent_ && Clock::now() >= lastPresent_ + refresh_)) Present();
@@ -295,6 +349,10 @@ void SdlWindow::Run() {
                       ? 0
                       : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count());
     }
+    if (const auto change = host_.notices().NextChange(Clock::now()); change != Clock::time_point::max())
+      timeoutMs = std::min(
+          timeoutMs, static_cast<int>(std::max<std::int64_t>(
+                         1, std::chrono::ceil<std::chrono::milliseconds>(change - Clock::now()).count())));
     if (timeoutMs > 0) Rest(timeoutMs);
   }
 }
@@ -338,6 +396,7 @@ void SdlWindow::Upload() {
 }
 
 void SdlWindow::Compose(std::vector<std::uint32_t>& out) const {
+  out.resize(kPixels);
   RenderScreen(*frame_, out, textCursor_);
   if (shownArrow_.x >= 0) DrawArrowCursor(out, shownArrow_.x, shownArrow_.y);
 }
@@ -348,13 +407,66 @@ void SdlWindow::Present() {
   SDL_RenderClear(renderer_);
   const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  PresentNotices(host_.notices().Now(lastPresent_));
   SDL_RenderPresent(renderer_);
   needsPresent_ = false;
   if (!presentedOnce_) {
     presentedOnce_ = true;
     host_.Trace("shown", "first-frame");  // for measuring the launch
+    // What the first picture does not need waits for it: each is a round trip to the display server.
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
+    SDL_StopTextInput();
   }
   host_.handOver().Presented(frameSerial_);
+}
+
+void SdlWindow::PresentNotices(const WindowNotices::Showing& showing) {
+  const int scale = std::max(1, picture_.w / kScreenWidth);
+  const int columns = std::max(1, picture_.w / (kGlyphWidth * scale));
+  if (!(showing == shownNotices_) || columns != noticeColumns_) DrawNotices(showing, columns);
+  if (!notices_) return;
+  const int width = columns * kGlyphWidth, height = kNoticeHeight * scale;
+  const int left = picture_.x + (picture_.w - width * scale) / 2;
+  int bottom = picture_.y + picture_.h;
+  const auto line = [&](int row, bool shown) {
+    if (!shown) return;
+    const SDL_Rect from{0, row * kNoticeHeight, width, kNoticeHeight};
+    const SDL_Rect to{left, bottom - height, width * scale, height};
+    SDL_RenderCopy(renderer_, notices_, &from, &to);
+    bottom -= height;
+  };
+  line(kHintRow, showing.hint);  // under the screen that waits, the lowest line
+  line(kNoticeRow, !showing.notice.empty());
+  if (showing.recording) {
+    const int markWidth = (static_cast<int>(kRecordingMark.size()) + 2) * kGlyphWidth;
+    const SDL_Rect from{0, kMarkRow * kNoticeHeight, markWidth, kNoticeHeight};
+    const SDL_Rect to{picture_.x + picture_.w - (markWidth + 4) * scale, picture_.y + 4 * scale,
+                      markWidth * scale, height};
+    SDL_RenderCopy(renderer_, notices_, &from, &to);
+  }
+}
+
+void SdlWindow::DrawNotices(const WindowNotices::Showing& showing, int columns) {
+  const int width = columns * kGlyphWidth;
+  if (columns != noticeColumns_ || !notices_) {
+    if (notices_) SDL_DestroyTexture(notices_);
+    notices_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width,
+                                 kNoticeRows * kNoticeHeight);
+    if (notices_) SDL_SetTextureBlendMode(notices_, SDL_BLENDMODE_BLEND);
+    noticeColumns_ = columns;
+  }
+  shownNotices_ = showing;
+  if (!notices_) return;
+  noticePixels_.assign(static_cast<std::size_t>(width) * kNoticeRows * kNoticeHeight, 0);
+  const auto row = [&](int index) {
+    return std::span(noticePixels_).subspan(static_cast<std::size_t>(index) * width * kNoticeHeight);
+  };
+  const int markWidth = std::min(width, (static_cast<int>(kRecordingMark.size()) + 2) * kGlyphWidth);
+  DrawNoticeLine(kRecordingMark, kNoticeText, kMarkBand, markWidth, width, row(kMarkRow));
+  DrawNoticeLine(showing.notice, kNoticeText, kNoticeBand, width, width, row(kNoticeRow));
+  DrawNoticeLine(kCloseHint, kNoticeText, kNoticeBand, width, width, row(kHintRow));
+  SDL_UpdateTexture(notices_, nullptr, noticePixels_.data(), width * 4);
 }
 
 void SdlWindow::Handle(const SDL_Event& event) {
@@ -431,8 +543,37 @@ void SdlWindow::UpdateLayout() {
 }
 
 void SdlWindow::ToggleFullscreen() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL asks the window manager; with none to ask it would take the window for full screen while the window
+  // keeps its size, and draw the picture for the whole display into it.
+  if (ownFullscreen_ || (x11_ && !WindowManagerRuns(x11_))) {
+    ToggleOwnFullscreen();
+    return;
+  }
+#endif
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateLayout();
+  needsPresent_ = true;
+}
+
+void SdlWindow::ToggleOwnFullscreen() {
+  if (ownFullscreen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    ownFullscreen_ = false;
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0) return;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
+    ownFullscreen_ = true;
+  }
   UpdateLayout();
   needsPresent_ = true;
 }
@@ -444,7 +585,8 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "ri3plus-%Y%m%d-%H%M%S", &local);
   // Two pictures in one second must not overwrite each other.
-  const std::filesystem::path& dir = host_.settings().startDir;
+  const std::filesystem::path& dir = host_.settings().capturesDir;
+  MakeCapturesFolder(dir);
   auto path = dir / (std::string(stamp) + extension);
   for (int n = 2; std::filesystem::exists(path); ++n)
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + extension);
@@ -454,25 +596,39 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
 void SdlWindow::ToggleAnimation() {
   GifRecorder& recorder = host_.animation();
   if (recorder.running()) {
-    recorder.Stop(host_.Now());  // the recorder prints the path once it is written
+    recorder.Stop(host_.Now());  // the recorder prints the path once it is written, and tells the notices
+    host_.notices().Recording(false);
+    SDL_SetWindowTitle(window_, std::string(kGameTitle).c_str());
     return;
   }
-  recorder.Start(StampedPath(".gif"), host_.Now());
+  std::filesystem::path path;
+  try {
+    path = StampedPath(".gif");
+  } catch (const GameError& e) {
+    ReportLine(e.what());  // no folder to write it into: the run goes on without it
+    return;
+  }
+  recorder.Start(path, host_.Now());
   ReportLine("recording an animated GIF; F9 again ends it");
+  host_.notices().Recording(true);
+  SDL_SetWindowTitle(window_, (std::string(kGameTitle) + " (recording a GIF)").c_str());
   needsUpload_ = true;  // the recording begins with the picture on show
 }
 
 void SdlWindow::SaveScreenshot() {
-  const auto path = StampedPath(".png");
   Compose(composed_);
   try {
+    const auto path = StampedPath(".png");
     WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
+    host_.notices().Notice("Screenshot saved: " + path.string(), Clock::now());
   } catch (const GameError& e) {
     // A screenshot is the player's extra, not the game's: the run goes on.
     ReportLine(e.what());
+    host_.notices().Notice(std::string("Screenshot not saved: ") + e.what(), Clock::now());
   }
+  needsPresent_ = true;
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -224,8 +224,8 @@ MouseState WebHost::RealPointer(double now) {
   return {buttons_.Read(At(now)), pointerX_, pointerY_};
 }
 
-ri3::Shown WebHost::WhatToShow(double now) const {
-  ri3::Shown s;
+Shown WebHost::WhatToShow(double now) const {
+  Shown s;
   if (!display_) return s;
   s.generation = display_->generation();
   s.graphics = display_->mode() == DisplayMode::Graphics;
@@ -245,7 +245,7 @@ ri3::Shown WebHost::WhatToShow(double now) const {
 
 void WebHost::RequestFrameIfChanged(double now) {
   if (!display_) return;
-  const ri3::Shown s = WhatToShow(now);
+  const Shown s = WhatToShow(now);
   // Asked for again at every call until the page has drawn it, so a request the page could not serve yet is
   // not lost.
   if (!everDrawn_ || !(s == drawn_)) ri3_request_frame();
@@ -255,7 +255,7 @@ void WebHost::RequestFrameIfChanged(double now) {
 
 const std::uint8_t* WebHost::Frame(bool force) {
   if (!display_) return nullptr;
-  const ri3::Shown s = WhatToShow(NowMs());
+  const Shown s = WhatToShow(NowMs());
   if (!force && everDrawn_ && s == drawn_) return nullptr;
   RenderScreen(*display_, picture_, s.textCursor);
   if (s.arrow) DrawArrowCursor(picture_, s.arrowX, s.arrowY);

@@ -71,7 +71,7 @@ class WebHost final : public HostBase {
  private:
   double NowMs() const;
   void CheckQuit() const;
-  ri3::Shown WhatToShow(double now) const;
+  Shown WhatToShow(double now) const;
   // Asks the page for an animation frame when the picture has changed since the last one drawn.
   void RequestFrameIfChanged(double now);
   // Rests until `until` (ms, may be infinity), waking early on input when asked.
@@ -90,7 +90,7 @@ class WebHost final : public HostBase {
   std::int16_t pointerX_ = 320, pointerY_ = 240;
   ButtonQueue buttons_;  // as in the window: every click seen, a click made during a fade not kept
 
-  ri3::Shown drawn_{};
+  Shown drawn_{};
   bool everDrawn_ = false;
   std::vector<std::uint32_t> picture_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;

@@ -39,13 +39,13 @@ class WindowHandOver {
     double copyMicros = 0, uploadMicros = 0;  // the upload includes handing the picture to a recording
   };
 
-  WindowHandOver() : handedOver_(std::make_shared<Display>()) {}
+  WindowHandOver() = default;
   WindowHandOver(const WindowHandOver&) = delete;
   WindowHandOver& operator=(const WindowHandOver&) = delete;
 
   // --- the game's thread ---
-  // Hands `frame` over, taking back in its place the picture the window no longer needs. copyMicros: what
-  // making the copy took.
+  // Hands `frame` over, taking back in its place the picture the window no longer needs (nullptr when it has
+  // none to give back yet). copyMicros: what making the copy took.
   void HandOver(std::shared_ptr<Display>& frame, const Overlay& overlay, double copyMicros);
   // The newest picture's serial number; asks the window to present it at once when `present`.
   std::uint64_t AskForNow(bool present);

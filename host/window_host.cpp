@@ -56,10 +56,14 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       start_(Clock::now()),
       startClock_(LocalClockMicros()),
       pacing_(start_, 16ms),
-      back_(std::make_shared<Display>()),
       animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
-  if (settings_.startDir.empty()) settings_.startDir = std::filesystem::current_path();
+  if (settings_.capturesDir.empty()) settings_.capturesDir = std::filesystem::current_path();
   view_ = makeView(*this);
+  // A finished F9 animation is told of in the window, as a screenshot is.
+  animation_.OnAnnounce([this](const std::string& line) {
+    notices_.Notice(line, Clock::now());
+    view_->Wake();
+  });
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   auto ready = std::make_shared<std::promise<int>>();
@@ -205,8 +209,8 @@ void WindowHost::WaitUntil(Clock::time_point deadline) {
   }
 }
 
-ri3::Shown WindowHost::WhatToShow(Clock::time_point now) const {
-  ri3::Shown s;
+Shown WindowHost::WhatToShow(Clock::time_point now) const {
+  Shown s;
   if (!display_) return s;
   s.generation = display_->generation();
   s.graphics = display_->mode() == DisplayMode::Graphics;
@@ -234,9 +238,12 @@ void WindowHost::PublishIfDue(Clock::time_point now) {
 
 void WindowHost::Publish(Clock::time_point now) {
   if (!display_) return;
-  const ri3::Shown s = WhatToShow(now);
+  const Shown s = WhatToShow(now);
   const auto begin = Clock::now();
-  *back_ = *display_;
+  if (back_)
+    *back_ = *display_;
+  else
+    back_ = std::make_shared<Display>(*display_);
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   handOver_.HandOver(back_, {s.textCursor, s.arrow, s.arrowX, s.arrowY}, micros);
   view_->Wake();
@@ -244,6 +251,15 @@ void WindowHost::Publish(Clock::time_point now) {
 }
 
 void WindowHost::HoldStopMessage() {
+  notices_.Hint(true);
+  view_->Wake();
+  struct HintOff {
+    WindowHost& host;
+    ~HintOff() {
+      host.notices_.Hint(false);
+      host.view_->Wake();
+    }
+  } hintOff{*this};
   const auto until = Clock::now() + kStopMessageTime;
   const std::uint64_t seen = handOver_.dismissals();
   for (;;) {

@@ -10,8 +10,9 @@
 // host/sdl_window.hpp). The threads meet in the WindowHandOver (host/window_hand_over.hpp), through which the
 // pictures, the pointer, its buttons (kept in a ButtonQueue, so no click is lost between two polls), a quit
 // and a dismissal pass. Besides it the window's thread tells the run's recorders and F9's GifRecorder of each
-// picture it shows (PictureShown; a recorder that wants pictures guards itself), and reads only what stays
-// as it was at the start: the settings, the clock's start, whether to trace.
+// picture it shows (PictureShown; a recorder that wants pictures guards itself), reads the window's own lines
+// (WindowNotices, which guards itself too), and otherwise only what stays as it was at the start: the
+// settings, the clock's start, whether to trace.
 
 #include <chrono>
 #include <cstdint>
@@ -23,15 +24,17 @@
 #include "host/host_base.hpp"
 #include "host/pacing.hpp"
 #include "host/window_hand_over.hpp"
+#include "host/window_notices.hpp"
 #include "record/gif_recorder.hpp"
 
 namespace ri3 {
 
 struct WindowSettings {
-  int scale = 0;  // 0: the largest of 1, 2, 3 that fits the desktop
+  int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool fullscreen = false;
-  std::filesystem::path startDir;  // where F12 and F9 write their pictures
-  int gifScale = 1;                // F9's animation at this many times 640x480
+  // Where F12 and F9 write their pictures, made on first use (empty: the current folder).
+  std::filesystem::path capturesDir;
+  int gifScale = 1;  // F9's animation at this many times 640x480
 };
 
 // The window itself, driven by the host from the window's own thread (all but Wake).
@@ -59,12 +62,14 @@ class WindowHost final : public HostBase {
   WindowHost& operator=(const WindowHost&) = delete;
   bool opened() const { return opened_; }
 
-  // How long a start-up stop's message stays in the window when nobody clicks, presses a key or closes it.
+  // How long what the run ends on (a start-up stop's message, an error report, the farewell) stays in the
+  // window when nobody clicks, presses a key or closes it.
   static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
 
   void AttachDisplay(const Display& display) override;
   // The recorders write what they recorded, and an F9 animation still running is written.
   void Finish() override;
+  // Holds the screen with the hint under it that a click or a key closes it.
   void HoldStopMessage() override;
   std::int32_t ReadTimeOfDay() override;
   void Wait(std::uint32_t microseconds) override;
@@ -84,13 +89,14 @@ class WindowHost final : public HostBase {
   // --- what the window's thread uses ---
   WindowHandOver& handOver() { return handOver_; }
   GifRecorder& animation() { return animation_; }  // F9's
+  WindowNotices& notices() { return notices_; }    // the window's own lines over the picture
   // The window shows `frame`, with the arrow's tip at (x, y) when `arrow`: the recorders are told.
   void PictureShown(const Display& frame, bool arrow, int x, int y);
   const WindowSettings& settings() const { return settings_; }
 
  private:
   void CheckQuit() const;
-  ri3::Shown WhatToShow(Clock::time_point now) const;
+  Shown WhatToShow(Clock::time_point now) const;
   // When the next picture may be handed over; Clock::time_point::max() when nothing changed.
   Clock::time_point NextFrameAt(Clock::time_point now) const;
   void Publish(Clock::time_point now);
@@ -105,11 +111,12 @@ class WindowHost final : public HostBase {
   std::uint64_t startClock_ = 0;  // the local time of day at start_, microseconds since midnight
   bool opened_ = false;
   Pacing pacing_;
-  std::shared_ptr<Display> back_;  // the copy of the screen being made
+  std::shared_ptr<Display> back_;  // the copy of the screen being made (made at the first picture)
 
   WindowHandOver handOver_;
-  GifRecorder animation_;  // F9's
+  WindowNotices notices_;
   std::unique_ptr<WindowView> view_;
+  GifRecorder animation_;  // F9's; it tells the notices and the view, so it goes before them
   std::thread thread_;
 };
 

@@ -34,9 +34,7 @@ ScreenPoint WindowToScreen(const PictureRect& picture, int wx, int wy) {
 }
 
 int DefaultScale(int desktopWidth, int desktopHeight) {
-  for (int scale = 3; scale > 1; --scale)
-    if (kScreenWidth * scale <= desktopWidth && kScreenHeight * scale <= desktopHeight) return scale;
-  return 1;
+  return std::max(1, std::min(desktopWidth / kScreenWidth, desktopHeight / kScreenHeight));
 }
 
 }  // namespace ri3

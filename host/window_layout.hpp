@@ -25,7 +25,7 @@ struct ScreenPoint {
 };
 ScreenPoint WindowToScreen(const PictureRect& picture, int wx, int wy);
 
-// The largest of 1, 2, 3 whose window fits a desktop area of the given size (1 when none does).
+// The largest whole scale whose window fits a desktop area of the given size (1 when none does).
 int DefaultScale(int desktopWidth, int desktopHeight);
 
 }  // namespace ri3

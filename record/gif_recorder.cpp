@@ -1,6 +1,7 @@
 #include "record/gif_recorder.hpp"
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -111,14 +112,25 @@ void GifRecorder::Handle(Item& item) {
       if (!gif_) break;
       try {
         const std::vector<std::uint8_t> bytes = gif_->Finish(item.micros);
-        WriteWholeFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        WriteOutputFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (ending_ == Ending::kAnnounce) {
           std::printf("%s\n", path_.c_str());
           std::fflush(stdout);
+          if (announce_) announce_("GIF saved: " + path_.string());
+        }
+      } catch (const std::bad_alloc&) {
+        const OutOfMemory report("while making the animation " + path_.string());
+        if (ending_ == Ending::kAnnounce) {
+          ReportLine(report.what());
+          if (announce_) announce_(std::string("GIF not saved: ") + report.what());
+        } else {
+          std::lock_guard lock(mutex_);
+          if (!failure_) failure_ = std::make_exception_ptr(report);
         }
       } catch (const std::exception& e) {
         if (ending_ == Ending::kAnnounce) {
           ReportLine(e.what());
+          if (announce_) announce_(std::string("GIF not saved: ") + e.what());
         } else {
           std::lock_guard lock(mutex_);
           if (!failure_) failure_ = std::current_exception();

@@ -10,8 +10,10 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,10 @@ class GifRecorder final : public Recorder {
   // Ends the animation running (if any) at `micros` and writes it, on this recorder's thread.
   void Stop(std::uint64_t micros);
   bool running() const { return running_.load(); }
+  // With Ending::kAnnounce: told on this recorder's thread of each animation written ("GIF saved: PATH") or
+  // not ("GIF not saved: why"), for the window to show. Set before the first Start.
+  using Announce = std::function<void(const std::string& line)>;
+  void OnAnnounce(Announce announce) { announce_ = std::move(announce); }
 
   bool WantsPictures() const override { return running(); }
   void Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) override;
@@ -64,6 +70,7 @@ class GifRecorder final : public Recorder {
   static constexpr std::size_t kQueueLimit = 32;
   const int scale_;
   const Ending ending_;
+  Announce announce_;
   std::atomic<bool> running_{false};
   std::mutex mutex_;
   std::condition_variable wake_, idle_;

@@ -78,7 +78,7 @@ std::optional<std::uint64_t> RecordedStartClock(std::string_view script) {
 }
 
 void InputRecording::Finish(std::uint64_t micros, std::uint64_t startClockMicros) {
-  WriteWholeFile(path_, recorder_.Script(version_, startClockMicros, micros));
+  WriteOutputFile(path_, recorder_.Script(version_, startClockMicros, micros));
 }
 
 }  // namespace ri3

@@ -52,7 +52,8 @@ std::vector<ScriptLine> ParseScript(std::string_view text) {
     ScriptLine line;
     line.lineNumber = number;
     const std::string& cmd = words[0];
-    auto bad = [&](const std::string& why) -> ScriptError { return ScriptError(number, why); };
+    // What the line quotes is shown whole, a NUL or control byte in it included.
+    auto bad = [&](const std::string& why) -> ScriptError { return ScriptError(number, Printable(why)); };
     auto coordinates = [&](std::size_t at) {
       long long x = 0, y = 0;
       if (words.size() < at + 2 || !ParseInt(words[at], x) || !ParseInt(words[at + 1], y))

@@ -18,6 +18,8 @@ class Recorder {
 
   // The game read the mouse at program time `micros` and was given `state`.
   virtual void MouseRead(std::uint64_t /*micros*/, MouseState /*state*/) {}
+  // The scene named `scene` begins at program time `micros`.
+  virtual void SceneBegan(std::string_view /*scene*/, std::uint64_t /*micros*/) {}
   // The `number`th scene (from 1), named `scene`, has just ended with `display` on the screen.
   virtual void SceneEnded(const Display& /*display*/, int /*number*/, std::string_view /*scene*/) {}
   // A shot line of the input script asks for a picture of the screen named `name`.

@@ -8,10 +8,10 @@
 
 namespace ri3 {
 
-ShotRecorder::ShotRecorder(ShotSettings settings) : settings_(std::move(settings)) {
-  // Timed shots of the same moment keep their order on the command line.
-  std::stable_sort(settings_.timed.begin(), settings_.timed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+ShotRecorder::ShotRecorder(ShotSettings settings) : settings_(std::move(settings)), timed_(settings_.timed) {}
+
+void ShotRecorder::SceneBegan(std::string_view scene, std::uint64_t micros) {
+  timed_.SceneBegan(scene, micros);
 }
 
 void ShotRecorder::SceneEnded(const Display& display, int number, std::string_view scene) {
@@ -24,10 +24,7 @@ void ShotRecorder::ShotAsked(const Display& display, const std::string& name) {
 }
 
 void ShotRecorder::TimePassed(const Display& display, std::uint64_t micros) {
-  while (!settings_.timed.empty() && settings_.timed.front().first <= micros) {
-    Write(display, settings_.timed.front().second);
-    settings_.timed.erase(settings_.timed.begin());
-  }
+  for (const std::string& name : timed_.Due(micros)) Write(display, name);
 }
 
 void ShotRecorder::Write(const Display& display, const std::string& name) const {

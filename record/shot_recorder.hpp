@@ -9,19 +9,21 @@
 #include <vector>
 
 #include "record/recorder.hpp"
+#include "record/timed_shots.hpp"
 
 namespace ri3 {
 
 struct ShotSettings {
   std::filesystem::path folder = ".";
   bool sceneShots = false;
-  std::vector<std::pair<std::uint64_t, std::string>> timed;  // program time in microseconds, file name
+  std::vector<TimedShot> timed;  // --shot-at
 };
 
 class ShotRecorder final : public Recorder {
  public:
   explicit ShotRecorder(ShotSettings settings);
 
+  void SceneBegan(std::string_view scene, std::uint64_t micros) override;
   void SceneEnded(const Display& display, int number, std::string_view scene) override;
   void ShotAsked(const Display& display, const std::string& name) override;
   void TimePassed(const Display& display, std::uint64_t micros) override;
@@ -29,6 +31,7 @@ class ShotRecorder final : public Recorder {
  private:
   void Write(const Display& display, const std::string& name) const;
   ShotSettings settings_;
+  TimedShots timed_;
 };
 
 }  // namespace ri3

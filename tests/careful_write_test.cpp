@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/errors.hpp"
@@ -20,13 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Which call fails, how, and how many calls of that kind succeed before it; the calls after it succeed.
+// Which call fails, how, and how many calls of that kind succeed before it; `times` calls fail, those after
+// succeed.
 struct Injection {
   std::string call;  // "open folder", "open file", "write", "fchmod", "fsync file", "close", "link", ...
   int errorNumber = 0;
   int skip = 0;
   bool shortWrites = false;  // every write takes at most 3 bytes
   bool noUnnamed = false;    // the file system has no unnamed files (as on many besides Linux's own)
+  int times = 1;
+  std::string writeBeforeRename = {};  // a path another writer writes in the moment before this one's rename
 };
 
 // The test's injection lives here: the calls are plain function pointers.
@@ -35,8 +45,13 @@ std::vector<std::string> made;  // every call made, by kind, in order
 
 bool Failing(const std::string& call) {
   made.push_back(call);
-  if (call != injected.call || injected.skip < 0) return false;
-  if (injected.skip-- > 0) return false;  // only the one call fails
+  if (call != injected.call) return false;
+  if (injected.skip > 0) {
+    --injected.skip;
+    return false;
+  }
+  if (injected.times <= 0) return false;
+  --injected.times;
   errno = injected.errorNumber;
   return true;
 }
@@ -76,6 +91,10 @@ const WriteCalls kInjecting{
       return Failing("link") ? -1 : SystemWriteCalls().linkAt(fromFolder, from, toFolder, to, flags);
     },
     [](int fromFolder, const char* from, int toFolder, const char* to) {
+      if (!injected.writeBeforeRename.empty()) {
+        const std::string other = std::exchange(injected.writeBeforeRename, "");
+        WriteWholeFile(other, "the other writer's");
+      }
       return Failing("rename") ? -1 : SystemWriteCalls().renameAt(fromFolder, from, toFolder, to);
     },
     [](int folder, const char* name, int flags) { return SystemWriteCalls().unlinkAt(folder, name, flags); },
@@ -128,9 +147,13 @@ TEST(CarefulWrite, EachFailingStepLeavesTheOldFileAndNoTemporaryAndNamesTheReaso
       {{"fsync file", EIO}, "Cannot write file: FACE.DAT: cannot flush it to disk: I/O error"},
       {{"fsync file", ENOSPC}, "Cannot write file: FACE.DAT: cannot flush it to disk: no space left"},
       {{"close", EIO}, "Cannot write file: FACE.DAT: cannot write it: I/O error"},
-      // No /proc to name the unnamed copy by: it is written again under a name of its own.
+      // Not named by its descriptor (before Linux 6.10, unprivileged): named through /proc.
       {{"link", ENOENT}, ""},
+      // Neither way (and no /proc): what it holds is copied into a copy of its own name.
+      {{"link", ENOENT, 0, false, false, 2}, ""},
+      {{"link", EPERM, 0, false, false, 2}, ""},
       {{"link", ENOSPC}, "Cannot write file: FACE.DAT: cannot create it: no space left"},
+      {{"link", ENOENT, 0, false, false, 1000}, ""},  // every link refused
       {{"rename", EACCES},
        "Cannot write file: FACE.DAT: cannot put the new file in its place: permission denied"},
       {{"rename", EBUSY}, "Cannot write file: FACE.DAT: cannot put the new file in its place: busy"},
@@ -195,7 +218,7 @@ TEST(CarefulWrite, KeepsAnExistingFilesModeAndGivesANewOneTheUmasks) {
 
 // What a hostile data folder can hold in the writer's way: nothing outside the folder is touched, nothing
 // waits for ever.
-TEST(CarefulWrite, SymbolicLinksAndFifosInTheWayAreNeitherFollowedNorOpened) {
+TEST(CarefulWrite, SymbolicLinksInTheWayAreReplacedNeverFollowedAndFifosNeverOpened) {
   test::TempDir tmp;
   const fs::path dir = tmp.path() / "data", outside = tmp.path() / "outside.txt";
   fs::create_directory(dir);
@@ -204,29 +227,324 @@ TEST(CarefulWrite, SymbolicLinksAndFifosInTheWayAreNeitherFollowedNorOpened) {
   fs::create_symlink(outside, dir / ".FACE.DAT.partial");
   fs::create_symlink(outside, dir / "FACE.DAT");
   ASSERT_EQ(::mkfifo((dir / ".OTHER.DAT.partial").c_str(), 0600), 0);
-  ASSERT_EQ(::mkfifo((dir / "OTHER.DAT").c_str(), 0600), 0);
   WriteWholeFile(dir / "FACE.DAT", "face");
   WriteWholeFile(dir / "OTHER.DAT", "other");
   EXPECT_EQ(test::ReadFile(outside), "not ours");
   EXPECT_FALSE(fs::is_symlink(dir / "FACE.DAT"));
   EXPECT_EQ(test::ReadFile(dir / "FACE.DAT"), "face");
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "OTHER.DAT")));
   EXPECT_EQ(test::ReadFile(dir / "OTHER.DAT"), "other");
   EXPECT_EQ(Entries(dir),
             (std::vector<std::string>{".FACE.DAT.partial", ".OTHER.DAT.partial", "FACE.DAT", "OTHER.DAT"}));
 }
 
-TEST(CarefulWrite, AFolderInTheTargetsPlaceIsReportedAndKept) {
+// Only an ordinary file, a symbolic link or nothing is replaced. A device, FIFO, socket or folder in a
+// written file's place is reported and kept as it was (as root the writer could replace /dev/null).
+TEST(CarefulWrite, OnlyAFileALinkOrNothingIsReplacedAnythingElseIsReportedAndKept) {
+  struct Case {
+    const char* what;
+    const char* report;  // empty: replaced by the new file
+  };
+  const Case cases[] = {
+      {"nothing", ""},
+      {"file", ""},
+      {"link", ""},
+      {"dangling link", ""},
+      {"folder", "Cannot write file: OUT: a folder has that name"},
+      {"FIFO", "Cannot write file: OUT: a FIFO has that name"},
+      {"socket", "Cannot write file: OUT: a socket has that name"},
+      {"character device", "Cannot write file: OUT: a character device has that name"},
+      {"block device", "Cannot write file: OUT: a block device has that name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir tmp;
+    const fs::path target = tmp.path() / "OUT";
+    const std::string what = c.what;
+    int listening = -1;
+    if (what == "file") test::WriteFile(target, "old");
+    if (what == "link") fs::create_symlink("/etc/hostname", target);
+    if (what == "dangling link") fs::create_symlink(tmp.path() / "none", target);
+    if (what == "folder") fs::create_directory(target);
+    if (what == "FIFO") {
+      ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    }
+    if (what == "socket") {
+      listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, target.c_str(), sizeof address.sun_path - 1);
+      ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    if (what == "character device" || what == "block device") {
+      // The null device's numbers (1, 3), or a loop device's (7, 0): never opened here, whatever it is.
+      const bool character = what == "character device";
+      if (::mknod(target.c_str(), (character ? S_IFCHR : S_IFBLK) | 0666,
+                  character ? makedev(1, 3) : makedev(7, 0)) != 0) {
+        std::printf("[ SKIPPED  ] %s: no device node can be made here (%s)\n", c.what, std::strerror(errno));
+        continue;
+      }
+    }
+    struct stat before {};
+    ::lstat(target.c_str(), &before);
+    std::string report;
+    try {
+      WriteWholeFile(target, "new", "OUT");
+    } catch (const GameError& e) {
+      report = e.what();
+    }
+    EXPECT_EQ(report, c.report);
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    if (*c.report) {
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_rdev, before.st_rdev);
+    } else {
+      EXPECT_TRUE(S_ISREG(after.st_mode));
+      EXPECT_EQ(test::ReadFile(target), "new");
+    }
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"OUT"});
+    if (listening >= 0) ::close(listening);
+  }
+  EXPECT_NE(test::ReadFile("/etc/hostname"), "new");
+}
+
+// Every legal name can be written: a copy's name fits the folder's limit whatever the target's length.
+TEST(CarefulWrite, NamesUpToTheLongestLegalOneAreWritten) {
   test::TempDir tmp;
-  fs::create_directory(tmp.path() / "FACE.DAT");
+  for (const std::size_t length : {1u, 228u, 229u, 230u, 240u, 254u, 255u}) {
+    const std::string name(length, 'n');
+    WriteWholeFile(tmp.path() / name, "first");
+    WriteWholeFile(tmp.path() / name, "second");  // over an existing one too
+    EXPECT_EQ(test::ReadFile(tmp.path() / name), "second") << length;
+  }
+  // Cut between characters, never inside one: a name of two-byte letters.
+  std::string letters;
+  for (int i = 0; i < 127; ++i) letters += "\xc3\xa9";  // 254 bytes of é
+  WriteWholeFile(tmp.path() / letters, "letters");
+  EXPECT_EQ(test::ReadFile(tmp.path() / letters), "letters");
+  EXPECT_EQ(Entries(tmp.path()).size(), 8u);  // no copy left of any of them
   try {
-    WriteWholeFile(tmp.path() / "FACE.DAT", "face", "FACE.DAT");
+    WriteWholeFile(tmp.path() / std::string(256, 'n'), "x", "LONG");
     FAIL();
   } catch (const GameError& e) {
-    EXPECT_STREQ(e.what(), "Cannot write file: FACE.DAT: a folder has that name");
+    EXPECT_STREQ(e.what(), "Cannot write file: LONG: cannot look at it: name too long");
   }
-  EXPECT_TRUE(fs::is_directory(tmp.path() / "FACE.DAT"));
-  EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"FACE.DAT"});
+}
+
+// A copy is written piece by piece and nothing of it is seen until it takes the target's place whole.
+TEST(CarefulWrite, AFileWrittenPieceByPieceIsUnseenUntilItsCommitAndGoneWithoutOne) {
+  for (const bool noUnnamed : {false, true}) {
+    SCOPED_TRACE(noUnnamed ? "named copy" : "unnamed copy");
+    test::TempDir tmp;
+    const fs::path target = tmp.path() / "RUN.GIF";
+    test::WriteFile(target, "old");
+    injected = {};
+    injected.noUnnamed = noUnnamed;
+    {
+      CarefulFile file(target, "RUN.GIF", kInjecting);
+      for (int i = 0; i < 1000; ++i) file.Write("piece " + std::to_string(i) + "\n");
+      EXPECT_EQ(test::ReadFile(target), "old");
+      EXPECT_EQ(Entries(tmp.path()).size(), noUnnamed ? 2u : 1u);
+      file.Commit();
+    }
+    const std::string whole = test::ReadFile(target);
+    EXPECT_EQ(whole.substr(0, 8), "piece 0\n");
+    EXPECT_EQ(whole.substr(whole.size() - 10), "piece 999\n");
+    {
+      CarefulFile abandoned(target, "RUN.GIF", kInjecting);
+      abandoned.Write("never");
+    }
+    EXPECT_EQ(test::ReadFile(target), whole);
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"RUN.GIF"});
+  }
+}
+
+// The file kept open at the commit reads back what this writer wrote, whatever took its name after.
+TEST(CarefulWrite, TheKeptFileReadsWhatWasWrittenAfterAnotherWriterReplacedIt) {
+  test::TempDir tmp;
+  const fs::path target = tmp.path() / "FACE.DAT";
+  CarefulFile mine(target, "FACE.DAT");
+  mine.Write("mine");
+  const FileHandle kept = mine.CommitAndKeep();
+  WriteWholeFile(target, "theirs, written after");
+  std::string back(64, '\0');
+  const ssize_t n = ::pread(kept.get(), back.data(), back.size(), 0);
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(back.substr(0, static_cast<std::size_t>(n)), "mine");
+  EXPECT_EQ(test::ReadFile(target), "theirs, written after");
+}
+
+// A named copy a killed run left is removed by the next write of the same file; one whose writer is still
+// at work, or that is not an ordinary file of the user's own, is not.
+TEST(CarefulWrite, CopiesLeftByAKilledRunAreRemovedByTheNextWriteAndLiveOnesKept) {
+  test::TempDir tmp;
+  const fs::path dir = tmp.path();
+  const std::string longName(240, 'g');
+  // Killed mid-write, before the copy was named or gone: a child process that never reaches its commit.
+  for (const std::string& name : {std::string("big.gif"), longName}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      injected = {};
+      injected.noUnnamed = true;  // a file system without unnamed files: the copy is named from the start
+      CarefulFile file(dir / name, name, kInjecting);
+      file.Write("half of it");
+      ::_exit(0);  // as a kill: no destructor runs
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  auto copies = [&] {
+    std::vector<std::string> found;
+    for (const std::string& e : Entries(dir))
+      if (e.size() > 8 && e[0] == '.' && e.substr(e.size() - 8) == ".partial") found.push_back(e);
+    return found;
+  };
+  const std::vector<std::string> stale = copies();
+  ASSERT_EQ(stale.size(), 2u);
+  // Not ours to remove: a FIFO, and names that only look like copies of this file.
+  const std::vector<std::string> others = {".big.gif.00000000000000ff.partial", ".big.gif.partial",
+                                           ".other.gif.0123456789abcdef.partial"};
+  ASSERT_EQ(::mkfifo((dir / others[0]).c_str(), 0600), 0);
+  test::WriteFile(dir / others[1], "an old fixed name");
+  test::WriteFile(dir / others[2], "another target's");
+  // A writer at work on the same target: its copy stays and it still commits.
+  injected = {};
+  injected.noUnnamed = true;
+  CarefulFile working(dir / "big.gif", "big.gif", kInjecting);
+  working.Write("the working one");
+  WriteWholeFile(dir / "big.gif", "the next run's");
+  WriteWholeFile(dir / longName, "the next run's");
+  std::vector<std::string> left = copies();
+  for (const std::string& name : stale) EXPECT_EQ(std::count(left.begin(), left.end(), name), 0) << name;
+  for (const std::string& name : others) EXPECT_EQ(std::count(left.begin(), left.end(), name), 1) << name;
+  EXPECT_EQ(left.size(), others.size() + 1);  // and the working writer's
+  working.Commit();
+  EXPECT_EQ(test::ReadFile(dir / "big.gif"), "the working one");
+  EXPECT_EQ(copies(), others);
+}
+
+// Another run writing the same file just as this one's copy waits for its rename (closed, named, not yet in
+// place): it must not take the copy for one a killed run left.
+TEST(CarefulWrite, AnotherWriterAtTheLastMomentLeavesThisWritersCopyAlone) {
+  for (const bool noUnnamed : {false, true}) {
+    SCOPED_TRACE(noUnnamed ? "named copy" : "unnamed copy");
+    test::TempDir tmp;
+    const fs::path target = tmp.path() / "m1-FaceWithItsGrade.png";
+    injected = {};
+    injected.noUnnamed = noUnnamed;
+    injected.writeBeforeRename = target.string();
+    WriteWholeFile(target, "this writer's", "shot", kInjecting);
+    EXPECT_EQ(test::ReadFile(target), "this writer's");  // renamed last
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"m1-FaceWithItsGrade.png"});
+  }
+}
+
+// --- outputs the user names: streams are written in place, never replaced
+// --------------------------------------
+
+TEST(OutputFile, ADescriptorNamedThroughProcIsWrittenToAndNothingReplaced) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  test::TempDir tmp;
+  const fs::path link = tmp.path() / "to-the-pipe";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), link);
+  for (const fs::path& name : {fs::path("/proc/self/fd/" + std::to_string(ends[1])),
+                               fs::path("/dev/fd/" + std::to_string(ends[1])), link}) {
+    WriteOutputFile(name, "through " + name.string() + "\n");
+  }
+  ::close(ends[1]);
+  std::string got(4096, '\0');
+  const ssize_t n = ::read(ends[0], got.data(), got.size());
+  ::close(ends[0]);
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_EQ(got, "through /proc/self/fd/" + std::to_string(ends[1]) + "\nthrough /dev/fd/" +
+                     std::to_string(ends[1]) + "\nthrough " + link.string() + "\n");
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST(OutputFile, AnOrdinaryFileBehindADescriptorIsWrittenWhereTheDescriptorStands) {
+  test::TempDir tmp;
+  const fs::path file = tmp.path() / "out.txt";
+  test::WriteFile(file, "kept: ");
+  const FileHandle appending(::open(file.c_str(), O_WRONLY | O_APPEND));
+  ASSERT_TRUE(appending);
+  WriteOutputFile("/dev/fd/" + std::to_string(appending.get()), "recording");
+  EXPECT_EQ(test::ReadFile(file), "kept: recording");
+}
+
+TEST(OutputFile, AFifoIsWrittenWhenItHasAReaderAndReportedAtOnceWhenNot) {
+  test::TempDir tmp;
+  const fs::path fifo = tmp.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    WriteOutputFile(fifo, "x", "fifo");
+    FAIL();
+  } catch (const GameError& e) {
+    EXPECT_STREQ(e.what(), "Cannot write file: fifo: a FIFO with no reader");
+  }
+  std::string got;
+  const FileHandle reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_TRUE(reader);
+  std::thread drain([&] {
+    std::array<char, 256> buffer{};
+    for (;;) {
+      const ssize_t n = ::read(reader.get(), buffer.data(), buffer.size());
+      if (n > 0) got.append(buffer.data(), static_cast<std::size_t>(n));
+      if (n == 0 && got.size() >= 100000) break;
+      if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const std::string big(100000, 'r');
+  WriteOutputFile(fifo, big, "fifo");  // more than a pipe holds: written as the reader takes it
+  drain.join();
+  EXPECT_EQ(got, big);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(OutputFile, APipeWhoseReaderIsGoneIsAReportNotTheEndOfTheProcess) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  try {
+    WriteOutputFile("/dev/fd/" + std::to_string(ends[1]), "nobody reads this", "rec.txt");
+    FAIL();
+  } catch (const GameError& e) {
+    EXPECT_STREQ(e.what(), "Cannot write file: rec.txt: cannot write it: broken pipe");
+  }
+  ::close(ends[1]);
+}
+
+TEST(OutputFile, ADeviceNamedOnPurposeIsWrittenToAndStaysADevice) {
+  test::TempDir tmp;
+  const fs::path null = tmp.path() / "null", full = tmp.path() / "full", block = tmp.path() / "block";
+  if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+      ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0 ||
+      ::mknod(block.c_str(), S_IFBLK | 0600, makedev(7, 0)) != 0)
+    GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+  WriteOutputFile(null, "into the null device");
+  try {
+    WriteOutputFile(full, "into the full device", "full");
+    FAIL();
+  } catch (const GameError& e) {
+    EXPECT_STREQ(e.what(), "Cannot write file: full: cannot write it: no space left");
+  }
+  try {
+    WriteOutputFile(block, "x", "block");
+    FAIL();
+  } catch (const GameError& e) {
+    EXPECT_STREQ(e.what(), "Cannot write file: block: a block device has that name; it is never written to");
+  }
+  for (const fs::path& device : {null, full, block}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) << device;
+  }
+  // An ordinary name is written carefully, as any file.
+  WriteOutputFile(tmp.path() / "rec.txt", "recording");
+  EXPECT_EQ(test::ReadFile(tmp.path() / "rec.txt"), "recording");
 }
 
 }  // namespace

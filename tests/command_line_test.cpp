@@ -40,6 +40,11 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
                                                                 {"--shot-at", "1=x.jpg"},
                                                                 {"--shot-at", "-1=x.png"},
                                                                 {"--shot-at", "1=../x.png"},
+                                                                {"--shot-at", "nan=x.png"},
+                                                                {"--shot-at", "NoSuchScene+1=x.png"},
+                                                                {"--shot-at", "logo+1=x.png"},
+                                                                {"--shot-at", "Logo+-1=x.png"},
+                                                                {"--shot-at", "Lo go+1=x.png"},
                                                                 {"--headless", "--data", "no-such-folder"}}) {
     const RunResult r = RunRi3(args, dir.path());
     EXPECT_EQ(r.exitCode, 64) << args[0];
@@ -79,6 +84,28 @@ TEST(CommandLine, TimedShotsCatchTheScreenMidScene) {
   const std::uint32_t band = early->pixels[static_cast<std::size_t>(200 * 640 + 10)];
   EXPECT_NE(band, 0u);  // the band's colour has risen
   EXPECT_EQ(early->pixels[10], 0u);
+}
+
+// A moment counted from a scene's start is the same moment as its program time, and a scene of another name
+// is refused with the names there are.
+TEST(CommandLine, AShotCountedFromASceneIsTheSameAsItsProgramTime) {
+  TempDir dir;
+  MakeFixtureDataSet(dir.path() / "data");
+  // The logo begins once the start-up checks' 25 lines of 3 ms have scrolled.
+  const RunResult r = RunHeadless(dir.path() / "data", "",
+                                  {"--shot-at", "Logo+1.925=relative.png", "--shot-at", "2=absolute.png",
+                                   "--shot-at", "Intro+0=intro.png", "--shots", dir.path().string()});
+  EXPECT_EQ(r.exitCode, 3);
+  const auto relative = ReadPng(dir.path() / "relative.png"), absolute = ReadPng(dir.path() / "absolute.png");
+  ASSERT_TRUE(relative && absolute);
+  EXPECT_EQ(relative->pixels, absolute->pixels);
+  EXPECT_NE(relative->pixels[static_cast<std::size_t>(200 * 640 + 10)], 0u);  // mid-fade, not a blank screen
+  EXPECT_TRUE(fs::exists(dir.path() / "intro.png"));
+
+  const RunResult bad = RunRi3({"--shot-at", "Credits+1=x.png"}, dir.path());
+  EXPECT_EQ(bad.exitCode, 64);
+  EXPECT_NE(bad.err.find("no scene 'Credits'"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("ShadedFace"), std::string::npos) << bad.err;
 }
 
 }  // namespace

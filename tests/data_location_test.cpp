@@ -177,6 +177,69 @@ TEST(DataLocation, AFolderThatIsNotTheUsersOwnOrNotWritableSendsTheFaceToThePers
   fs::permissions(t.start, fs::perms::owner_all);
 }
 
+// The installed data is never written, whoever runs the program and however it was reached: decided by the
+// folder itself. As root every permission check passes, so the folder's own bits must say so.
+TEST(DataLocation, ThePackagesOrAReadOnlyFolderIsNeverTheFaceFolderHoweverTheProgramWasReached) {
+  const Tree t;
+  MakeDataFolder(t.installed);
+  struct Case {
+    const char* what;
+    bool given;         // --data names the folder, else the run starts in it
+    bool noProgram;     // no /proc: the program's own place unknown
+    bool otherProgram;  // the program reached through a hard link (or a copy) elsewhere
+  };
+  for (const Case c :
+       {Case{"--data, the program elsewhere", true, false, true}, Case{"--data, no /proc", true, true, false},
+        Case{"started in it, through a hard link", false, false, true},
+        Case{"started in it, no /proc", false, true, false}}) {
+    Surroundings around = t.Around();
+    around.package = t.installed;  // as the package's folder is for the installed program
+    if (c.noProgram) around.program.clear();
+    if (c.otherProgram) around.program = t.tmp.path() / "elsewhere/bin/ri3plus";
+    if (c.given)
+      around.given = t.installed;
+    else
+      around.start = t.installed;
+    const DataFolders f = LocateFolders(around);
+    EXPECT_EQ(f.data.lexically_normal(), t.installed) << c.what;
+    EXPECT_EQ(f.face, t.personal) << c.what;
+    EXPECT_EQ(f.faceBase, t.home) << c.what;
+  }
+  // A folder of the user's own whose bits say it is not to be written (0555, or without search): even
+  // for root.
+  for (const fs::perms bits : {fs::perms(0555), fs::perms(0644), fs::perms(0500)}) {
+    fs::permissions(t.start, bits);
+    EXPECT_FALSE(IsOwnWritableFolder(t.start)) << static_cast<unsigned>(bits);
+    Surroundings around = t.Around();
+    around.given = t.start;
+    EXPECT_EQ(LocateFolders(around).face, t.personal) << static_cast<unsigned>(bits);
+  }
+  fs::permissions(t.start, fs::perms(0755));
+  EXPECT_TRUE(IsOwnWritableFolder(t.start));
+  // The package's folder is where the install rules put the data set.
+  EXPECT_TRUE(PackageDataFolder().is_absolute());
+  EXPECT_EQ(
+      PackageDataFolder().relative_path().string().substr(
+          PackageDataFolder().relative_path().string().size() - std::string(RI3_INSTALL_DATADIR).size()),
+      RI3_INSTALL_DATADIR);
+}
+
+TEST(DataLocation, TheFaceFolderIsMadeInTheHomeOrXdgFolderAndThatIsItsBase) {
+  const Tree t;
+  MakeDataFolder(t.installed);
+  const DataFolders f = LocateFolders(t.Around());
+  EXPECT_EQ(f.face, t.personal);
+  EXPECT_EQ(f.faceBase, t.home);
+  Surroundings xdg = t.Around();
+  xdg.xdgDataHome = (t.tmp.path() / "xdg").string();
+  EXPECT_EQ(LocateFolders(xdg).faceBase, t.tmp.path() / "xdg");
+  EXPECT_EQ(LocateFolders(xdg).face, t.tmp.path() / "xdg/ri3plus");
+  Surroundings own = t.Around();
+  MakeDataFolder(t.start);
+  own.given = t.start;
+  EXPECT_EQ(LocateFolders(own).faceBase, t.start);
+}
+
 TEST(DataLocation, ThePersonalFolderFollowsXdgDataHomeWhenItIsAbsolute) {
   struct Case {
     std::optional<std::string> xdg, home;
@@ -222,6 +285,70 @@ TEST(DataLocation, TheFaceFolderIsMadeOnFirstUseForTheUserAlone) {
   } catch (const GameError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::WriteFailed);
     EXPECT_NE(std::string(e.what()).find("FACE.DAT"), std::string::npos) << e.what();
+  }
+}
+
+// In a shared home another user's link or folder on the way to the face folder cannot send FACE.DAT into
+// their folder (or, for root, anywhere): the run says why and writes nothing. The user's own link is
+// followed. (Another user's entries can be made only by root; the test runs as root in CI.)
+TEST(DataLocation, TheFaceFolderMustBeTheUsersOwnAllTheWayFromItsBase) {
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's link and folder needs root";
+  constexpr uid_t kOther = 4242;
+  struct Case {
+    const char* what;
+    const char* report;  // empty: written into the folder the path leads to
+  };
+  const Case cases[] = {
+      {"another user's link at ri3plus",
+       "the folder SHARED/.local/share/ri3plus is not yours (a symbolic link of user 4242)"},
+      {"another user's link at .local",
+       "the folder SHARED/.local is not yours (a symbolic link of user 4242)"},
+      {"another user's folder at .local", "the folder SHARED/.local is not yours (it belongs to user 4242)"},
+      {"another user's folder at ri3plus",
+       "the folder SHARED/.local/share/ri3plus is not yours (it belongs to user 4242)"},
+      {"the user's own link at ri3plus", ""},
+      {"nothing there yet", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestGame g;
+    const fs::path shared = g.folder.path() / "shared", theirs = g.folder.path() / "theirs";
+    fs::create_directories(shared);
+    fs::create_directories(theirs);
+    const std::string what = c.what;
+    const fs::path local = shared / ".local", face = local / "share/ri3plus";
+    if (what == "another user's link at ri3plus" || what == "the user's own link at ri3plus") {
+      fs::create_directories(face.parent_path());
+      fs::create_directory_symlink(theirs, face);
+    }
+    if (what == "another user's link at .local") fs::create_directory_symlink(theirs, local);
+    if (what == "another user's folder at .local") fs::create_directories(local);
+    if (what == "another user's folder at ri3plus") fs::create_directories(face);
+    const fs::path owned = what.find(".local") != std::string::npos ? local : face;
+    if (what.rfind("another user's", 0) == 0) {
+      ASSERT_EQ(::lchown(owned.c_str(), kOther, kOther), 0);
+      ASSERT_EQ(::chown(theirs.c_str(), kOther, kOther), 0);
+    }
+    g.game->folders.face = face;
+    g.game->folders.faceBase = shared;
+    TextWriter w(*g, face, "FACE.DAT");
+    w.Write("face");
+    std::string report;
+    try {
+      w.Close();
+    } catch (const GameError& e) {
+      report = e.what();
+    }
+    std::string expected = *c.report ? "Cannot write file: FACE.DAT: " + std::string(c.report) : "";
+    if (const auto at = expected.find("SHARED"); at != std::string::npos)
+      expected.replace(at, 6, shared.string());
+    EXPECT_EQ(report, expected);
+    EXPECT_EQ(fs::exists(theirs / "FACE.DAT"), what == "the user's own link at ri3plus");
+    if (*c.report) {
+      EXPECT_TRUE(g.game->written.empty());
+    } else {
+      EXPECT_EQ(test::ReadFile(face / "FACE.DAT"), "face");
+    }
   }
 }
 

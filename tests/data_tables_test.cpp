@@ -6,16 +6,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/sequence.hpp"
 #include "app/startup_checks.hpp"
+#include "gfx/palette_schemes.hpp"
 #include "scenes/face_shape_board.hpp"
 #include "scenes/result_scene.hpp"
+#include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
+#include "tests/support/scenes.hpp"
 #include "tests/support/scripted_game.hpp"
 #include "tools/data_formats.hpp"
 #include "tools/data_manifest.hpp"
@@ -99,6 +105,127 @@ TEST(DataTables, TheBuildersPalettesAreTheColoursTheGameShows) {
   // And the table names them for the files those scenes draw.
   EXPECT_EQ(data::FindLimits(kFaceShapePanel.name)->palette, "BOARD");
   EXPECT_EQ(data::FindLimits(kEmblem.name)->palette, "CREDITS");
+}
+
+// The colour indices on the screen at moments of a run: at a time after a scene began (the moment --shot-at
+// SCENE+S takes its picture) or as a scene ends (its scene shot).
+class IndexWatch : public test::ScriptedTestHost {
+ public:
+  struct Moment {
+    std::string scene;
+    std::optional<std::uint64_t> after;  // none: at the scene's end
+    std::vector<std::uint8_t> indices;   // what was drawn, once taken
+  };
+  std::vector<Moment> moments;
+
+  void SceneBegan(std::string_view scene) override {
+    ScriptedTestHost::SceneBegan(scene);
+    begins_[std::string(scene)] = Now();
+  }
+  void SceneEnded(std::string_view scene) override {
+    for (Moment& m : moments)
+      if (!m.after && m.scene == scene) Take(m);
+  }
+  void Wait(std::uint32_t us) override {
+    ScriptedTestHost::Wait(us);
+    TakeDue();
+  }
+  MouseState ReadMouse() override {
+    const MouseState state = ScriptedTestHost::ReadMouse();
+    TakeDue();
+    return state;
+  }
+  std::int32_t ReadTimeOfDay() override {
+    const std::int32_t time = ScriptedTestHost::ReadTimeOfDay();
+    TakeDue();
+    return time;
+  }
+
+ private:
+  std::map<std::string, std::uint64_t> begins_;
+  void Take(Moment& m) {
+    m.indices.clear();
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        m.indices.push_back(static_cast<std::uint8_t>(display_->GetPixel(x, y)));
+  }
+  void TakeDue() {
+    for (Moment& m : moments) {
+      const auto begun = begins_.find(m.scene);
+      if (m.after && m.indices.empty() && begun != begins_.end() && begun->second + *m.after <= Now())
+        Take(m);
+    }
+  }
+};
+
+// The colour schemes against the golden pictures of the untouched run, which are renewed only by `make
+// golden` and a look at them: wherever a picture shown in a scheme has index i, the golden shows scheme entry
+// i. Every entry some golden shows is checked so; `unshown` names the entries none of these pictures shows.
+TEST(DataTables, TheSchemesAreTheColoursTheGoldenPicturesShowOfTheirIndices) {
+  struct Case {
+    std::string golden;
+    std::string scene;
+    std::optional<std::uint64_t> after;
+    const ColourSet* scheme;
+  };
+  const Case cases[] = {
+      {"m1-LogoAtFullBrightness.png", "Logo", 2'425'000, &kScheme2},
+      {"m2-TitleWithItsSpacedLines.png", "Intro", 2'900'000, &kScheme3},
+      {"m3-FaceWithItsGrade.png", "Result", 939'300, &kScheme4},
+      {test::SceneShot("ShadedFace"), "ShadedFace", std::nullopt, &kScheme4},
+      {test::SceneShot("FaceShapeBoard"), "FaceShapeBoard", std::nullopt, &kBoardPalette},
+      {test::SceneShot("Result"), "Result", std::nullopt, &kCreditsPalette},
+  };
+  test::TempDir face;
+  IndexWatch host;
+  for (const Case& c : cases) host.moments.push_back({c.scene, c.after, {}});
+  host.Play(test::ReadFile(fs::path(RI3_SOURCE_DIR) / "tests" / "runs" / "untouched.txt"));
+  auto game = std::make_unique<Game>();
+  game->host = &host;
+  game->folders = {RI3_DATA_DIR, face.path()};
+  host.AttachDisplay(game->display);
+  RunGame(*game);
+
+  // As a monitor shows a register: round(v * 255 / 63) a component.
+  const auto shown = [](const Rgb6& c) {
+    const auto e = [](int v) { return static_cast<std::uint32_t>(std::lround(v * 255.0 / 63.0)); };
+    return e(c.red) << 16 | e(c.green) << 8 | e(c.blue);
+  };
+  std::map<const ColourSet*, std::set<int>> checked;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.golden);
+    const std::vector<std::uint8_t>& indices = host.moments[k].indices;
+    ASSERT_EQ(indices.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight)) << "never taken";
+    const auto golden = test::ReadPng(fs::path(RI3_SOURCE_DIR) / "tests/golden/untouched" / c.golden);
+    ASSERT_TRUE(golden.has_value());
+    ASSERT_EQ(golden->pixels.size(), indices.size());
+    std::set<int> wrong;
+    for (std::size_t p = 0; p < indices.size(); ++p) {
+      const int index = indices[p];
+      if (golden->pixels[p] != shown((*c.scheme)[static_cast<std::size_t>(index)])) wrong.insert(index);
+      checked[c.scheme].insert(index);
+    }
+    EXPECT_TRUE(wrong.empty()) << "entries shown otherwise: " << ::testing::PrintToString(wrong);
+  }
+  const auto unshown = [&](const ColourSet* scheme) {
+    std::set<int> none;
+    for (int i = 0; i < 16; ++i)
+      if (!checked[scheme].contains(i)) none.insert(i);
+    return none;
+  };
+  // The boards show scheme 3 under their own colours.
+  for (const int index : checked[&kBoardPalette])
+    if (std::none_of(kBoardColours.begin(), kBoardColours.end(),
+                     [&](const IndexedColour& c) { return c.index == index; }))
+      checked[&kScheme3].insert(index);
+  // No picture of the game draws these indices while their scheme is on show, so nothing a player sees
+  // depends on them. A picture that comes to show one is to be added above.
+  EXPECT_EQ(unshown(&kScheme2), (std::set<int>{2, 3}));
+  EXPECT_EQ(unshown(&kScheme3), (std::set<int>{6, 7}));
+  EXPECT_EQ(unshown(&kScheme4), (std::set<int>{}));
+  EXPECT_EQ(unshown(&kBoardPalette), (std::set<int>{6, 7, 11}));
+  EXPECT_EQ(unshown(&kCreditsPalette), (std::set<int>{2, 7, 8, 9, 10, 15}));
 }
 
 }  // namespace

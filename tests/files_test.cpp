@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/careful_write.hpp"
 #include "core/errors.hpp"
+#include "core/game.hpp"
 #include "tests/support/read_only_folder.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
@@ -150,6 +159,174 @@ TEST(FileServices, TheFaceFolderIsWhereTheWriterWritesAndTheDataFolderIsLeftAlon
   EXPECT_EQ(test::ReadFile(face / "FACE.DAT"), "x");
   EXPECT_FALSE(fs::exists(g.At("FACE.DAT")));
   EXPECT_EQ(ReadFileIn(*g, face, "face.dat", 16).bytes, std::vector<std::uint8_t>{'x'});
+}
+
+// The read side's failures, injected where a disk or a permission would make them: each is the README's
+// report, naming the file and the reason.
+struct ReadInjection {
+  std::string call;  // "stat", "open", "fstat", "read"
+  int errorNumber = 0;
+  int skip = 0;  // calls of that kind that succeed first; the one after fails, those after that succeed
+  bool spent = false;
+};
+ReadInjection readInjected;
+
+bool ReadFailing(const std::string& call) {
+  if (call != readInjected.call || readInjected.spent) return false;
+  if (readInjected.skip > 0) {
+    --readInjected.skip;
+    return false;
+  }
+  readInjected.spent = true;
+  errno = readInjected.errorNumber;
+  return true;
+}
+
+const ReadCalls kReadInjecting{
+    [](const char* path, struct stat* info) {
+      return ReadFailing("stat") ? -1 : SystemReadCalls().lookAt(path, info);
+    },
+    [](const char* path, int flags) {
+      return ReadFailing("open") ? -1 : SystemReadCalls().open(path, flags);
+    },
+    [](int file, struct stat* info) {
+      return ReadFailing("fstat") ? -1 : SystemReadCalls().lookAtOpen(file, info);
+    },
+    [](int file, void* into, unsigned long count, long long at) -> long {
+      if (ReadFailing("read")) return -1;
+      return SystemReadCalls().readAt(file, into, count < 4 ? count : 4, at);  // a few bytes at a time
+    },
+};
+
+TEST(FileServices, AFileThatCannotBeReadIsReportedWithTheSystemsReason) {
+  struct Case {
+    ReadInjection injection;
+    const char* report;  // empty: read whole
+  };
+  const Case cases[] = {
+      {{"open", EACCES}, "Cannot read file: LOGO.SPR: permission denied"},
+      {{"stat", EACCES}, "Cannot read file: LOGO.SPR: permission denied"},
+      {{"read", EIO}, "Cannot read file: LOGO.SPR: I/O error"},
+      {{"read", EIO, 2}, "Cannot read file: LOGO.SPR: I/O error"},  // half-way through
+      {{"read", EINTR, 1}, ""},                                     // an interrupted read carries on
+      {{"fstat", EIO}, "Cannot read file: LOGO.SPR: I/O error"},
+      {{"open", ENOENT}, "File not found: LOGO.SPR"},  // gone between the look and the open
+      {{"open", EMFILE}, "Cannot read file: LOGO.SPR: too many open files"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.injection.call + " " + std::to_string(c.injection.errorNumber));
+    test::TestGame g;
+    test::WriteFile(g.At("LOGO.SPR"), "twelve bytes");
+    readInjected = c.injection;
+    std::string report;
+    try {
+      const FileData d = ReadFileIn(*g, g.game->folders.data, "LOGO.SPR", 100, kReadInjecting);
+      EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "twelve bytes");
+    } catch (const GameError& e) {
+      report = e.what();
+    }
+    EXPECT_EQ(report, c.report);
+    EXPECT_EQ(g.host.trace.back(), "open LOGO.SPR");
+  }
+  readInjected = {};
+}
+
+// A file that claims more than memory can hold: the report names the file and how much it wanted, never
+// "std::bad_alloc". (Its size is faked through the seam: no disk holds such a file.)
+TEST(FileServices, MemoryRunningOutForAFileIsAReportNamingTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the process on an allocation this large";
+#else
+  test::TestGame g;
+  test::WriteFile(g.At("BOARD1X.SPR"), "small");
+  const ReadCalls huge{SystemReadCalls().lookAt, SystemReadCalls().open,
+                       [](int file, struct stat* info) {
+                         const int result = ::fstat(file, info);
+                         info->st_size = static_cast<off_t>(1) << 62;
+                         return result;
+                       },
+                       SystemReadCalls().readAt};
+  try {
+    ReadFileIn(*g, g.game->folders.data, "BOARD1X.SPR", static_cast<std::size_t>(1) << 62, huge);
+    FAIL();
+  } catch (const GameError& e) {
+    EXPECT_STREQ(e.what(), "Cannot read file: BOARD1X.SPR: out of memory for its 4611686018427387904 bytes");
+  }
+#endif
+}
+
+// The real permission, for a user the file is not open to (root reads everything: the child runs as nobody).
+TEST(FileServices, AnUnreadableFileIsPermissionDeniedNotFileNotFound) {
+  test::TestGame g;
+  test::WriteFile(g.At("LOGO.SPR"), "x");
+  ASSERT_EQ(::chmod(g.At("LOGO.SPR").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(g.folder.path().c_str(), 0755), 0);  // the temporary folder itself is the test's alone
+  const test::ChildResult r = test::AsUnprivilegedUser([&] {
+    try {
+      ReadDataFile(*g, "LOGO.SPR", 16);
+      return 1;
+    } catch (const GameError& e) {
+      return std::string(e.what()) == "Cannot read file: LOGO.SPR: permission denied" ? 0 : 2;
+    }
+  });
+  EXPECT_EQ(r.status, 0) << r.how;
+}
+
+// Two runs at once: the face read back is the one this run wrote, though another run's FACE.DAT has taken
+// the name since; the file on disk is the other run's, whole.
+TEST(FileServices, AFileThisRunWroteIsReadBackAsWrittenWhateverTookItsNameSince) {
+  test::TestGame g;
+  const fs::path face = g.game->folders.face;
+  TextWriter w(*g, face, "FACE.DAT");
+  w.Write(" 23 \r\n mine \r\n");
+  w.Close();
+  WriteWholeFile(face / "FACE.DAT", " 7 \r\n the other run's \r\n");  // another run, just after
+  const FileData back = ReadFileIn(*g, face, "FACE.DAT", 100);
+  EXPECT_EQ(std::string(back.bytes.begin(), back.bytes.end()), " 23 \r\n mine \r\n");
+  EXPECT_EQ(back.length, back.bytes.size());
+  EXPECT_EQ(test::ReadFile(face / "FACE.DAT"), " 7 \r\n the other run's \r\n");
+  EXPECT_EQ(g.host.trace.back(), "open FACE.DAT");
+  // Bounded as any read: no more than asked for.
+  const FileData part = ReadFileIn(*g, face, "face.dat", 4);
+  EXPECT_EQ(std::string(part.bytes.begin(), part.bytes.end()), " 23 ");
+  EXPECT_FALSE(part.whole());
+  // Written again, the latest is what is read back.
+  TextWriter again(*g, face, "FACE.DAT");
+  again.Write("again");
+  again.Close();
+  EXPECT_EQ(g.game->written.size(), 1u);
+  const FileData latest = ReadFileIn(*g, face, "FACE.DAT", 100);
+  EXPECT_EQ(std::string(latest.bytes.begin(), latest.bytes.end()), "again");
+}
+
+// Why a data file is not found, when something says why: the stop's stderr line carries it.
+TEST(FileServices, WhyAFileIsNotFoundSaysWhatIsThereOrWhyTheFolderCannotBeRead) {
+  test::TempDir tmp;
+  const fs::path dir = tmp.path() / "data";
+  fs::create_directory(dir);
+  ASSERT_EQ(::mkfifo((dir / "LOGO.SPR").c_str(), 0600), 0);
+  EXPECT_EQ(WhyNotFound(dir, "logo.spr"), "It is a FIFO, not an ordinary file.");
+  EXPECT_EQ(WhyNotFound(dir, "NONE.SPR"), std::nullopt);  // simply not there
+  EXPECT_EQ(WhyNotFound(tmp.path() / "none", "LOGO.SPR"),
+            "The folder " + (tmp.path() / "none").string() + " cannot be reached: no such file or folder.");
+  test::WriteFile(tmp.path() / "file", "");
+  EXPECT_EQ(WhyNotFound(tmp.path() / "file", "LOGO.SPR"),
+            "The folder " + (tmp.path() / "file").string() + " is a file.");
+  // Unreadable (0000) and search-only (0111) folders, for a user they are closed to.
+  for (const unsigned bits : {0000u, 0111u, 0333u}) {
+    const fs::path closed = tmp.path() / ("closed" + std::to_string(bits));
+    fs::create_directory(closed);
+    test::WriteFile(closed / "board1x.spr", "x");
+    ASSERT_EQ(::chmod(closed.c_str(), bits), 0);
+    const std::string expected = "The folder " + closed.string() + " cannot be read: permission denied.";
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);  // the temporary folder itself is the test's alone
+    const test::ChildResult r = test::AsUnprivilegedUser([&] {
+      return WhyNotFound(closed, "BOARD1X.SPR") == expected && !FileExists(closed, "BOARD1X.SPR") ? 0 : 1;
+    });
+    ::chmod(closed.c_str(), 0700);
+    EXPECT_EQ(r.status, 0) << bits << " " << r.how;
+  }
 }
 
 }  // namespace

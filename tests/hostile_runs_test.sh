@@ -2,16 +2,27 @@
 # The real program against hostile data folders, inputs and file systems, and two runs on one folder at once:
 # every case ends quickly with its exit status and one line naming the file and the reason, nothing outside
 # the data folder is touched, and FACE.DAT is always one whole face.
-#   hostile_runs_test.sh RI3PLUS DATA-SET RUNS-FOLDER
+#   hostile_runs_test.sh RI3PLUS DATA-SET RUNS-FOLDER [PACKAGE-DATA-FOLDER]
+# Cases that need root (device nodes, other users' files, the package's own folder) run in mount namespaces
+# of their own and as the user nobody where they need an ordinary user; without root or without unshare and
+# setpriv they are skipped, each with its reason.
 set -u
-ri3plus=$(realpath "$1") dataset=$(realpath "$2") runs=$(realpath "$3")
+ri3plus=$(realpath "$1") dataset=$(realpath "$2") runs=$(realpath "$3") package=${4:-/usr/share/games/ri3plus}
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 ok() { echo "ok: $*"; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 755 "$work"  # the cases run as nobody read the data set from here
+root=false
+[ "$(id -u)" -eq 0 ] && root=true
+nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+as_nobody=false
+$root && command -v setpriv >/dev/null && "${nobody[@]}" true 2>/dev/null && as_nobody=true
+namespaces=false
+$root && unshare -m true 2>/dev/null && namespaces=true
 export HOME=$work/home XDG_DATA_HOME=$work/home/share  # a personal face folder never outside the test
 mkdir -p "$HOME"
 
@@ -131,12 +142,12 @@ else
   data=$(fresh shared)
   mixed=0 failed=0
   for pair in $(seq 20); do
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" >/dev/null 2>&1 &
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" >/dev/null 2>"$work/a.err" &
     a=$!
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" >/dev/null 2>&1 &
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" >/dev/null 2>"$work/b.err" &
     b=$!
-    wait $a || failed=$((failed + 1))
-    wait $b || failed=$((failed + 1))
+    wait $a || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/a.err")"; }
+    wait $b || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/b.err")"; }
     cmp -s "$data/FACE.DAT" "$work/widest.dat" || cmp -s "$data/FACE.DAT" "$work/narrowest.dat" ||
       mixed=$((mixed + 1))
   done
@@ -203,5 +214,238 @@ EOS
 else
   echo "SKIP: no mount namespace here for the read-only and full file systems"
 fi
+
+# --- a device, FIFO or folder in a written file's place is never replaced ---------------------------------------
+data=$(fresh data)
+mkfifo "$data/FACE.DAT"
+run 20 --data "$data" --input "$runs/widest.txt"
+expect "FACE.DAT a FIFO" 2 '^ri3plus: Cannot write file: FACE.DAT: a FIFO has that name$'
+[ -p "$data/FACE.DAT" ] && ok "FACE.DAT a FIFO: still a FIFO" || fail "FACE.DAT a FIFO: now $(stat -c %F "$data/FACE.DAT")"
+# Streams the user names are written where they are: a FIFO with a reader, one without, standard output.
+data=$(fresh data)
+mkfifo "$work/rec.fifo"
+timeout 30 cat "$work/rec.fifo" >"$work/rec.from-fifo" &
+reader=$!
+run 20 --data "$data" --input "$runs/widest.txt" --record "$work/rec.fifo"
+wait $reader
+[ "$code" -eq 0 ] && [ -p "$work/rec.fifo" ] && head -1 "$work/rec.from-fifo" | grep -q '^# ri3plus' &&
+  ok "--record FIFO with a reader: the recording came through it, the FIFO kept" ||
+  fail "--record FIFO with a reader: exit $code, $(head -c 100 "$work/rec.from-fifo"), $(stat -c %F "$work/rec.fifo")"
+run 20 --data "$data" --input "$runs/widest.txt" --record "$work/rec.fifo"
+expect "--record FIFO without a reader" 2 "^ri3plus: Cannot write file: $work/rec.fifo: a FIFO with no reader$"
+# As root, in a mount namespace with a /dev of its own (a program that did replace them replaces only these):
+# the device nodes stay devices, and /dev/stdout a link to the descriptor.
+if $namespaces; then
+  cat >"$work/devices.sh" <<'EOS'
+set -u
+ri3plus=$1 data=$2 runs=$3 work=$4
+mount --make-rprivate /
+mount -t tmpfs devices /dev
+mknod -m666 /dev/null c 1 3
+mknod -m666 /dev/full c 1 7
+ln -s /proc/self/fd /dev/fd
+ln -s /proc/self/fd/1 /dev/stdout
+timeout 20 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --record /dev/stdout </dev/null \
+  >"$work/stdout.txt" 2>/dev/null
+echo "--record /dev/stdout $? $(stat -c %F /dev/stdout) | $(grep -c '^# ri3plus' "$work/stdout.txt")"
+for what in "--record /dev/null" "--gif /dev/null" "--gif /dev/full" "--record /dev/full"; do
+  timeout 20 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" $what </dev/null >/dev/null 2>"$work/dev-err.txt"
+  echo "$what $? $(stat -c %F "${what#* }") | $(grep '^ri3plus: ' "$work/dev-err.txt")"
+done
+EOS
+  while read -r line; do
+    case $line in
+      "--record /dev/null 0 character special file |" | "--gif /dev/null 0 character special file |") ok "$line" ;;
+      "--gif /dev/full 2 character special file | ri3plus: Cannot write file: /dev/full: cannot write it: no space left") ok "$line" ;;
+      "--record /dev/stdout 0 symbolic link | 1") ok "$line: the recording on standard output" ;;
+      "--record /dev/full 2 character special file | ri3plus: Cannot write file: /dev/full: cannot write it: no space left") ok "$line" ;;
+      *) fail "device case: $line" ;;
+    esac
+  done < <(unshare -m bash "$work/devices.sh" "$ri3plus" "$(fresh data)" "$runs" "$work" 2>&1)
+else
+  echo "SKIP: device nodes need root and a mount namespace"
+fi
+
+# --- names of every legal length -----------------------------------------------------------------------------
+data=$(fresh data)
+long=$(printf 'r%.0s' $(seq 250))
+run 20 --data "$data" --input "$runs/widest.txt" --record "$work/$long"
+[ "$code" -eq 0 ] && [ -s "$work/$long" ] && ok "--record with a 250-character name: written" ||
+  fail "--record with a 250-character name: exit $code: $err"
+rm -f "$work/$long"
+
+# --- two runs at once: each shows the face it measured; FACE.DAT on disk is one whole face -------------------
+shaded() { ls "$1"/*ShadedFace.png; }
+for face in widest narrowest; do
+  data=$(fresh "alone-$face")
+  mkdir -p "$work/shots-$face"
+  run 20 --data "$data" --input "$runs/$face.txt" --scene-shots --shots "$work/shots-$face"
+  cp "$(shaded "$work/shots-$face")" "$work/$face-shaded.png"
+done
+if cmp -s "$work/widest-shaded.png" "$work/narrowest-shaded.png"; then
+  fail "the widest and narrowest shaded faces are the same picture"
+else
+  data=$(fresh shared)
+  wrong=0 failed=0
+  for pair in $(seq 30); do
+    rm -rf "$work/shots-a" "$work/shots-b"
+    mkdir "$work/shots-a" "$work/shots-b"
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --scene-shots --shots "$work/shots-a" \
+      >/dev/null 2>"$work/a.err" &
+    a=$!
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" --scene-shots --shots "$work/shots-b" \
+      >/dev/null 2>"$work/b.err" &
+    b=$!
+    wait $a || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/a.err")"; }
+    wait $b || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/b.err")"; }
+    cmp -s "$(shaded "$work/shots-a")" "$work/widest-shaded.png" || wrong=$((wrong + 1))
+    cmp -s "$(shaded "$work/shots-b")" "$work/narrowest-shaded.png" || wrong=$((wrong + 1))
+  done
+  [ $wrong -eq 0 ] && ok "30 pairs at once: every run showed the face it measured" ||
+    fail "30 pairs at once: $wrong of 60 runs showed another run's face"
+  [ $failed -eq 0 ] || fail "30 pairs at once: $failed runs failed"
+fi
+
+# --- the package's data folder, and any folder not the user's to write, are never written, even by root -------
+data=$(fresh readonly-bits)
+chmod 555 "$data"
+XDG_DATA_HOME=$work/xdg-bits run 20 --data "$data" --input "$runs/widest.txt"
+[ "$code" -eq 0 ] && [ ! -e "$data/FACE.DAT" ] && [ -f "$work/xdg-bits/ri3plus/FACE.DAT" ] &&
+  ok "a 0555 data folder: FACE.DAT in the personal folder, not in it" ||
+  fail "a 0555 data folder: exit $code, FACE.DAT in it: $(ls "$data/FACE.DAT" 2>&1)"
+chmod 755 "$data"
+if $namespaces; then
+  # The package's folder made where the package puts it, in a mount namespace of its own; reached by --data,
+  # by starting in it, through a copy of the program elsewhere (as a hard link would), and without /proc.
+  over=$(dirname "$package")
+  while [ ! -d "$over" ]; do over=$(dirname "$over"); done
+  case $over in
+    / | /usr) echo "SKIP: the package's folder $package has no parent that may be covered" ;;
+    *)
+      cp "$ri3plus" "$work/ri3plus-copy"
+      cat >"$work/package.sh" <<'EOS'
+set -u
+ri3plus=$1 dataset=$2 runs=$3 work=$4 package=$5 over=$6
+mount --make-rprivate /
+mount -t tmpfs packaged "$over"
+mkdir -p "$package"
+cp -r "$dataset"/. "$package"
+check() {  # check WHAT COMMAND...: runs it, says whether the package's folder was written
+  local what=$1
+  shift
+  rm -rf "$work/xdg-package"
+  (cd "$package" && XDG_DATA_HOME=$work/xdg-package timeout 20 "$@" --headless --input "$runs/widest.txt" \
+    </dev/null >/dev/null 2>&1)
+  echo "$what: exit $?, in the package: $(ls "$package" | grep -ci '^face.dat'), personal: $(ls "$work/xdg-package/ri3plus" 2>/dev/null | wc -l)"
+}
+check "--data" "$ri3plus" --data "$package"
+check "started in it, a copy of the program" "$work/ri3plus-copy"
+mount -t tmpfs noproc /proc
+check "--data, no /proc" "$ri3plus" --data "$package"
+check "started in it, no /proc" "$ri3plus"
+EOS
+      while read -r line; do
+        case $line in
+          *": exit 0, in the package: 0, personal: 1") ok "the package's folder: $line" ;;
+          *) fail "the package's folder: $line" ;;
+        esac
+      done < <(unshare -m bash "$work/package.sh" "$ri3plus" "$dataset" "$runs" "$work" "$package" "$over" 2>&1)
+      ;;
+  esac
+else
+  echo "SKIP: the package's folder needs root and a mount namespace to be made"
+fi
+
+# --- the face folder must be the user's own: another user's link in a shared home sends nothing elsewhere ----
+if $root; then
+  data=$(fresh readonly-bits)
+  chmod 555 "$data"
+  mkdir -p "$work/shared-home/.local/share" "$work/theirs"
+  chmod 777 "$work/theirs"
+  ln -s "$work/theirs" "$work/shared-home/.local/share/ri3plus"
+  chown -h 65534:65534 "$work/shared-home/.local/share/ri3plus" "$work/theirs"
+  HOME=$work/shared-home XDG_DATA_HOME='' run 20 --data "$data" --input "$runs/widest.txt"
+  expect "another user's link at .local/share/ri3plus" 2 \
+    "^ri3plus: Cannot write file: FACE.DAT: the folder $work/shared-home/.local/share/ri3plus is not yours \(a symbolic link of user nobody\)$"
+  [ -z "$(ls -A "$work/theirs")" ] && ok "another user's link: nothing written into their folder" ||
+    fail "another user's link: their folder holds $(ls -A "$work/theirs")"
+  chmod 755 "$data"
+else
+  echo "SKIP: another user's link needs root to be made"
+fi
+
+# --- data that cannot be read, said with the reason ----------------------------------------------------------
+if $as_nobody; then
+  for bits in 000 111 333; do
+    data=$(fresh "closed-$bits")
+    chmod "$bits" "$data"
+    timeout 20 "${nobody[@]}" "$ri3plus" --headless --data "$data" >/dev/null 2>"$work/err.txt" </dev/null
+    code=$? took=0 err=$(grep '^ri3plus: ' "$work/err.txt")
+    expect "a data folder of mode $bits, as nobody" 1 \
+      "^ri3plus: [A-Za-z0-9]+\.[A-Za-z]+ not found\. \(The folder .*closed-$bits cannot be read: permission denied\.\)$"
+    chmod 755 "$data"
+  done
+  data=$(fresh unreadable)
+  chmod 000 "$data/BOARD1.SPR"
+  timeout 20 "${nobody[@]}" "$ri3plus" --headless --data "$data" --input "$work/board1.txt" >/dev/null \
+    2>"$work/err.txt" </dev/null
+  code=$? took=0 err=$(grep '^ri3plus: ' "$work/err.txt")
+  expect "an unreadable data file, as nobody" 2 '^ri3plus: Cannot read file: BOARD1.SPR: permission denied$'
+else
+  echo "SKIP: the unreadable cases need root and setpriv to run as an ordinary user"
+fi
+
+# --- without /proc, a kill leaves no temporary copy behind, or the next run removes it -------------------------
+if $namespaces && $as_nobody; then
+  cat >"$work/noproc.sh" <<'EOS'
+set -u
+ri3plus=$1 data=$2 runs=$3 work=$4
+shift 4
+mount --make-rprivate /
+mount -t tmpfs noproc /proc
+out=$work/noproc-out
+mkdir -p "$out" && chmod 777 "$out"
+export XDG_DATA_HOME=$out  # FACE.DAT, and the script's shot, where nobody may write them
+cd "$out"
+seen=0
+for n in 1 2 3 4 5 6; do
+  "$@" "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" --gif-scale 4 \
+    </dev/null >/dev/null 2>&1 &
+  p=$!
+  if [ $n -le 3 ]; then
+    # Killed the moment a named copy shows (a run that never shows one ends by itself).
+    while kill -0 $p 2>/dev/null; do
+      if compgen -G "$out/.big.gif.*" >/dev/null; then
+        kill -9 $p
+        seen=$((seen + 1))
+        break
+      fi
+    done
+  else
+    sleep "0.$((RANDOM % 10))"  # or at a moment of its own: a run takes about a second
+    kill -9 $p 2>/dev/null
+  fi
+  wait $p 2>/dev/null
+done
+left=$(ls -A "$out" | grep -c '^\.big\.gif\.')
+"$@" "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" </dev/null >/dev/null 2>&1
+code=$?
+echo "seen $seen left-after-kills $left left-after-next-run $(ls -A "$out" | grep -c '^\.big\.gif\.') exit $code"
+EOS
+  data=$(fresh noproc-data)
+  chmod -R a+rX "$data"
+  result=$(unshare -m bash "$work/noproc.sh" "$ri3plus" "$data" "$runs" "$work" "${nobody[@]}" 2>&1)
+  case $result in
+    *"left-after-next-run 0 exit 0") ok "no /proc, as nobody, kills mid-GIF: $result" ;;
+    *) fail "no /proc, as nobody, kills mid-GIF: $result" ;;
+  esac
+else
+  echo "SKIP: hiding /proc needs root and a mount namespace, and setpriv to run as nobody"
+fi
+
+# --- a NUL in a script is shown, not cut at -------------------------------------------------------------------
+printf 'wait 1\nmo\0ve 1 2\n' >"$work/nul.txt"
+run 10 --data "$(fresh data)" --input "$work/nul.txt"
+expect "a NUL in the script" 64 "^ri3plus: $work/nul.txt:2: unknown command 'mo\\\\x00ve'\$"
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }

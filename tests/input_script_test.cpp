@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
+
+#include "core/errors.hpp"
 
 namespace ri3 {
 namespace {
@@ -54,6 +58,30 @@ Timeline Play(const char* script, std::uint64_t until) {
     last = s;
   }
   return t;
+}
+
+// A NUL or another control byte in a bad line is shown, not cut at: the whole report reaches stderr.
+TEST(InputScript, ABadLineIsQuotedWholeWhateverBytesItHolds) {
+  struct Case {
+    std::string line;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {std::string("mo\0ve 1 2", 10), "unknown command 'mo\\x00ve'"},
+      {std::string("press le\0ft", 11), "unknown button 'le\\x00ft'"},
+      {"click 1 2 \x1b[31mred", "unknown button '\\x1B[31mred'"},
+      {"ju\x01mp", "unknown command 'ju\\x01mp'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseScript(c.line);
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.report);
+      EXPECT_EQ(e.lineNumber, 1);
+    }
+  }
+  EXPECT_EQ(Printable(std::string("a\0b\nc\x7f\xc3\xa9", 8)), "a\\x00b\\x0Ac\\x7F\xc3\xa9");
 }
 
 TEST(ScriptedMouse, ClickHoldsFiftyMillisecondsAndTheNextLineWaitsForItsRelease) {

@@ -104,36 +104,57 @@ TEST(JohabOracle, TheJamoTableReadsEveryCodeAsTheSystemDoes) {
   EXPECT_EQ(syllables, 11172);
 }
 
-// The glyph sets as the font's layout describes them in words, for every syllable.
-TEST(JohabOracle, EverySyllableTakesTheGlyphSetsItsJamoCallFor) {
+// The glyphs of a syllable of jamo indices ci, mi, fi (0: none) as the font's layout describes its sets in
+// words, with no table of the game's.
+SyllableGlyphs GlyphsByTheFontsLayout(int ci, int mi, int fi) {
   const std::u32string vowels = U"ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ";  // medial index - 1
-  const auto among = [&](int medial, std::u32string_view group) {
-    return group.find(vowels[static_cast<std::size_t>(medial - 1)]) != std::u32string_view::npos;
+  const auto among = [&](std::u32string_view group) {
+    return mi != 0 && group.find(vowels[static_cast<std::size_t>(mi - 1)]) != std::u32string_view::npos;
   };
+  const bool final = fi != 0;
+  // No vowel: initial set 0 and final set 0. No initial: medial set 0.
+  int initialSet = 0;
+  if (mi != 0 && !final)
+    initialSet = among(U"ㅏㅐㅑㅒㅓㅔㅕㅖㅣ") ? 0
+                 : among(U"ㅗㅛㅡ")           ? 1
+                 : among(U"ㅜㅠ")             ? 2
+                 : among(U"ㅘㅙㅚㅢ")         ? 3
+                                              : 4;  // ㅝㅞㅟ
+  else if (mi != 0)
+    initialSet = among(U"ㅏㅐㅑㅒㅓㅔㅕㅖㅣ") ? 5 : among(U"ㅗㅛㅜㅠㅡ") ? 6 : 7;  // ㅘㅙㅚㅝㅞㅟㅢ
+  // ㄱ and ㅋ reach down into the vowel's space: their own medial sets.
+  const bool giyeokOrKieuk = ci == 1 || ci == 16;
+  const int medialSet = ci == 0 ? 0 : (final ? 2 : 0) + (giyeokOrKieuk ? 0 : 1);
+  const int finalSet = mi == 0                    ? 0
+                       : among(U"ㅏㅑㅘ")         ? 0
+                       : among(U"ㅓㅕㅚㅝㅟㅢㅣ") ? 1
+                       : among(U"ㅐㅒㅔㅖㅙㅞ")   ? 2
+                                                  : 3;  // ㅗㅛㅜㅠㅡ
+  return {20 * initialSet + ci, 160 + 22 * medialSet + mi, 248 + 28 * finalSet + fi};
+}
+
+// The glyph sets as the font's layout describes them, for every syllable.
+TEST(JohabOracle, EverySyllableTakesTheGlyphSetsItsJamoCallFor) {
   for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) {
     const int s = static_cast<int>(c - 0xAC00);
-    const int ci = s / 588 + 1, mi = s / 28 % 21 + 1, fi = s % 28;
-    const bool final = fi != 0;
-    int initialSet = 0;
-    if (!final)
-      initialSet = among(mi, U"ㅏㅐㅑㅒㅓㅔㅕㅖㅣ") ? 0
-                   : among(mi, U"ㅗㅛㅡ")           ? 1
-                   : among(mi, U"ㅜㅠ")             ? 2
-                   : among(mi, U"ㅘㅙㅚㅢ")         ? 3
-                                                    : 4;  // ㅝㅞㅟ
-    else
-      initialSet = among(mi, U"ㅏㅐㅑㅒㅓㅔㅕㅖㅣ") ? 5 : among(mi, U"ㅗㅛㅜㅠㅡ") ? 6 : 7;  // ㅘㅙㅚㅝㅞㅟㅢ
-    // ㄱ and ㅋ reach down into the vowel's space: their own medial sets.
-    const bool giyeokOrKieuk = ci == 1 || ci == 16;
-    const int medialSet = (final ? 2 : 0) + (giyeokOrKieuk ? 0 : 1);
-    const int finalSet = among(mi, U"ㅏㅑㅘ")           ? 0
-                         : among(mi, U"ㅓㅕㅚㅝㅟㅢㅣ") ? 1
-                         : among(mi, U"ㅐㅒㅔㅖㅙㅞ")   ? 2
-                                                        : 3;  // ㅗㅛㅜㅠㅡ
     const std::uint16_t code = JohabOfSyllable(c);
     ASSERT_EQ(GlyphsOfSyllable(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF)),
-              (SyllableGlyphs{20 * initialSet + ci, 160 + 22 * medialSet + mi, 248 + 28 * finalSet + fi}))
+              GlyphsByTheFontsLayout(s / 588 + 1, s / 28 % 21 + 1, s % 28))
         << std::hex << "U+" << static_cast<int>(c);
+  }
+}
+
+// Every code with its lead bit, syllable or not: a field that names no jamo (a fill code or an unassigned
+// value, which the system's converter checks above) takes position 0 of set 0 wherever the rule says so, and
+// the other jamo their sets as in a whole syllable.
+TEST(JohabOracle, EveryCodeTakesTheGlyphSetsOfItsJamoAndSetZeroWhereOneIsMissing) {
+  for (unsigned code = 0x8000; code <= 0xFFFF; ++code) {
+    const auto b1 = static_cast<std::uint8_t>(code >> 8), b2 = static_cast<std::uint8_t>(code & 0xFF);
+    const JohabFields f = SplitJohab(b1, b2);
+    const int ci = JamoIndex[0][static_cast<std::size_t>(f.initial)];
+    const int mi = JamoIndex[1][static_cast<std::size_t>(f.medial)];
+    const int fi = JamoIndex[2][static_cast<std::size_t>(f.final)];
+    ASSERT_EQ(GlyphsOfSyllable(b1, b2), GlyphsByTheFontsLayout(ci, mi, fi)) << std::hex << "code " << code;
   }
 }
 
@@ -158,30 +179,6 @@ TEST(JohabOracle, GlyphsOfSampleSyllablesWorkedByHand) {
               c.glyphs)
         << c.syllable;
   }
-}
-
-// The three constant tables as the font's documentation lists them, every entry.
-TEST(JohabOracle, TheConstantTablesHoldTheirListedValues) {
-  const std::array<std::array<std::int16_t, 32>, 3> jamo = {{
-      {0,  0,  1,  2,  3,  4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-       15, 16, 17, 18, 19, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0},
-      {0, 0, 0,  1,  2,  3,  4,  5,  0, 0, 6,  7,  8,  9,  10, 11,
-       0, 0, 12, 13, 14, 15, 16, 17, 0, 0, 18, 19, 20, 21, 0,  0},
-      {0,  0,  1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-       15, 16, 0, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 0,  0},
-  }};
-  const std::array<std::array<std::int16_t, 20>, 2> byInitial = {{
-      {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
-      {0, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3},
-  }};
-  const std::array<std::array<std::int16_t, 22>, 3> byMedial = {{
-      {0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1},
-      {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 1, 2, 4, 4, 4, 2, 1, 3, 0},
-      {0, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 6, 6, 7, 7, 7, 6, 6, 7, 5},
-  }};
-  EXPECT_EQ(JamoIndex, jamo);
-  EXPECT_EQ(SetsByInitial, byInitial);
-  EXPECT_EQ(SetsByMedial, byMedial);
 }
 
 TEST(Johab, OnlyAsciiAndSyllablesConvert) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/palette_schemes.hpp"
+
 #include "tests/support/scene_data_dir.hpp"
 #include "tests/support/test_host.hpp"
 
@@ -51,11 +53,6 @@ TEST(IntroScene, ItsLinesAreTheSpacedTitleAndCredit) {
 }
 
 TEST(IntroScene, EndsWhiteWithSchemeThreeAsTarget) {
-  // Scheme 3 as the intro shows it: sky blues, violets, an orange and greys.
-  const int scheme3[16][3] = {{0, 0, 0},    {25, 57, 63}, {18, 50, 63}, {13, 45, 58},
-                              {6, 38, 51},  {0, 32, 45},  {38, 33, 39}, {32, 27, 33},
-                              {28, 23, 29}, {63, 49, 37}, {38, 38, 38}, {43, 43, 43},
-                              {48, 48, 48}, {53, 53, 53}, {58, 58, 58}, {63, 63, 63}};
   SceneDataDir data;
   TestGame g{data.path()};
   Game& game = *g;
@@ -63,9 +60,9 @@ TEST(IntroScene, EndsWhiteWithSchemeThreeAsTarget) {
   for (std::size_t i = 0; i < 16; ++i) {
     EXPECT_EQ(game.display.ReadRegister(static_cast<int>(i)), kWhite) << i;
     EXPECT_EQ(game.currentPalette.red[i], 63) << i;
-    EXPECT_EQ(game.targetPalette.red[i], scheme3[i][0]) << i;
-    EXPECT_EQ(game.targetPalette.green[i], scheme3[i][1]) << i;
-    EXPECT_EQ(game.targetPalette.blue[i], scheme3[i][2]) << i;
+    EXPECT_EQ(game.targetPalette.red[i], kScheme3[i].red) << i;
+    EXPECT_EQ(game.targetPalette.green[i], kScheme3[i].green) << i;
+    EXPECT_EQ(game.targetPalette.blue[i], kScheme3[i].blue) << i;
   }
   // The wide boxes leave only full-width lines.
   for (int x : {0, 639}) {

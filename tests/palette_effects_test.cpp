@@ -51,65 +51,16 @@ TEST(PaletteSchemes, SchemesGoToTheRecordOnly) {
   EXPECT_EQ(g.game->currentPalette, before);
 }
 
-TEST(PaletteSchemes, EverySchemeIsItsSixteenColoursWhole) {
-  // Red, green, blue of indices 0..15.
-  const int schemes[3][16][3] = {
-      {{0, 0, 0},
-       {0, 0, 2},
-       {0, 2, 3},
-       {0, 3, 5},
-       {0, 4, 6},
-       {1, 5, 8},
-       {1, 6, 11},
-       {2, 9, 14},
-       {4, 14, 22},
-       {11, 23, 33},
-       {20, 33, 43},
-       {29, 41, 51},
-       {34, 47, 56},
-       {39, 50, 59},
-       {46, 55, 62},
-       {63, 63, 63}},
-      {{0, 0, 0},
-       {25, 57, 63},
-       {18, 50, 63},
-       {13, 45, 58},
-       {6, 38, 51},
-       {0, 32, 45},
-       {38, 33, 39},
-       {32, 27, 33},
-       {28, 23, 29},
-       {63, 49, 37},
-       {38, 38, 38},
-       {43, 43, 43},
-       {48, 48, 48},
-       {53, 53, 53},
-       {58, 58, 58},
-       {63, 63, 63}},
-      {{0, 0, 0},
-       {29, 0, 0},
-       {34, 6, 0},
-       {41, 18, 3},
-       {43, 20, 6},
-       {46, 23, 9},
-       {49, 27, 13},
-       {52, 30, 17},
-       {55, 34, 22},
-       {57, 38, 27},
-       {59, 43, 32},
-       {61, 47, 37},
-       {63, 52, 43},
-       {63, 55, 46},
-       {63, 59, 54},
-       {63, 63, 63}},
-  };
-  for (int scheme = 2; scheme <= 4; ++scheme) {
+// Each scheme puts its sixteen colours whole into the record, over whatever was there; the colours
+// themselves are checked against the golden pictures that show them (DataTables.TheSchemesAre...).
+TEST(PaletteSchemes, EverySchemeTakesEveryEntryOfTheRecord) {
+  for (const auto& [scheme, colours] : {std::pair{2, &kScheme2}, {3, &kScheme3}, {4, &kScheme4}}) {
     test::TestGame g;
-    for (std::size_t i = 0; i < 16; ++i) SetColour(*g, static_cast<int>(i), 7, 7, 7, 0);  // something else
+    for (int i = 0; i < 16; ++i) SetColour(*g, i, 7, 7, 7, false);  // something else
     SetPaletteScheme(*g, scheme);
-    for (std::size_t i = 0; i < 16; ++i) {
-      const int* want = schemes[scheme - 2][i];
-      EXPECT_EQ(Entry(g.game->currentPalette, static_cast<int>(i)), C(want[0], want[1], want[2]))
+    for (int i = 0; i < 16; ++i) {
+      const Rgb6& want = (*colours)[static_cast<std::size_t>(i)];
+      EXPECT_EQ(Entry(g.game->currentPalette, i), C(want.red, want.green, want.blue))
           << "scheme " << scheme << " index " << i;
     }
   }

@@ -148,13 +148,21 @@ TEST(ShotRecorder, TimedShotsAreTakenOnceTheirTimeHasComeAndSceneShotsOnlyWhenAs
   Display display;
   display.EnterGraphicsMode();
   display.FilledBox(100, 100, 199, 149, 12);
-  ShotRecorder shots(
-      {dir.path(), false, {{2'000'000, "late.png"}, {1'000'000, "b.png"}, {1'000'000, "a.png"}}});
+  ShotRecorder shots({dir.path(),
+                      false,
+                      {{"", 2'000'000, "late.png"},
+                       {"", 1'000'000, "b.png"},
+                       {"", 1'000'000, "a.png"},
+                       {"Logo", 500'000, "logo.png"}}});
   shots.TimePassed(display, 999'999);
   EXPECT_FALSE(fs::exists(dir.path() / "a.png"));
-  shots.TimePassed(display, 1'500'000);
+  shots.SceneBegan("Logo", 1'000'000);  // its shot is due half a second later
+  shots.TimePassed(display, 1'400'000);
   EXPECT_TRUE(fs::exists(dir.path() / "a.png"));
   EXPECT_TRUE(fs::exists(dir.path() / "b.png"));
+  EXPECT_FALSE(fs::exists(dir.path() / "logo.png"));
+  shots.TimePassed(display, 1'500'000);
+  EXPECT_TRUE(fs::exists(dir.path() / "logo.png"));
   EXPECT_FALSE(fs::exists(dir.path() / "late.png"));
   shots.TimePassed(display, 7'000'000);
   EXPECT_TRUE(fs::exists(dir.path() / "late.png"));

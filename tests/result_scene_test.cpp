@@ -183,15 +183,13 @@ TEST(ResultAnimation, EndsOnTheCreditColoursWithTheEmblemLit) {
   Game& game = *g;
   g.host.mouse = {1, 0, 0};
   RunResultAnimation(game);
-  const int expected[16][3] = {{0, 0, 0},    {13, 33, 63}, {23, 43, 63}, {33, 53, 63},
-                               {58, 60, 63}, {63, 63, 63}, {0, 0, 43},   {33, 33, 33},
-                               {43, 43, 43}, {53, 53, 53}, {63, 63, 63}, {38, 38, 38},
-                               {43, 43, 43}, {53, 53, 53}, {63, 63, 63}, {63, 63, 63}};
+  // The palette the scene declares (its colours checked against the golden credit screen in
+  // DataTables.TheSchemesAre...), with entries 0 and 5 too: black, and the emblem risen to white.
+  EXPECT_EQ(kCreditsPalette[0], (Rgb6{0, 0, 0}));
+  EXPECT_EQ(kCreditsPalette[static_cast<std::size_t>(kEmblemColour)], (Rgb6{63, 63, 63}));
   for (std::size_t i = 0; i < 16; ++i) {
-    const Rgb6 want{static_cast<std::uint8_t>(expected[i][0]), static_cast<std::uint8_t>(expected[i][1]),
-                    static_cast<std::uint8_t>(expected[i][2])};
-    EXPECT_EQ(game.display.ReadRegister(static_cast<int>(i)), want) << i;
-    EXPECT_EQ(game.currentPalette.red[i], expected[i][0]) << i;
+    EXPECT_EQ(game.display.ReadRegister(static_cast<int>(i)), kCreditsPalette[i]) << i;
+    EXPECT_EQ(game.currentPalette.red[i], kCreditsPalette[i].red) << i;
   }
   const Display& d = game.display;
   EXPECT_EQ(d.GetPixel(0, 0), 11);

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,14 +38,16 @@ struct RunCase {
   std::vector<std::string> shotAt = {};
 };
 
-// The untouched run's moments in program time (its scenes' times are pinned by ScriptedRunTiming below).
+// The untouched run's moments, counted from the start of their scene (the scenes' lengths are pinned by
+// ScriptedRunTiming below).
 const std::vector<std::string> kUntouchedShotAt = {
-    "2.5=m1-LogoAtFullBrightness.png",       // the logo's fade-in is over at 1.995 s; its wait lasts to 3 s
-    "10=m2-TitleWithItsSpacedLines.png",     // the intro's fade-in is over at 9.02 s; its wait lasts to 11 s
-    "20.18=m3-FaceWithItsGrade.png",         // the last grade frame, 20.1207 .. 20.1907 s
-    "20.193=m4-CirclePictureOnTheFace.png",  // the click at 20.1908 s: the circle picture, 7 steps of white
-    "20.2728=m5-WhiteOutClosingIn.png",      // step 40 of the white-out: circles of radius 168
-    "26.55=m6-CreditsHalfTyped.png",         // line 9 is typed from 26.4124 s to 26.7324 s
+    "Logo+2.425=m1-LogoAtFullBrightness.png",    // its fade-in is over at +1.92 s, its wait lasts to +2.925 s
+    "Intro+2.9=m2-TitleWithItsSpacedLines.png",  // its fade-in is over at +1.92 s, its wait lasts to +3.9 s
+    "Result+0.9393=m3-FaceWithItsGrade.png",     // the last grade frame, +0.88 .. +0.95 s
+    "Result+0.9523=m4-CirclePictureOnTheFace.png",  // the click at +0.9501 s: the circle picture, 7 steps of
+                                                    // white
+    "Result+1.0321=m5-WhiteOutClosingIn.png",       // step 40 of the white-out: circles of radius 168
+    "Result+7.3093=m6-CreditsHalfTyped.png",        // line 9 is typed from +7.1717 s to +7.4917 s
 };
 
 const RunCase kRuns[] = {
@@ -112,24 +116,54 @@ std::size_t DifferingPixels(const RgbImage& a, const RgbImage& b) {
   return differing;
 }
 
+bool SamePicture(const std::optional<RgbImage>& a, const std::optional<RgbImage>& b) {
+  return a && b && a->pixels.size() == b->pixels.size() && DifferingPixels(*a, *b) == 0;
+}
+
+// The scene part of a scene picture's name: "Result.png" for "13-Result.png"; empty for other pictures.
+std::string SceneOfShot(const std::string& name) {
+  const auto dash = name.find('-');
+  if (dash == 0 || dash == std::string::npos) return "";
+  for (std::size_t i = 0; i < dash; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return "";
+  return name.substr(dash + 1);
+}
+
 // `make golden`: the golden folder takes the run's pictures where they differ from it or are new, loses those
-// the run no longer makes, and every change is printed ("golden: changed untouched/13-Result.png") for a
-// look at the pictures before they are committed.
+// the run no longer makes, and every change is printed for a look at the pictures before they are committed:
+// "golden: changed untouched/13-Result.png", "golden: new ...", "golden: removed ...", and for a scene whose
+// place in the run moved, "golden: renumbered untouched/12-Result.png -> 13-Result.png" (the same picture)
+// or "golden: changed untouched/12-Result.png -> 13-Result.png".
 void RenewGolden(const fs::path& golden, const fs::path& shots, const std::vector<std::string>& pictures) {
   fs::create_directories(golden);
   const std::string script = golden.filename().string();
+  std::vector<std::string> leftOver;  // the pictures the run no longer makes
+  for (const auto& entry : fs::directory_iterator(golden)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(pictures.begin(), pictures.end(), name) == pictures.end()) leftOver.push_back(name);
+  }
+  std::sort(leftOver.begin(), leftOver.end());
   for (const std::string& name : pictures) {
     const auto before = ReadPng(golden / name), now = ReadPng(shots / name);
     ASSERT_TRUE(now.has_value()) << name;
-    if (before && before->pixels.size() == now->pixels.size() && DifferingPixels(*before, *now) == 0)
-      continue;
+    if (SamePicture(before, now)) continue;
     fs::copy_file(shots / name, golden / name, fs::copy_options::overwrite_existing);
-    std::printf("golden: %s %s/%s\n", before ? "changed" : "new", script.c_str(), name.c_str());
+    const std::string scene = SceneOfShot(name);
+    const auto moved = std::find_if(leftOver.begin(), leftOver.end(), [&](const std::string& old) {
+      return !before && !scene.empty() && SceneOfShot(old) == scene;
+    });
+    if (moved == leftOver.end()) {
+      std::printf("golden: %s %s/%s\n", before ? "changed" : "new", script.c_str(), name.c_str());
+      continue;
+    }
+    std::printf("golden: %s %s/%s -> %s\n",
+                SamePicture(ReadPng(golden / *moved), now) ? "renumbered" : "changed", script.c_str(),
+                moved->c_str(), name.c_str());
+    fs::remove(golden / *moved);
+    leftOver.erase(moved);
   }
-  for (const auto& entry : fs::directory_iterator(golden)) {
-    const std::string name = entry.path().filename().string();
-    if (std::find(pictures.begin(), pictures.end(), name) != pictures.end()) continue;
-    fs::remove(entry.path());
+  for (const std::string& name : leftOver) {
+    fs::remove(golden / name);
     std::printf("golden: removed %s/%s\n", script.c_str(), name.c_str());
   }
 }

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cctype>
+#include <new>
 #include <set>
 #include <string_view>
 
+#include "core/errors.hpp"
 #include "gfx/palette.hpp"
 #include "tests/support/fixture_data.hpp"
 #include "tests/support/test_host.hpp"
@@ -17,6 +19,28 @@ namespace ri3 {
 namespace {
 
 using test::TestGame;
+
+// Memory running out in a scene is one report line naming the scene, not "std::bad_alloc".
+TEST(Sequence, MemoryRunningOutInASceneIsAReportNamingTheScene) {
+  test::TestGame g;
+  const SceneStep scene{"ShadedFace", [](Game&) { throw std::bad_alloc(); }};
+  try {
+    RunScene(*g, scene);
+    FAIL();
+  } catch (const RunEnd& e) {
+    EXPECT_STREQ(e.what(), "out of memory in the scene ShadedFace");
+    EXPECT_EQ(e.exitCode(), kExitError);
+  }
+  EXPECT_EQ(g.host.trace.back(), "begin ShadedFace");
+  // Anywhere else: "out of memory", exit 2.
+  try {
+    throw std::bad_alloc();
+  } catch (...) {
+    const RunEnding ending = ReportRunEnding();
+    EXPECT_EQ(ending.exitCode, kExitError);
+    EXPECT_EQ(ending.line, "ri3plus: out of memory");
+  }
+}
 
 TEST(Sequence, BlankColourRegistersWritesBlackAndLeavesThePalettes) {
   TestGame g;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,22 +110,45 @@ TEST_F(StartupChecks, RowThreeIsWrittenOverWithoutClearing) {
   EXPECT_EQ(Trimmed(Row(screen(), 3)), "  Found MV3.SPRR");  // the last letter of "Found QOLM.SPR" stays
 }
 
-// The data files in the order they are tested, as the checks print them.
-const std::vector<std::string> kListedFiles = {
-    "LOGO.SPR",    "QOLM.SPR",    "MV3.SPR",     "BACK.SPR",    "LINE.SPR",    "BOARD0.SPR",  "BOARD1.SPR",
-    "BOARD1a.SPR", "BOARD1b.SPR", "BOARD1c.SPR", "BOARD1x.SPR", "BOARD2.SPR",  "BOARD2a.SPR", "BOARD2b.SPR",
-    "BOARD2c.SPR", "BOARD2d.SPR", "BOARD2X.SPR", "BOARD3.SPR",  "BOARD3a.SPR", "BOARD3b.SPR", "BOARD3c.SPR",
-    "BOARD4.SPR",  "BOARD4a.SPR", "BOARD4b.SPR", "BOARD5.SPR",  "BOARD5a.SPR", "BOARD5b.SPR", "BOARD6.SPR",
-    "BOARD6a.SPR", "BOARD6b.SPR", "BOARD6c.SPR", "CIRCLE.SPR",  "ANI1.SPR",    "ANI2.SPR",    "ANI3.SPR",
-    "ANI4.SPR",    "ANI5.SPR",    "ANI6.SPR",    "DATA1.BSP",   "DATA1.SPR",   "DATA2.BSP",   "DATA2a.SPR",
-    "DATA2b.SPR",  "DATA3.BSP",   "DATA3a.SPR",  "DATA3b.SPR",  "DATA4.BSP",   "DATA4.SPR",   "DATA5.BSP",
-    "DATA5.SPR",   "DATA6A.BSP",  "DATA6B.BSP",  "DATA6A.SPR",  "DATA6B.SPR",  "LVA.SPR",     "LVB.SPR",
-    "LVC.SPR",     "LVD.SPR",     "LVE.SPR"};
+std::string Upper(std::string_view name) {
+  std::string s(name);
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
 
-TEST(StartupFiles, TheListHoldsEveryNameInItsOrderAndSpelling) {
-  ASSERT_EQ(kRequiredFiles.size(), kListedFiles.size());
-  for (std::size_t i = 0; i < kListedFiles.size(); ++i)
-    EXPECT_EQ(kRequiredFiles[i], kListedFiles[i]) << i + 1;
+// The data set the build makes from assets/manifest.txt, against the checks: each of its files but the fonts
+// (which the font step looks for) is one the checks test, and each one missing stops them at its name, which
+// the checks spell as they list it and which is the file's name but for letter case.
+TEST(StartupFiles, EachFileOfTheDataSetMissingStopsTheChecksAtItsName) {
+  std::vector<std::string> dataSet;
+  for (const auto& entry : fs::directory_iterator(RI3_DATA_DIR))
+    if (entry.path().extension() != ".FNT") dataSet.push_back(entry.path().filename().string());
+  std::sort(dataSet.begin(), dataSet.end());
+  ASSERT_EQ(dataSet.size(), kRequiredFiles.size());
+  std::set<std::string> stops;
+  for (const std::string& file : dataSet) {
+    test::TestGame g;
+    g.game->display.EnterTextMode();
+    for (const std::string& other : dataSet)
+      if (other != file) test::WriteFile(g.game->folders.data / other, "");
+    std::string missing;
+    EXPECT_FALSE(CheckRequiredFiles(*g, kRequiredFiles, &missing)) << file;
+    EXPECT_EQ(Upper(missing), Upper(file));
+    EXPECT_EQ(Trimmed(Row(g.game->display, 4)), "  " + missing + " not found.");
+    stops.insert(Upper(missing));
+  }
+  EXPECT_EQ(stops.size(), dataSet.size());
+}
+
+TEST(StartupFiles, NamesAreTestedInTheOrderListedAndTheFirstMissingStops) {
+  test::TestGame g;
+  g.game->display.EnterTextMode();
+  test::WriteFile(g.game->folders.data / "B.SPR", "");
+  const std::string_view names[] = {"B.SPR", "C.SPR", "A.SPR"};  // C and A are both missing
+  std::string missing;
+  EXPECT_FALSE(CheckRequiredFiles(*g, names, &missing));
+  EXPECT_EQ(missing, "C.SPR");
 }
 
 // A whole text screen, 25 rows of 80 cells: what a test expects, written the way the program writes it.
@@ -185,25 +209,19 @@ TextScreen OldListingScrolledOnce() {
   return s;
 }
 
-// Row 3 after "Found NAME" for each name before `missing` (all of them when it is past the end).
-void PutFoundLines(TextScreen& s, std::size_t missing) {
-  for (std::size_t i = 0; i < missing && i < kListedFiles.size(); ++i)
-    s.Put(3, 3, "Found " + kListedFiles[i], kGrey);
-}
-
 TEST_F(StartupChecks, EveryStopLeavesItsWholeScreen) {
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> change;
     std::string adapter;
     bool mouse;
-    std::function<void(TextScreen&)> expect;  // on top of the scrolled listing
+    // On top of the scrolled listing. Each "Found NAME" line on row 3 lies wholly under the longer line
+    // written over it last.
+    std::function<void(TextScreen&)> expect;
   };
-  const std::size_t board2x = 16;  // BOARD2X.SPR, the 17th name
   const Case cases[] = {
       {"a data file missing", [](const fs::path& d) { fs::remove(d / "BOARD2X.SPR"); }, "VGA", true,
-       [&](TextScreen& s) {
-         PutFoundLines(s, board2x);
+       [](TextScreen& s) {
          s.Put(3, 3, "Error." + std::string(20, ' '), kGrey);
          s.Put(4, 3, "BOARD2X.SPR not found.", kGrey);
        }},
@@ -212,7 +230,6 @@ TEST_F(StartupChecks, EveryStopLeavesItsWholeScreen) {
        "EGA",
        true,
        [](TextScreen& s) {
-         PutFoundLines(s, kListedFiles.size());
          s.Put(3, 3, "All files existed.", kGrey);
          s.Put(4, 3, "Error." + std::string(10, ' '), kGrey);
          s.Put(5, 3, "Only VGA or CGA.", kGrey);
@@ -222,7 +239,6 @@ TEST_F(StartupChecks, EveryStopLeavesItsWholeScreen) {
        "CGA",
        false,
        [](TextScreen& s) {
-         PutFoundLines(s, kListedFiles.size());
          s.Put(3, 3, "All files existed.", kGrey);
          s.Put(4, 3, "Graphic card is OK.", kGrey);
          s.Put(5, 3, "Error.", kGrey);

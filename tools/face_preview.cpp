@@ -9,7 +9,7 @@
 
 namespace ri3::tools {
 
-std::array<int, 61> MeasureFaceProfile(const FaceMeasures& measures) {
+std::array<int, kOutlineRows> MeasureFaceProfile(const FaceMeasures& measures) {
   auto display = std::make_unique<Display>();
   display->EnterGraphicsMode();
   DrawFaceOutline(*display, measures, kOutlineCentre, kOutlineTop, kOutlineColour);
@@ -18,7 +18,7 @@ std::array<int, 61> MeasureFaceProfile(const FaceMeasures& measures) {
 
 void DrawShadedFace(Display& display, const FaceMeasures& measures) {
   display.EnterGraphicsMode();
-  const std::array<int, 61> profile = MeasureFaceProfile(measures);
+  const std::array<int, kOutlineRows> profile = MeasureFaceProfile(measures);
   for (int row = 1; row <= 60; ++row)
     DrawProfileRow(display, row, profile[static_cast<std::size_t>(row - 1)]);
 }

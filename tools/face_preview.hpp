@@ -7,12 +7,13 @@
 #include <filesystem>
 
 #include "core/game.hpp"
+#include "scenes/face_shape_board.hpp"
 
 namespace ri3::tools {
 
 // The 61 half-widths FACE.DAT holds for these measures: the face shape board's outline and its scan, on an
 // empty screen.
-std::array<int, 61> MeasureFaceProfile(const FaceMeasures& measures);
+std::array<int, kOutlineRows> MeasureFaceProfile(const FaceMeasures& measures);
 
 // A black screen with the shaded face of these measures (rows 201..260 from the first 60 profile values).
 void DrawShadedFace(Display& display, const FaceMeasures& measures);

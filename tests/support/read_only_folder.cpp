@@ -83,4 +83,21 @@ ChildResult InReadOnlyFolder(const fs::path& folder, const std::function<int()>&
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, how};
 }
 
+ChildResult AsUnprivilegedUser(const std::function<int()>& attempt) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  const pid_t pid = fork();
+  if (pid < 0) return {-1, "no child process"};
+  if (pid == 0) {
+    if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(99);
+    _exit(attempt());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return {code, code == 99 ? "the privilege could not be dropped"
+                : root     ? "as nobody"
+                           : "as the user itself"};
+}
+
 }  // namespace ri3::test

@@ -19,4 +19,8 @@ struct ChildResult {
 // is left as it was.
 ChildResult InReadOnlyFolder(const std::filesystem::path& folder, const std::function<int()>& attempt);
 
+// Runs `attempt` in a child process without privilege: for root, as the user nobody (permission bits hold
+// for it as for any user); for anyone else, as themselves. `how` says which.
+ChildResult AsUnprivilegedUser(const std::function<int()>& attempt);
+
 }  // namespace ri3::test

@@ -4,7 +4,7 @@
 // on the canvas and in the page's own screenshot (F12); then the farewell and exit status 0, and not one
 // console error on the way.
 //   node whole_run.mjs --site DIR --ri3plus BIN --data DIR --script FILE
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   Checks, awaitLine, awaitState, canvasPixels, decodePng, differingPixels, openPage, parseArgs, readPng,
@@ -20,7 +20,10 @@ await checks.run(async () => {
   if (headless.code !== 0) checks.fatal(`the headless run failed (${headless.code}): ${headless.err.slice(-300)}`);
   const wantFaceDat = readFileSync(join(headless.dir, 'data/FACE.DAT'), 'latin1');
   const wantGrade = headless.err.match(/open LV[A-E]\.SPR/)[0];
-  const wantStill = readPng(join(headless.dir, '13-Result.png'));
+  // The result scene's picture, whatever its place in the run (NN-Result.png).
+  const resultShot = readdirSync(headless.dir).find((name) => /^\d+-Result\.png$/.test(name));
+  if (!resultShot) checks.fatal('the headless run wrote no picture of the result scene');
+  const wantStill = readPng(join(headless.dir, resultShot));
 
   const { browser, url } = await startBrowser(checks, args.site);
   const session = await openPage(browser, url, { query: '?trace=1' });

@@ -7,11 +7,12 @@
 # F9 on the first board and again on the second writes an animated GIF; the whole run is written as a WebP
 # too, ending on the farewell. A second run, recorded and closed on the face shape board, leaves a recording
 # the script reader takes.
-#   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT XCLOSE ANIMATION_INFO
+#   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT XCLOSE ANIMATION_INFO WINDOW_PIXELS
 # Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
 # Exit 0: passed; 1: failed; 77: skipped (no display).
 set -u
 ri3plus=$(realpath "$1") data=$(realpath "$2") script=$(realpath "$3") xclose=$(realpath "$4") animation_info=$(realpath "$5")
+pixels=$(realpath "$6")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -51,8 +52,11 @@ game_window() {  # the game's window, once it shows (empty after 10 s)
   done
 }
 
-(cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data --record rec.txt --animation run.webp \
-  >out.txt 2>err.txt) &
+# A home of its own, whose desktop keeps pictures in ~/Bilder: F9's animation goes to ~/Bilder/RI3+.
+mkdir -p "$work/home/.config"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$work/home/.config/user-dirs.dirs"
+(cd "$work/window" && HOME=$work/home exec env -u XDG_CONFIG_HOME "$ri3plus" --scale 2 --trace --data data \
+  --record rec.txt --animation run.webp >out.txt 2>err.txt) &
 game=$!
 window=$(game_window)
 [ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
@@ -96,6 +100,10 @@ await 'begin Farewell' 40 || fail "a real click did not end the result animation
 await 'end Farewell' 10 || fail "the farewell did not end"
 sleep 1
 kill -0 "$game" 2>/dev/null && echo "ok: the farewell stays in the window" || fail "the window closed after the farewell"
+# The hint under it, on the window's lowest band (the text screen's last rows are empty there).
+"$pixels" grab "$window" "$work/farewell.png"
+[ "$("$pixels" count "$work/farewell.png" 0 920 1280 960 ffffff)" -gt 100 ] &&
+  echo "ok: the farewell's hint under it" || fail "no hint under the farewell"
 timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key shift
 sleep 0.5
@@ -109,9 +117,9 @@ game=
 [ $code -eq 0 ] && echo "ok: the run ended with exit status 0" || fail "exit status $code"
 grep -q 'Thank you for using' "$work/window/out.txt" && echo "ok: the farewell on stdout" || fail "no farewell on stdout"
 
-# The F9 animation: its path on stdout, in the starting folder, a GIF that decodes.
+# The F9 animation: its path on stdout, in the pictures folder's RI3+, a GIF that decodes.
 animation=$(grep -o '/.*/ri3plus-[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\?\.gif$' "$work/window/out.txt" | head -1)
-if [ -n "$animation" ] && [ "$(dirname "$animation")" = "$work/window" ] && info=$("$animation_info" "$animation"); then
+if [ -n "$animation" ] && [ "$(dirname "$animation")" = "$work/home/Bilder/RI3+" ] && info=$("$animation_info" "$animation"); then
   set -- $info
   [ "$2" -ge 2 ] && [ "$4" -ge 350 ] && echo "ok: F9 wrote an animation ($info)" || fail "the F9 animation is too short: $info"
   [ "$8" -ge 2 ] && [ "${10}" -ge 300 ] && echo "ok: no F9 frame under two hundredths, the last held" ||

@@ -34,7 +34,7 @@ done
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 3 "$ri3plus" --data "$data" >/dev/null 2>&1
 check "no display, offscreen chosen by the user: the game runs (until timeout ends it)" 124 "$?"
 
-for tool in xdotool xwininfo; do
+for tool in xdotool xwininfo xprop; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
 done
 
@@ -83,6 +83,9 @@ w1=$(window_of $p1)
 [ -n "$w1" ] || { fail "no window titled 'MIRAVELLO 3 plus'"; exit 1; }
 echo "ok: a window titled 'MIRAVELLO 3 plus'"
 check "window size at scale 2" 1280x960 "$(size_of "$w1")"
+# The dock matches the window to the desktop entry by its class.
+check "WM_CLASS is the desktop id" 'WM_CLASS(STRING) = "io.github.ri3plus.ri3plus", "io.github.ri3plus.ri3plus"' \
+  "$(xprop -id "$w1" WM_CLASS)"
 
 # Every press and release reaches the program, at the 640x480 position under the pointer.
 n=0

@@ -44,8 +44,8 @@ TEST(WindowLayout, PointerMapsThroughScaleAndLetterboxAndIsClamped) {
     EXPECT_EQ(WindowToScreen(c.picture, c.wx, c.wy), c.expected) << c.wx << "," << c.wy;
 }
 
-// At each scale the window offers (1, 2 and 3, alone and between bars), the first and the last window pixel
-// of a game pixel map to it and the pixels just outside to its neighbours: the face shape board's widen
+// At whole scales the window offers (1, 2, 3 and 4, alone and between bars), the first and the last window
+// pixel of a game pixel map to it and the pixels just outside to its neighbours: the face shape board's widen
 // column (352..378, rows 192..295) and the screen's edges.
 TEST(WindowLayout, EachGamePixelsFirstAndLastWindowPixelMapToIt) {
   struct Case {
@@ -53,8 +53,8 @@ TEST(WindowLayout, EachGamePixelsFirstAndLastWindowPixelMapToIt) {
     int scale;
   };
   const Case cases[] = {
-      {{0, 0, 640, 480}, 1},    {{100, 40, 640, 480}, 1}, {{0, 0, 1280, 960}, 2},
-      {{160, 0, 1280, 960}, 2}, {{0, 60, 1920, 1440}, 3}, {{7, 3, 1920, 1440}, 3},
+      {{0, 0, 640, 480}, 1},    {{100, 40, 640, 480}, 1}, {{0, 0, 1280, 960}, 2},    {{160, 0, 1280, 960}, 2},
+      {{0, 60, 1920, 1440}, 3}, {{7, 3, 1920, 1440}, 3},  {{0, 100, 2560, 1920}, 4},
   };
   for (const Case& c : cases) {
     const PictureRect& p = c.picture;
@@ -83,13 +83,18 @@ TEST(WindowLayout, EachGamePixelsFirstAndLastWindowPixelMapToIt) {
   }
 }
 
-TEST(WindowLayout, DefaultScaleIsTheLargestOfOneTwoThreeThatFits) {
+TEST(WindowLayout, DefaultScaleIsTheLargestWholeScaleThatFits) {
   EXPECT_EQ(DefaultScale(1920, 1440), 3);
-  EXPECT_EQ(DefaultScale(3840, 2100), 3);  // never more than 3
+  EXPECT_EQ(DefaultScale(3840, 2120), 4);  // a 4K desktop with a title bar's room taken off
+  EXPECT_EQ(DefaultScale(3840, 1919), 3);  // ... and one whose panel takes a little more
+  EXPECT_EQ(DefaultScale(7680, 4280), 8);  // 8K
+  EXPECT_EQ(DefaultScale(2560, 1440), 3);  // the height decides
+  EXPECT_EQ(DefaultScale(1920, 2400), 3);  // a portrait screen: the width decides
   EXPECT_EQ(DefaultScale(1920, 1400), 2);
   EXPECT_EQ(DefaultScale(1280, 960), 2);
   EXPECT_EQ(DefaultScale(1279, 1000), 1);
   EXPECT_EQ(DefaultScale(600, 400), 1);  // too small even for 1: still 1
+  EXPECT_EQ(DefaultScale(0, 0), 1);
 }
 
 }  // namespace

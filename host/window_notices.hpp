@@ -1,0 +1,62 @@
+#pragma once
+// The window's own lines over the game's picture, never part of it (the screen, the shots, the recordings
+// and the GIFs never hold them): a passing notice ("Screenshot saved: PATH", "GIF saved: PATH"), the mark
+// of an F9 recording, and the hint under a screen that waits to be closed. Any thread says what to show;
+// the window's thread asks what that is now and draws it, in the text screen's 8x16 glyphs.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ri3 {
+
+inline constexpr std::string_view kCloseHint = "Click or press a key to close";
+inline constexpr std::string_view kRecordingMark = "\x07 REC";  // a dot and REC, as a recorder shows it
+
+class WindowNotices {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // How long a notice stays.
+  static constexpr Clock::duration kNoticeTime = std::chrono::seconds(4);
+
+  // Shows `text` from `now` for kNoticeTime, in place of the notice before it.
+  void Notice(std::string text, Clock::time_point now);
+  void Recording(bool on);
+  void Hint(bool on);
+
+  struct Showing {
+    std::string notice;  // empty: none
+    bool recording = false;
+    bool hint = false;
+    friend bool operator==(const Showing&, const Showing&) = default;
+  };
+  Showing Now(Clock::time_point now) const;
+  // When Now() next changes by itself (a notice running out); Clock::time_point::max() when it will not.
+  Clock::time_point NextChange(Clock::time_point now) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::string notice_;
+  Clock::time_point noticeUntil_{};
+  bool recording_ = false, hint_ = false;
+};
+
+// `text` as the glyphs can show it in at most `columns` characters: ASCII as it is, every other character
+// (UTF-8 in a path) and control character '?'. Too long, what follows its first ": " gives way at its start
+// to "..." (a path's end names the file), or, with no room for that, the whole text's start.
+std::string NoticeText(std::string_view text, std::size_t columns);
+
+// The height of a line: a glyph and two pixels above and below it.
+inline constexpr int kNoticeHeight = 20;
+inline constexpr int kGlyphWidth = 8;
+
+// Draws one line into `pixels` (ARGB, rows of `stride` pixels, at least kNoticeHeight of them): a band
+// `width` pixels wide of `background`, `text` (as NoticeText gives it) centred on it in `foreground`.
+void DrawNoticeLine(std::string_view text, std::uint32_t foreground, std::uint32_t background, int width,
+                    int stride, std::span<std::uint32_t> pixels);
+
+}  // namespace ri3
