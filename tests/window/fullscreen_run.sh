@@ -2,10 +2,11 @@
 # F11 and Alt+Enter with no window manager and with one (openbox, when installed): the window covers the
 # display, the picture in it at the largest whole scale, centred, pixel for pixel the screenshot's, a click
 # landing where it is on the picture; a second press gives the window back where it was, as large as it was.
-#   fullscreen_run.sh WINDOW_PROBE WINDOW_PIXELS
+# The game started with --fullscreen covers the display too, and F11 gives it its window.
+#   fullscreen_run.sh WINDOW_PROBE WINDOW_PIXELS RI3PLUS
 # Exit 0: passed; 1: failed; 77: skipped (no private display).
 set -u
-probe=$(realpath "$1") pixels=$(realpath "$2")
+probe=$(realpath "$1") pixels=$(realpath "$2") ri3plus=$(realpath "$3")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -102,6 +103,28 @@ run() {  # run LABEL: the probe at scale 1, F11 and Alt+Enter, each both ways
     "$pixels" grab "$w" "$dir/back.png"
     check "$label, $key again: the picture at 1x again" none "$("$pixels" diff "$dir/back.png" "$shot" 1)"
   done
+  kill $p
+  wait $p 2>/dev/null
+
+  # --fullscreen: the game (on its start-up stop) covers the display at once; F11 gives it a window.
+  mkdir -p "$dir/empty"
+  (cd "$dir/empty" && exec "$ri3plus" --fullscreen --scale 1 --data . >out.txt 2>err.txt) &
+  p=$!
+  pids+=($p)
+  w=
+  for _ in $(seq 200); do
+    w=$(xdotool search --onlyvisible --pid $p --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1)
+    [ -n "$w" ] && break
+    sleep 0.05
+  done
+  [ -n "$w" ] || { fail "$label, --fullscreen: no window"; return; }
+  check "$label, --fullscreen: the window covers the display" "0,0 ${screen_w}x$screen_h" \
+    "$(await_geometry "$w" "0,0 ${screen_w}x$screen_h")"
+  timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key F11
+  local size
+  for _ in $(seq 100); do size=$(geometry "$w" | cut -d' ' -f2); [ "$size" = 640x480 ] && break; sleep 0.05; done
+  check "$label, --fullscreen, F11: a window of its scale" 640x480 "$size"
   kill $p
   wait $p 2>/dev/null
 }
