@@ -86,7 +86,7 @@ await checks.run(async () => {
   const handShared = await share(page);
   const lines = handShared.recording.split('\n');
   console.log(`hand-played run of ${seconds.toFixed(0)} s from the first board: link ${handShared.link.length} characters, ` +
-              `recording ${handShared.recording.length} bytes, ${lines.filter((l) => l.startsWith('move')).length} moves`);
+              `recording ${handShared.recording.length} bytes, ${lines.filter((l) => l && !l.startsWith('#')).length} lines`);
   const faceDat = await page.evaluate(() => window.ri3plus.runFaceDat());
   if (args.save) writeFileSync(args.save, handShared.recording, 'latin1');
   const dir = tempDir(checks);
