@@ -55,12 +55,30 @@ int SystemUnlinkAt(int folder, const char* name, int flags) {
   return ::unlinkat(folder, name, flags);
 }
 
+// The process's umask. Setting it is the only portable way to read it, and two threads doing that at once
+// could leave the process with the other's setting: Linux tells it in /proc/self/status, read first.
+mode_t CurrentUmask() {
+  const FileHandle status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  if (status) {
+    std::array<char, 4096> text{};
+    const ssize_t n = ::read(status.get(), text.data(), text.size() - 1);
+    const std::string_view seen(text.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (const auto at = seen.find("\nUmask:\t"); at != std::string_view::npos) {
+      unsigned mask = 0;
+      for (std::size_t i = at + 8; i < seen.size() && seen[i] >= '0' && seen[i] <= '7'; ++i)
+        mask = mask * 8 + static_cast<unsigned>(seen[i] - '0');
+      return static_cast<mode_t>(mask & 0777);
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
 // The permission bits a newly created file gets: all of read and write that the umask leaves, and always the
 // owner's own (the program reads FACE.DAT back; some systems' umask says 0777).
 unsigned NewFileMode() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return (0666u & ~static_cast<unsigned>(mask)) | 0600u;
+  return (0666u & ~static_cast<unsigned>(CurrentUmask())) | 0600u;
 }
 
 // A copy's name: "." STEM "." <16 hex digits> ".partial".

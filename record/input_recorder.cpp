@@ -21,6 +21,11 @@ void InputRecorder::Read(std::uint64_t micros, MouseState state) {
   if (state.buttons == state_.buttons && state.x == state_.x && state.y == state_.y) return;
   // Whole milliseconds from the start, so rounding never adds up over a long run.
   const std::uint64_t millis = micros / 1000;
+  // With no button down before or now, where the mouse is only moves the arrow: such moves are written at
+  // most every kIdleMoveMillis, which keeps a run's recording (and a link that holds it) small. Every button
+  // change comes with the exact place it happened at, and every place while a button is held (a held button
+  // repeats, at the pointer's height) is written as it was read.
+  if (state.buttons == 0 && state_.buttons == 0 && millis < writtenMillis_ + kIdleMoveMillis) return;
   if (millis > writtenMillis_) {
     lines_ += "wait " + std::to_string(millis - writtenMillis_) + "\n";
     writtenMillis_ = millis;

@@ -16,7 +16,11 @@ namespace ri3 {
 
 class InputRecorder {
  public:
-  // A mouse read at program time `micros` that gave `state`. Only changes make lines.
+  // The shortest time between two lines for moves while no button is down.
+  static constexpr std::uint64_t kIdleMoveMillis = 50;
+
+  // A mouse read at program time `micros` that gave `state`. Only changes make lines; moves with no button
+  // down at most one every kIdleMoveMillis.
   void Read(std::uint64_t micros, MouseState state);
   // The whole script: a first comment naming the version and the time of day the run started at (which a
   // replay takes as its clock), the lines, and a last comment telling when the run ended.

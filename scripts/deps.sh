@@ -6,7 +6,8 @@
 #   web      the browser page: Debian's emscripten and Node.js (`make web`, `make serve`)
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
 #   test     the whole suite (`make test`): all of the above, the test and benchmark libraries, Xvfb and the
-#            X tools that drive the window, the desktop files' validators, chromium and playwright-core
+#            X tools that drive the window, the desktop files' validators, chromium and playwright-core,
+#            ffprobe (ffmpeg) for the page's videos
 #   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
 [ $# -gt 0 ] || set -- play
@@ -18,7 +19,7 @@ package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils openbox
       man-db groff-base desktop-file-utils appstream
-      node-acorn chromium)
+      node-acorn chromium ffmpeg)
 fuzz=(clang libclang-rt-14-dev)
 
 packages=()

@@ -216,6 +216,25 @@ TEST(CarefulWrite, KeepsAnExistingFilesModeAndGivesANewOneTheUmasks) {
   EXPECT_EQ(ModeOf(fresh), 0640u);
 }
 
+// The window's recorder writes on a thread of its own while the game writes FACE.DAT: the umask the new files
+// get is the process's, and the writers never change it.
+TEST(CarefulWrite, WritersOnSeveralThreadsKeepTheUmaskAndGiveEveryFileItsBits) {
+  test::TempDir tmp;
+  const mode_t before = ::umask(077);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i)
+        WriteWholeFile(tmp.path() / ("f" + std::to_string(t) + "-" + std::to_string(i)), "x");
+    });
+  for (std::thread& w : writers) w.join();
+  const mode_t after = ::umask(before);
+  EXPECT_EQ(after, 077u);
+  int wrong = 0;
+  for (const std::string& name : Entries(tmp.path())) wrong += ModeOf(tmp.path() / name) == 0600u ? 0 : 1;
+  EXPECT_EQ(wrong, 0);
+}
+
 // What a hostile data folder can hold in the writer's way: nothing outside the folder is touched, nothing
 // waits for ever.
 TEST(CarefulWrite, SymbolicLinksInTheWayAreReplacedNeverFollowedAndFifosNeverOpened) {

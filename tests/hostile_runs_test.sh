@@ -23,6 +23,9 @@ as_nobody=false
 $root && command -v setpriv >/dev/null && "${nobody[@]}" true 2>/dev/null && as_nobody=true
 namespaces=false
 $root && unshare -m true 2>/dev/null && namespaces=true
+# A sanitizer's run time reads /proc itself: the cases without /proc need a program built without one.
+without_proc=true
+ldd "$ri3plus" 2>/dev/null | grep -q 'libasan\|libtsan' && without_proc=false
 export HOME=$work/home XDG_DATA_HOME=$work/home/share  # a personal face folder never outside the test
 mkdir -p "$HOME"
 
@@ -340,16 +343,20 @@ check() {  # check WHAT COMMAND...: runs it, says whether the package's folder w
 }
 check "--data" "$ri3plus" --data "$package"
 check "started in it, a copy of the program" "$work/ri3plus-copy"
-mount -t tmpfs noproc /proc
-check "--data, no /proc" "$ri3plus" --data "$package"
-check "started in it, no /proc" "$ri3plus"
+if [ "$without_proc" = true ]; then
+  mount -t tmpfs noproc /proc
+  check "--data, no /proc" "$ri3plus" --data "$package"
+  check "started in it, no /proc" "$ri3plus"
+fi
 EOS
       while read -r line; do
         case $line in
           *": exit 0, in the package: 0, personal: 1") ok "the package's folder: $line" ;;
           *) fail "the package's folder: $line" ;;
         esac
-      done < <(unshare -m bash "$work/package.sh" "$ri3plus" "$dataset" "$runs" "$work" "$package" "$over" 2>&1)
+      done < <(without_proc=$without_proc unshare -m bash "$work/package.sh" "$ri3plus" "$dataset" "$runs" "$work" \
+        "$package" "$over" 2>&1)
+      $without_proc || echo "SKIP: the package's folder without /proc: a sanitizer's run time needs /proc"
       ;;
   esac
 else
@@ -396,7 +403,7 @@ else
 fi
 
 # --- without /proc, a kill leaves no temporary copy behind, or the next run removes it -------------------------
-if $namespaces && $as_nobody; then
+if $namespaces && $as_nobody && $without_proc; then
   cat >"$work/noproc.sh" <<'EOS'
 set -u
 ri3plus=$1 data=$2 runs=$3 work=$4
@@ -440,7 +447,7 @@ EOS
     *) fail "no /proc, as nobody, kills mid-GIF: $result" ;;
   esac
 else
-  echo "SKIP: hiding /proc needs root and a mount namespace, and setpriv to run as nobody"
+  echo "SKIP: hiding /proc needs root and a mount namespace, setpriv to run as nobody, and a program built without a sanitizer"
 fi
 
 # --- a NUL in a script is shown, not cut at -------------------------------------------------------------------

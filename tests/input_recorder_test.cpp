@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -63,6 +65,43 @@ TEST(InputRecorder, ThePlayedScriptGivesTheRecordedStatesAtTheSameReads) {
   // A change recorded with a move takes one more read to play (one line a read): at most a few reads late.
   EXPECT_LE(differing, 6) << "last at " << lastDifference;
   EXPECT_TRUE(played.Finished());
+}
+
+TEST(InputRecorder, MovesWithNoButtonDownAreThinnedAndEveryPlaceAButtonSeesIsKept) {
+  // A read a millisecond for two seconds, the pointer drifting left a pixel in 8 ms; the left button held
+  // from 0.5 s to 0.7 s, the pointer meanwhile a pixel up or down at every read.
+  std::vector<Read> reads;
+  for (std::uint64_t ms = 1; ms <= 2000; ++ms) {
+    const bool held = ms >= 500 && ms < 700;
+    reads.push_back({ms * 1000,
+                     {static_cast<std::int16_t>(held ? 1 : 0), static_cast<std::int16_t>(320 - ms / 8),
+                      static_cast<std::int16_t>(held ? 200 + ms % 2 : 200)}});
+  }
+  InputRecorder recorder;
+  for (const auto& r : reads) recorder.Read(r.micros, r.state);
+  const auto lines = ParseScript(recorder.Script("x", 0, 2'000'000));
+  int moves = 0;
+  for (const auto& line : lines) moves += line.kind == ScriptLine::Kind::Move;
+  // Idle for 1.8 s: a move in 50 ms at most. Held: a move at every read.
+  EXPECT_LE(moves, 1800 / 50 + 2 + 200);
+  EXPECT_GE(moves, 200);
+  // Played back read for read: every place while the button is held exactly (a read late at most, as a press
+  // with a move is), the idle arrow at most 50 ms behind.
+  ScriptedMouse played(lines);
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    const MouseState want = reads[i].state;
+    const MouseState got = played.Read(reads[i].micros, [](const std::string&) {});
+    const std::uint64_t ms = reads[i].micros / 1000;
+    if (ms > 500 && ms < 700) {
+      EXPECT_EQ(got.buttons, 1) << ms;
+      EXPECT_TRUE(got.y == want.y || got.y == reads[i - 1].state.y) << ms;
+      EXPECT_LE(std::abs(got.x - want.x), 1) << ms;
+    } else if (ms > 701) {
+      EXPECT_EQ(got.buttons, 0) << ms;
+      EXPECT_EQ(got.y, 200) << ms;
+      EXPECT_LE(std::abs(got.x - want.x), 50 / 8 + 1) << ms;
+    }
+  }
 }
 
 TEST(InputRecorder, TheStartClockIsReadBackOnlyFromARecordingsFirstLine) {

@@ -1,6 +1,7 @@
 // The page around the game: loads the code and the data set, runs the game on the canvas, and gives the player
-// fullscreen, the choice of crisp or filling pictures, screenshots, their own data files, FACE.DAT and another
-// run. No framework; every address is relative, so the page works from any folder of any static server.
+// fullscreen, the choice of crisp or filling pictures, screenshots, their own data files, FACE.DAT, another run,
+// the run's recording (to download, or shared as a link that replays it) and a video of the canvas. No
+// framework; every address is relative, so the page works from any folder of any static server.
 //
 // For tests and for pages that embed the game, window.ri3plus has:
 //   state()    "loading", "running", "ended" (exitCode() then tells how), or "failed" (the page could not load)
@@ -8,14 +9,21 @@
 //   faceDat()  FACE.DAT's text as the game last wrote it (kept across reloads), or null
 //   idle()     true while the game waits for the player with nothing else to do
 //   picture()  the game's 640x480 picture as a PNG data: URL
+//   recording()  the last ended run's recording (the text --record writes), or null
+//   sharedLink() the last link "Share this run" made, or null
+//   watching()   true when the page plays a shared run
+//   runFaceDat() FACE.DAT's text as the last run wrote it, a shared run's too (which is not kept), or null
 //
 // Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script
-// (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages.
+// (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages. A
+// fragment #run=... is a shared run (web/share.js): the page plays it and keeps nothing it writes. A recording
+// dropped onto the page replays there.
 'use strict';
 
 (() => {
   const WIDTH = 640, HEIGHT = 480;
   const FACE_KEY = 'ri3plus:FACE.DAT';
+  const RECORDING_FILE = '/recording.txt';
   const SCALING_KEY = 'ri3plus:scaling';
   const DATA_DIR = '/data';
   // As the game's own reader of input scripts: more than this is no script.
@@ -38,6 +46,10 @@
   const builtinButton = $('builtin');
   const faceButton = $('facedat');
   const againButton = $('again');
+  const recordingButton = $('recording');
+  const shareButton = $('share');
+  const videoButton = $('video');
+  const watchingBar = $('watching');
   const scalingButton = $('scaling');
   const folderInput = $('folder');
   const params = new URLSearchParams(location.search);
@@ -57,7 +69,11 @@
   let table = null;         // data.json: the built-in data set's files and the code's sizes
   let builtData = null;     // [{ name, bytes, size }] of the page's own data set
   let chosenData = null;    // the player's own files, when chosen
-  let inputScript = null;   // the text of ?input=
+  let inputScript = null;   // the text of ?input=, of a shared run or of a dropped recording
+  let watching = false;     // the run is a shared one: nothing it writes is kept
+  let recording = null;     // the last ended run's recording: { text, started }
+  let sharedLink = null;
+  let runFaceDat = null;
   let endedWaiters = [];
 
   // --- what the page says: a panel of its own for messages, a line for progress, one announcement a stage ---
@@ -404,6 +420,8 @@
     }
     let text = '';
     for (const b of bytes) text += String.fromCharCode(b);
+    runFaceDat = text;
+    if (watching) return;  // a shared run's face is the sharer's: the viewer's own FACE.DAT stays
     const replaced = storedFaceDat();
     faceDat = text;
     try {
@@ -607,7 +625,10 @@
     const args = ['--data', DATA_DIR];
     if (params.get('trace') === '1') args.push('--trace');
     if (inputScript !== null) args.push('--input', '/input.txt');
+    args.push('--record', RECORDING_FILE);  // every run is recorded
     state = 'running';
+    recordingButton.hidden = true;
+    shareButton.hidden = true;
     exitCode = null;
     againButton.hidden = true;
     progressLine.textContent = '';
@@ -617,7 +638,7 @@
     showLabel();
     announce('The game is running');
     const ownData = files !== builtData;
-    const run = { module: null, host: 0, said: [], quit: false };
+    const run = { module: null, host: 0, said: [], quit: false, started: new Date() };
     const web = {
       requestFrame,
       drawNow() {
@@ -645,6 +666,7 @@
       },
       ended(code) {
         run.host = 0;
+        keepRecording(run);
         exitCode = code;
         state = 'ended';
         idle = false;
@@ -696,6 +718,91 @@
     });
   }
 
+  // --- the run's recording: downloaded, or shared as a link ---
+  // The game wrote the recording as the run ended (a run stopped early writes what happened up to then).
+  function keepRecording(run) {
+    let bytes;
+    try {
+      bytes = run.module.FS.readFile(RECORDING_FILE);
+    } catch (error) {
+      return;  // a run that never began (a bad command line) has none
+    }
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    recording = { text, started: run.started };
+    recordingButton.hidden = false;
+    shareButton.hidden = false;
+  }
+
+  recordingButton.addEventListener('click', () => {
+    if (!recording) return;
+    const bytes = Uint8Array.from(recording.text, (c) => c.charCodeAt(0));
+    download(new Blob([bytes], { type: 'text/plain' }), `ri3plus-${stamp(recording.started)}.txt`);
+  });
+
+  shareButton.addEventListener('click', async () => {
+    if (!recording) return;
+    const fragment = await window.ri3share.encodeRun(recording.text);
+    sharedLink = `${location.origin}${location.pathname}#${fragment}`;
+    try {
+      await navigator.clipboard.writeText(sharedLink);
+      say(`The link to this run is copied (${sharedLink.length} characters). Whoever opens it watches this run.`);
+    } catch (error) {
+      say(`The link to this run (the browser would not copy it):\n${sharedLink}`);
+    }
+  });
+
+  // A recording (or any input script) dropped onto the page replays there.
+  document.addEventListener('dragover', (event) => {
+    if (event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files')) event.preventDefault();
+  });
+  document.addEventListener('drop', async (event) => {
+    const files = event.dataTransfer ? Array.from(event.dataTransfer.files) : [];
+    if (files.length === 0) return;
+    event.preventDefault();
+    if (files.length !== 1 || !codeReady || !(chosenData || builtData)) {
+      say(files.length !== 1 ? 'Drop one recording at a time.' : 'The game is still loading.', { error: true });
+      return;
+    }
+    if (files[0].size > SCRIPT_BOUND) {
+      say(`${files[0].name} is larger than a recording can be (1 MiB).`, { error: true });
+      return;
+    }
+    const bytes = new Uint8Array(await files[0].arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    await stopGame();
+    inputScript = text;
+    watching = false;  // the player's own choice of run: its FACE.DAT is kept
+    watchingBar.hidden = true;
+    start(chosenData || builtData);
+  });
+
+  // Leaving a shared run: the page again, without the run in its address.
+  $('yourself').addEventListener('click', () => {
+    location.href = location.pathname + location.search;
+  });
+
+  // --- a video of the canvas ---
+  // The game's own 640x480 picture, whatever size the canvas shows it at.
+  const video = window.ri3share.VideoRecorder.supported() ? new window.ri3share.VideoRecorder(picture) : null;
+  let videoStarted = null;
+  if (!video) videoButton.hidden = true;
+  videoButton.addEventListener('click', async () => {
+    if (!video) return;
+    if (!video.recording) {
+      video.start();
+      videoStarted = new Date();
+      videoButton.textContent = 'Stop video';
+      videoButton.classList.add('active');
+      return;
+    }
+    videoButton.textContent = 'Record video';
+    videoButton.classList.remove('active');
+    const blob = await video.stop();
+    if (blob) download(blob, `ri3plus-${stamp(videoStarted)}.webm`);
+  });
+
   // Ends the running game, if any, and resolves once it has.
   function stopGame() {
     if (state !== 'running' || !game) return Promise.resolve();
@@ -717,6 +824,10 @@
     faceDat: () => faceDat,
     idle: () => idle && state === 'running',
     picture: () => picture.toDataURL('image/png'),
+    recording: () => (recording ? recording.text : null),
+    sharedLink: () => sharedLink,
+    watching: () => watching,
+    runFaceDat: () => runFaceDat,
   };
 
   // Offline: after the first visit the page, its code and its data come from the browser's own copy.
@@ -727,6 +838,20 @@
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
       fail('This browser cannot run WebAssembly, which the game needs.');
       return;
+    }
+    const fragment = location.hash.slice(1);
+    if (window.ri3share.holdsRun(fragment)) {
+      // A shared run: played exactly as it was, or not at all.
+      try {
+        inputScript = await window.ri3share.decodeRun(fragment);
+      } catch (error) {
+        fail(`${error.message}\nAsk for the link again, or play the game yourself.`);
+        watchingBar.firstChild.textContent = '';
+        watchingBar.hidden = false;
+        return;
+      }
+      watching = true;
+      watchingBar.hidden = false;
     }
     announce('Loading the game');
     showProgress();
@@ -755,7 +880,7 @@
       ]);
       wasmModule = code;
       codeReady = true;
-      inputScript = script;
+      if (script !== null) inputScript = script;
     } catch (error) {
       fail(`The game could not be loaded: ${error.message || error}`);
       return;

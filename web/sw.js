@@ -4,7 +4,7 @@
 'use strict';
 
 const CACHE = 'ri3plus';
-const FILES = ['./', 'index.html', 'page.css', 'page.js', 'ri3plus.js', 'ri3plus.wasm', 'data.json', 'data.bin',
+const FILES = ['./', 'index.html', 'page.css', 'share.js', 'page.js', 'ri3plus.js', 'ri3plus.wasm', 'data.json', 'data.bin',
                'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
 const KEPT = new Set(FILES.map((f) => new URL(f, self.registration.scope).href));
 

@@ -6,6 +6,7 @@ set(RI3_SITE ${CMAKE_BINARY_DIR}/site)
 
 add_executable(ri3plus ${CMAKE_SOURCE_DIR}/entry/web_main.cpp)
 target_link_libraries(ri3plus PRIVATE ri3entry ri3web)
+target_compile_definitions(ri3plus PRIVATE RI3_VERSION="${PROJECT_VERSION}")  # named in the page's recordings
 set_target_properties(ri3plus PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${RI3_SITE})
 # ASYNCIFY: the game's waits and polls suspend it and hand the browser its turn. MODULARIZE: every run (play
 # again, another data folder) is a new instance of the same compiled code.
