@@ -49,7 +49,8 @@ play: build
 test: build-all web
 	@ctest --preset release -j $(JOBS)
 
-test-asan: deps
+# The browser tests run the page `make web` builds, as in `make test`.
+test-asan: web
 	$(call fresh,build-asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)

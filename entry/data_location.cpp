@@ -93,7 +93,9 @@ DataFolders LocateFolders(const Surroundings& around) {
     folders.data = *around.given;
   } else {
     if (!installed.empty()) folders.searched.push_back(installed);
-    if (installed.empty() || !SameFolder(installed, around.start)) folders.searched.push_back(around.start);
+    // A starting folder removed since has no name to look in.
+    if (!around.start.empty() && (installed.empty() || !SameFolder(installed, around.start)))
+      folders.searched.push_back(around.start);
     int most = -1;
     for (const fs::path& candidate : folders.searched) {
       const int count = DataFilesIn(candidate);

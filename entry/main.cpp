@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "entry/run.hpp"
 #include "host/headless_host.hpp"
 #include "host/pictures_folder.hpp"
+#include "host/process_guard.hpp"
 #include "record/gif_recorder.hpp"
 #include "record/input_recorder.hpp"
 #include "record/shot_recorder.hpp"
@@ -43,13 +45,44 @@ int ReportEnd() {
   }
 }
 
-// Every path on the command line but --data is taken from the starting folder.
+constexpr const char* kShotsFolderGone =
+    "the shots go to the starting folder, which is gone; give --shots a folder from /";
+
+// The starting folder; empty when it has been removed since (or cannot be named).
+fs::path StartingFolder() {
+  try {
+    return fs::current_path();
+  } catch (const fs::filesystem_error&) {
+    return {};
+  }
+}
+
+// A path of the command line, taken from the starting folder when it is relative.
+fs::path FromStart(const fs::path& start, const char* option, const fs::path& path) {
+  if (path.is_absolute()) return path;
+  if (start.empty())
+    throw RunEnd(kExitUsage, std::string("cannot take ") + option + " " + path.string() +
+                                 " from the starting folder: it is gone; name it from /");
+  return start / path;
+}
+
+// Every path on the command line is taken from the starting folder.
 void TakePathsFrom(const fs::path& start, Options& options) {
   RecordSettings& record = options.record;
-  record.shotsDir = record.shotsDir ? fs::absolute(*record.shotsDir) : start;
-  if (record.recordFile) record.recordFile = fs::absolute(*record.recordFile);
-  if (record.gifFile) record.gifFile = fs::absolute(*record.gifFile);
-  if (record.animationFile) record.animationFile = fs::absolute(*record.animationFile);
+  if (record.shotsDir) {
+    record.shotsDir = FromStart(start, "--shots", *record.shotsDir);
+  } else {
+    if (start.empty() && (record.sceneShots || !record.shotsAt.empty()))
+      throw RunEnd(kExitUsage, kShotsFolderGone);
+    record.shotsDir = start;
+  }
+  if (record.recordFile) record.recordFile = FromStart(start, "--record", *record.recordFile);
+  if (record.gifFile) record.gifFile = FromStart(start, "--gif", *record.gifFile);
+  if (record.animationFile) record.animationFile = FromStart(start, "--animation", *record.animationFile);
+  // These two keep their names as given, for the reports; they are read from the starting folder.
+  if (options.inputFile) FromStart(start, "--input", *options.inputFile);
+  if (options.dataDir) FromStart(start, "--data", *options.dataDir);
+  CheckOutputsApart(record);
 }
 
 // What the choice of the data folder and FACE.DAT's folder depends on: --data, the program's own place and
@@ -59,8 +92,8 @@ Surroundings LookAround(const fs::path& start, const Options& options) {
   around.start = start;
   if (options.dataDir) {
     std::error_code ec;
-    const fs::path data = fs::absolute(*options.dataDir, ec);
-    if (!ec && !fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+    const fs::path data = FromStart(start, "--data", *options.dataDir);
+    if (!fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec)
       throw RunEnd(kExitUsage,
                    "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
@@ -107,7 +140,7 @@ std::vector<std::unique_ptr<Recorder>> MakeRecorders(const RecordSettings& recor
   return recorders;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, StopSignals& signals) {
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (options.help) {
     std::fputs(UsageText().c_str(), stdout);
@@ -117,9 +150,13 @@ int Run(int argc, char** argv) {
     std::printf("ri3plus %s\n", RI3_VERSION);
     return kExitNormal;
   }
-  const fs::path start = fs::current_path();
+  const fs::path start = StartingFolder();
   TakePathsFrom(start, options);
   LoadInputScript(options);
+  if (options.record.shotsDir->empty() && options.host.script &&
+      std::any_of(options.host.script->begin(), options.host.script->end(),
+                  [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; }))
+    throw RunEnd(kExitUsage, kShotsFolderGone);
   DataFolders folders = LocateFolders(LookAround(start, options));
 
   const auto recorders = MakeRecorders(options.record);  // outlive the host, which tells them to the end
@@ -131,9 +168,12 @@ int Run(int argc, char** argv) {
   game->host = host.get();
   game->folders = std::move(folders);
   host->AttachDisplay(game->display);
+  // From here on a signal ends the run as a closed window does: its files are written.
+  signals.OnSignal([&host](int signal) { host->RequestStop(signal); });
 
   const int code = RunAndReport(*game, *host, options.headless ? ReportOnScreen::kNo : ReportOnScreen::kYes);
   host->Trace("exit", std::to_string(code));
+  signals.OnSignal(nullptr);
   host.reset();  // closes the window before the text screen goes to the terminal
   PrintTextScreen(game->display, isatty(STDOUT_FILENO) != 0);
   return code;
@@ -142,8 +182,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
+  StopSignals signals;
   try {
-    return Run(argc, argv);
+    return Run(argc, argv, signals);
   } catch (...) {
     return ReportEnd();
   }

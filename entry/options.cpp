@@ -17,13 +17,27 @@ namespace ri3 {
 
 namespace {
 
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 int ParseClock(const std::string& text) {
-  int h = 0, m = 0, s = 0;
-  char c1 = 0, c2 = 0;
-  if (text.size() != 8 || std::sscanf(text.c_str(), "%2d%c%2d%c%2d", &h, &c1, &m, &c2, &s) != 5 ||
-      c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+  // Two digits a field: no sign, no blank.
+  const auto field = [&](std::size_t at) {
+    return IsDigit(text[at]) && IsDigit(text[at + 1]) ? (text[at] - '0') * 10 + (text[at + 1] - '0') : -1;
+  };
+  const int h = text.size() == 8 ? field(0) : -1, m = text.size() == 8 ? field(3) : -1,
+            s = text.size() == 8 ? field(6) : -1;
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 ||
+      s > 59)
     throw UsageError("--clock wants HH:MM:SS, not '" + text + "'");
   return h * 3600 + m * 60 + s;
+}
+
+// A file or folder named on the command line: never an empty name.
+std::filesystem::path PathValue(std::string_view option, std::string_view kind, const std::string& v) {
+  if (v.empty()) throw UsageError(std::string(option) + " wants " + std::string(kind) + ", not ''");
+  return v;
 }
 
 // A whole number from `low` to `high`, else the option's complaint.
@@ -58,10 +72,10 @@ constexpr OptionSpec kOptions[] = {
      "read the data files from DIR (default: the data installed with the game, then\n"
      "this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
      "$XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)",
-     [](Options& o, V v) { o.dataDir = v; }},
+     [](Options& o, V v) { o.dataDir = PathValue("--data", "a folder", v); }},
     {"--headless", "", "run without a window, on a virtual clock", [](Options& o, V) { o.headless = true; }},
     {"--input", "FILE", "drive the mouse from a script (move/press/release/click/wait/shot lines)",
-     [](Options& o, V v) { o.inputFile = v; }},
+     [](Options& o, V v) { o.inputFile = PathValue("--input", "a file name", v); }},
     {"--clock", "HH:MM:SS",
      "headless: the time of day the run starts at (default 12:00:00, or the time a\n"
      "recording given to --input names)",
@@ -70,7 +84,7 @@ constexpr OptionSpec kOptions[] = {
        o.clockGiven = true;
      }},
     {"--shots", "DIR", "where shot lines and scene shots are written (default: this folder)",
-     [](Options& o, V v) { o.record.shotsDir = v; }},
+     [](Options& o, V v) { o.record.shotsDir = PathValue("--shots", "a folder", v); }},
     {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
      [](Options& o, V) { o.record.sceneShots = true; }},
     {"--shot-at", "S=NAME.png",
@@ -88,11 +102,12 @@ constexpr OptionSpec kOptions[] = {
     {"--fullscreen", "", "window: start in desktop fullscreen (Alt+Enter or F11 toggles)",
      [](Options& o, V) { o.fullscreen = true; }},
     {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
-     [](Options& o, V v) { o.record.recordFile = v; }},
+     [](Options& o, V v) { o.record.recordFile = PathValue("--record", "a file name", v); }},
     {"--gif", "FILE", "write the run as an animated GIF to FILE (a lossless WebP if it ends in .webp)",
-     [](Options& o, V v) { o.record.gifFile = v; }},
+     [](Options& o, V v) { o.record.gifFile = PathValue("--gif", "a file name", v); }},
     {"--animation", "FILE", "write the run as an animation to FILE: a GIF (.gif) or a lossless WebP (.webp)",
      [](Options& o, V v) {
+       PathValue("--animation", "a file name", v);
        if (!HasAnimationExtension(v))
          throw UsageError{"--animation wants a file name ending in .gif or .webp, not '" + v + "'"};
        o.record.animationFile = v;
@@ -165,19 +180,40 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+void CheckOutputsApart(const RecordSettings& record) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, fs::path>> outputs;
+  if (record.recordFile) outputs.push_back({"--record", *record.recordFile});
+  if (record.gifFile) outputs.push_back({"--gif", *record.gifFile});
+  if (record.animationFile) outputs.push_back({"--animation", *record.animationFile});
+  if (record.shotsDir)
+    for (const TimedShot& shot : record.shotsAt)
+      outputs.push_back({"--shot-at", *record.shotsDir / shot.name});
+  const auto same = [](const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec);
+  };
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    for (std::size_t j = i + 1; j < outputs.size(); ++j)
+      if (outputs[j].first != outputs[i].first && same(outputs[i].second, outputs[j].second))
+        throw UsageError(outputs[i].first + " and " + outputs[j].first + " name one file, " +
+                         outputs[j].second.string() + ": one would replace the other");
+}
+
 void LoadInputScript(Options& options) {
   if (!options.inputFile) return;
   HostConfig& config = options.host;
-  // Far more than any script needs; a larger file (or /dev/zero, or a FIFO) is refused without a wait.
-  constexpr std::size_t kMaxScriptBytes = 1 << 20;
+  // What a recording of many hours holds (a state line is about a dozen bytes); a larger file (or /dev/zero,
+  // or a FIFO) is refused without a wait.
+  constexpr std::size_t kMaxScriptBytes = 64 << 20;
   const std::string shown = "the input script " + options.inputFile->string();
   FileData file;
   if (const auto failure =
           ReadOrdinaryFile(std::filesystem::absolute(*options.inputFile), kMaxScriptBytes, file))
     throw RunEnd(kExitUsage, "cannot read " + shown + ": " + failure->reason);
   if (!file.whole())
-    throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 1 MiB, more than a script can be");
-  const std::string text(file.bytes.begin(), file.bytes.end());
+    throw RunEnd(kExitUsage, "cannot read " + shown + ": larger than 64 MiB, more than a script can be");
+  const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
   // A recording replays at the time of day it was made, unless --clock says otherwise.
   if (const auto clock = RecordedStartClock(text); clock && !options.clockGiven) {
     config.clockSeconds = static_cast<int>(*clock / 1'000'000);

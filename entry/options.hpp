@@ -65,6 +65,10 @@ Options ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();
 
+// Two outputs of the run on one file (--record, --gif, --shot-at's, the paths taken from the starting folder
+// already) are a usage error: one would silently replace the other.
+void CheckOutputsApart(const RecordSettings& record);
+
 // Reads the script of --input, when there is one, into options.host.script; a recording's own start time
 // becomes the clock unless --clock was given. A script that is no ordinary file, larger than any script can
 // be, or not understood ends the run with the command line's exit status.

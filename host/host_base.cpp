@@ -1,7 +1,9 @@
 #include "host/host_base.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "core/display.hpp"
@@ -24,6 +26,12 @@ void HostBase::NoteMouseRead(MouseState state) {
 
 void HostBase::NoteTime() {
   for (Recorder* recorder : recorders_) recorder->TimePassed(*display_, Now());
+}
+
+std::uint64_t HostBase::NextTimeWanted() const {
+  std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
+  for (const Recorder* recorder : recorders_) next = std::min(next, recorder->NextTimeWanted());
+  return next;
 }
 
 bool HostBase::PicturesWanted() const {
@@ -87,7 +95,11 @@ void HostBase::Finish() {
     }
   };
   attempt([&] {
-    for (const auto& name : script_.PendingShots())
+    // Each name once: they all show the last screen.
+    std::vector<std::string> names = script_.PendingShots();
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const auto& name : names)
       for (Recorder* recorder : recorders_) recorder->ShotAsked(*display_, name);
   });
   for (Recorder* recorder : recorders_) attempt([&] { recorder->Finish(Now(), StartClockMicros()); });

@@ -2,12 +2,14 @@
 // The hosts' base: what every host shares (the run's settings from the command line, tracing, shots and the
 // mouse script).
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/host.hpp"
+#include "host/process_guard.hpp"
 #include "host/shown.hpp"
 #include "record/input_script.hpp"
 #include "record/recorder.hpp"
@@ -36,7 +38,10 @@ class HostBase : public Host {
   // Tells `recorder` what this host reads and shows from now on, until the host is gone (the recorder must
   // outlive it). Only before the run starts: a host that shows pictures on a thread of its own reads the
   // list from there.
-  void Observe(Recorder& recorder) { recorders_.push_back(&recorder); }
+  void Observe(Recorder& recorder) {
+    recorders_.push_back(&recorder);
+    recorder.RunStarts(StartClockMicros());
+  }
 
   // Program time in microseconds since the run began; reading it costs nothing.
   virtual std::uint64_t Now() const = 0;
@@ -48,8 +53,15 @@ class HostBase : public Host {
   // A start-up stop's message stands on the text screen: a host that would take it out of sight at once
   // keeps it shown until the player has had a chance to read it.
   virtual void HoldStopMessage() {}
+  // Any thread: a signal asks the run to stop. The game's thread ends it at its next call to the host, with
+  // StoppedBySignal, and the run's files are written as at any other end.
+  virtual void RequestStop(int signal) { stopSignal_.store(signal); }
 
  protected:
+  // Throws StoppedBySignal once a stop has been asked for.
+  void CheckStop() const {
+    if (const int signal = stopSignal_.load(std::memory_order_relaxed)) throw StoppedBySignal(signal);
+  }
   // The scripted mouse's state at this read (only with --input).
   MouseState ReadScript();
   // The mouse plays this script from the next read on, as with --input.
@@ -59,6 +71,8 @@ class HostBase : public Host {
   void NoteMouseRead(MouseState state);
   // A host on a virtual clock tells each time its program time moves on (the timed shots).
   void NoteTime();
+  // The earliest program time a recorder wants to be told of (a timed shot's), or the largest value.
+  std::uint64_t NextTimeWanted() const;
   // A host that shows the screen at its own calls (not on a thread of its own) tells what is shown from
   // program time `now` on: the display, with the arrow where the last read put it.
   void NoteShown(std::uint64_t now);
@@ -68,6 +82,7 @@ class HostBase : public Host {
   ScriptedMouse script_;
   int sceneNumber_ = 0;
   MouseState mouse_{0, 320, 240};  // what the last read gave
+  std::atomic<int> stopSignal_{0};
 
  private:
   bool PicturesWanted() const;

@@ -119,4 +119,21 @@ void MakeCapturesFolder(const fs::path& folder) {
                     "cannot make the folder " + folder.string() + ": " + SystemReason(ENOTDIR));
 }
 
+fs::path CaptureNames::Take(const fs::path& folder, const std::string& stamp, std::string_view extension) {
+  for (int n = 1;; ++n) {
+    const fs::path path =
+        folder / (stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + std::string(extension));
+    if (taken_.count(path) != 0) continue;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found) {
+      taken_.insert(path);
+      return path;
+    }
+    if (ec)
+      throw GameError(ErrorKind::WriteFailed,
+                      path.string() + ": cannot look into its folder: " + SystemReason(ec.value()));
+  }
+}
+
 }  // namespace ri3

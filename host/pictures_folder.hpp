@@ -4,6 +4,8 @@
 // home folder itself, for a launch from the menu).
 
 #include <filesystem>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace ri3 {
@@ -29,5 +31,20 @@ std::filesystem::path UserCapturesFolder();
 // Makes `folder` and every missing folder above it (the first capture does); a failure is a "Cannot write
 // file" error report naming the folder and the reason.
 void MakeCapturesFolder(const std::filesystem::path& folder);
+
+// The names of one run's captures: ri3plus-YYYYMMDD-HHMMSS<extension>, with -2, -3, ... for more in one
+// second. A name is taken when its capture starts and never again in the run, whether or not its file is
+// there yet (an F9 animation is written only when it ends, and a press meanwhile must not pick its name), and
+// never the name of a file already in the folder.
+class CaptureNames {
+ public:
+  // A free name in `folder` (which must be there) for `stamp` ("ri3plus-20260101-120000"). A folder that
+  // cannot be looked into is a "Cannot write file" error report naming the file and the reason.
+  std::filesystem::path Take(const std::filesystem::path& folder, const std::string& stamp,
+                             std::string_view extension);
+
+ private:
+  std::set<std::filesystem::path> taken_;
+};
 
 }  // namespace ri3

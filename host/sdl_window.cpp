@@ -165,7 +165,9 @@ class SdlWindow final : public WindowView {
   void SaveScreenshot();
   void ToggleAnimation();
   // ri3plus-YYYYMMDD-HHMMSS<extension> in the captures' folder (made when it is not there), not yet taken.
-  std::filesystem::path StampedPath(const char* extension) const;
+  // A name is taken when its capture starts and never again in this run: an F9 animation is written only
+  // when it ends, and a press meanwhile must not pick its name.
+  std::filesystem::path StampedPath(const char* extension);
   ScreenPoint ToScreen(int wx, int wy) const;
   ScreenPoint ArrowAt() const {
     return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_;
@@ -200,6 +202,7 @@ class SdlWindow final : public WindowView {
   SDL_Texture* notices_ = nullptr;  // the lines as last drawn: the mark, the notice, the hint, one row each
   int noticeColumns_ = 0;
   WindowNotices::Showing shownNotices_;
+  CaptureNames captureNames_;
   std::vector<std::uint32_t> noticePixels_;
 };
 
@@ -215,11 +218,14 @@ int SdlWindow::Open() {
   // Only a display the player can see: SDL's own drawing in memory ("offscreen", "dummy") would run the game
   // unseen, waiting for a mouse that never comes, unless the user asked for it by name.
   if (!UserChoseVideoDriver() && !DisplayNamed()) return 0;
+  // The signals are the entry's (a stop writes the run's files); SDL's handlers would only queue a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's class (X11's WM_CLASS, Wayland's app id) is the desktop entry's id, so that the dock and the
   // task switcher match the window to its launcher and its icon. SDL reads them from the environment.
   setenv("SDL_VIDEO_X11_WMCLASS", RI3_APP_ID, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", RI3_APP_ID, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+  if (!host_.DisplayAnswered()) return 0;
   if (const char* driver = SDL_GetCurrentVideoDriver();
       !UserChoseVideoDriver() && driver &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
@@ -578,7 +584,7 @@ void SdlWindow::ToggleOwnFullscreen() {
   needsPresent_ = true;
 }
 
-std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
+std::filesystem::path SdlWindow::StampedPath(const char* extension) {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
@@ -587,10 +593,7 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) const {
   // Two pictures in one second must not overwrite each other.
   const std::filesystem::path& dir = host_.settings().capturesDir;
   MakeCapturesFolder(dir);
-  auto path = dir / (std::string(stamp) + extension);
-  for (int n = 2; std::filesystem::exists(path); ++n)
-    path = dir / (std::string(stamp) + "-" + std::to_string(n) + extension);
-  return path;
+  return captureNames_.Take(dir, stamp, extension);
 }
 
 void SdlWindow::ToggleAnimation() {
@@ -604,8 +607,11 @@ void SdlWindow::ToggleAnimation() {
   std::filesystem::path path;
   try {
     path = StampedPath(".gif");
-  } catch (const GameError& e) {
-    ReportLine(e.what());  // no folder to write it into: the run goes on without it
+  } catch (const std::exception& e) {
+    // No folder to write it into: the run goes on without it.
+    ReportLine(e.what());
+    host_.notices().Notice(std::string("GIF not saved: ") + e.what(), Clock::now());
+    needsPresent_ = true;
     return;
   }
   recorder.Start(path, host_.Now());
@@ -623,7 +629,7 @@ void SdlWindow::SaveScreenshot() {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
     host_.notices().Notice("Screenshot saved: " + path.string(), Clock::now());
-  } catch (const GameError& e) {
+  } catch (const std::exception& e) {
     // A screenshot is the player's extra, not the game's: the run goes on.
     ReportLine(e.what());
     host_.notices().Notice(std::string("Screenshot not saved: ") + e.what(), Clock::now());
@@ -644,6 +650,14 @@ void SdlWindow::ConnectionLost(::Display*, void* host) {
 std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings& settings) {
   auto host = std::make_unique<WindowHost>(std::move(config), settings,
                                            [](WindowHost& h) { return std::make_unique<SdlWindow>(h); });
+  if (host->unanswered()) {
+    // Its window thread may come back from the display library at any time: the host stays as it is.
+    [[maybe_unused]] WindowHost* left = host.release();
+    EndWithoutLibraryCleanUp();
+    const char* display = std::getenv("DISPLAY");
+    throw RunEnd(kExitStartupStop, std::string("cannot open the display: ") + (display ? display : "") +
+                                       ": the display server does not answer");
+  }
   if (!host->opened()) return nullptr;
   return host;
 }

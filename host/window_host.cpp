@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <future>
+#include <string>
 #include <utility>
 
 #include "core/display.hpp"
@@ -57,7 +57,13 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       startClock_(LocalClockMicros()),
       pacing_(start_, 16ms),
       animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
-  if (settings_.capturesDir.empty()) settings_.capturesDir = std::filesystem::current_path();
+  if (settings_.capturesDir.empty()) {
+    try {
+      settings_.capturesDir = std::filesystem::current_path();
+    } catch (const std::filesystem::filesystem_error&) {
+      // A starting folder removed since has no name: the captures then fail, and say so.
+    }
+  }
   view_ = makeView(*this);
   // A finished F9 animation is told of in the window, as a screenshot is.
   animation_.OnAnnounce([this](const std::string& line) {
@@ -66,17 +72,68 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
   });
   // Waits end on time only if the kernel does not round sleeps up by its default 50 us slack.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  auto ready = std::make_shared<std::promise<int>>();
-  std::future<int> hz = ready->get_future();
-  thread_ = std::thread([this, ready] {
-    const int refreshHz = view_->Open();
-    ready->set_value(refreshHz);
-    if (refreshHz > 0) view_->Run();
+  thread_ = std::thread([this] {
+    // No exception leaves this thread: a window that fails ends the run as a closed one does, its files
+    // written.
+    const auto report = [](const char* what) {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        ReportLine(std::string(what) + e.what());
+      } catch (...) {
+        ReportLine(std::string(what) + "unknown failure");
+      }
+    };
+    int refreshHz = 0;
+    try {
+      refreshHz = view_->Open();
+    } catch (...) {
+      report("the window cannot open: ");
+    }
+    // Given up on: the run is ending without this window, and the host is left as it is.
+    if (!OpenDone(refreshHz)) return;
+    try {
+      if (refreshHz > 0) view_->Run();
+    } catch (...) {
+      report("the window failed: ");
+      handOver_.Quit();
+    }
     view_->Close();
   });
-  const int refreshHz = hz.get();
-  opened_ = refreshHz > 0;
-  if (opened_) pacing_.SetRefresh(std::chrono::duration_cast<Clock::duration>(1s) / refreshHz);
+  // A display server that takes the connection and never answers would hold the start for ever.
+  {
+    std::unique_lock lock(openingMutex_);
+    if (!openingChanged_.wait_for(lock, kConnectTime, [&] { return opening_ != Opening::kConnecting; }) ||
+        !openingChanged_.wait_for(lock, kShowTime, [&] { return opening_ == Opening::kOpened; })) {
+      opening_ = Opening::kGivenUp;
+      unanswered_ = true;
+      thread_.detach();
+      return;
+    }
+  }
+  opened_ = refreshHz_ > 0;
+  if (opened_) pacing_.SetRefresh(std::chrono::duration_cast<Clock::duration>(1s) / refreshHz_);
+}
+
+bool WindowHost::DisplayAnswered() {
+  {
+    std::lock_guard lock(openingMutex_);
+    if (opening_ == Opening::kGivenUp) return false;
+    opening_ = Opening::kConnected;
+  }
+  openingChanged_.notify_all();
+  return true;
+}
+
+bool WindowHost::OpenDone(int refreshHz) {
+  {
+    std::lock_guard lock(openingMutex_);
+    if (opening_ == Opening::kGivenUp) return false;
+    opening_ = Opening::kOpened;
+    refreshHz_ = refreshHz;
+  }
+  openingChanged_.notify_all();
+  return true;
 }
 
 WindowHost::~WindowHost() {
@@ -90,6 +147,10 @@ WindowHost::~WindowHost() {
   // back, and the libraries' own clean-up at exit (libGLX's, say) would wait for that lock for ever. The
   // process ends at once instead, with its status, once the program's output is flushed.
   thread_.detach();
+  EndWithoutLibraryCleanUp();
+}
+
+void EndWithoutLibraryCleanUp() {
   on_exit(
       [](int status, void*) {
         std::fflush(nullptr);
@@ -133,7 +194,13 @@ std::uint64_t WindowHost::generation() const {
   return display_ ? display_->generation() : 0;
 }
 
+void WindowHost::RequestStop(int signal) {
+  HostBase::RequestStop(signal);
+  handOver_.Quit();  // ends the game's rest at once
+}
+
 void WindowHost::CheckQuit() const {
+  CheckStop();
   if (handOver_.quit()) throw QuitRequested{};
 }
 

@@ -15,10 +15,12 @@
 // settings, the clock's start, whether to trace.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "host/host_base.hpp"
@@ -55,12 +57,20 @@ class WindowHost final : public HostBase {
   using Clock = std::chrono::steady_clock;
   using MakeView = std::function<std::unique_ptr<WindowView>(WindowHost&)>;
 
-  // Opens the window that `makeView` makes, on its own thread; opened() tells whether that worked.
+  // The display server has this long to take the connection and answer its first requests (the view tells
+  // of that with DisplayAnswered), and then this long more to show the window.
+  static constexpr Clock::duration kConnectTime = std::chrono::seconds(5);
+  static constexpr Clock::duration kShowTime = std::chrono::seconds(10);
+
+  // Opens the window that `makeView` makes, on its own thread; opened() tells whether that worked, and
+  // unanswered() that the display server did not answer in time. An unanswered host must never be destroyed:
+  // its window thread is stuck in the display library, and comes back to it whenever the server answers.
   WindowHost(HostConfig config, const WindowSettings& settings, const MakeView& makeView);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
   bool opened() const { return opened_; }
+  bool unanswered() const { return unanswered_; }
 
   // How long what the run ends on (a start-up stop's message, an error report, the farewell) stays in the
   // window when nobody clicks, presses a key or closes it.
@@ -71,6 +81,7 @@ class WindowHost final : public HostBase {
   void Finish() override;
   // Holds the screen with the hint under it that a click or a key closes it.
   void HoldStopMessage() override;
+  void RequestStop(int signal) override;
   std::int32_t ReadTimeOfDay() override;
   void Wait(std::uint32_t microseconds) override;
   MouseState ReadMouse() override;
@@ -87,6 +98,8 @@ class WindowHost final : public HostBase {
   FrameCosts LastFrameCosts() { return handOver_.costs(); }
 
   // --- what the window's thread uses ---
+  // Open: the display server has answered. False when the game's thread has given up waiting for it.
+  bool DisplayAnswered();
   WindowHandOver& handOver() { return handOver_; }
   GifRecorder& animation() { return animation_; }  // F9's
   WindowNotices& notices() { return notices_; }    // the window's own lines over the picture
@@ -106,10 +119,20 @@ class WindowHost final : public HostBase {
   Pacing::MousePoll MousePoll(Clock::time_point now);
   std::uint64_t generation() const;
 
+  // The window's thread has opened the window (0) or not (-1), told with OpenDone.
+  bool OpenDone(int refreshHz);
+
   WindowSettings settings_;
   Clock::time_point start_;
   std::uint64_t startClock_ = 0;  // the local time of day at start_, microseconds since midnight
   bool opened_ = false;
+  bool unanswered_ = false;
+  // How far the window's thread has come in opening the window; the game's thread waits for it.
+  enum class Opening { kConnecting, kConnected, kOpened, kGivenUp };
+  std::mutex openingMutex_;
+  std::condition_variable openingChanged_;
+  Opening opening_ = Opening::kConnecting;
+  int refreshHz_ = 0;
   Pacing pacing_;
   std::shared_ptr<Display> back_;  // the copy of the screen being made (made at the first picture)
 
@@ -119,5 +142,10 @@ class WindowHost final : public HostBase {
   GifRecorder animation_;  // F9's; it tells the notices and the view, so it goes before them
   std::thread thread_;
 };
+
+// From now on the process ends without the libraries' own clean-up at exit: a window thread that is stuck in
+// the display library holds its locks for ever, and that clean-up would wait for them. The program's output
+// is flushed first.
+void EndWithoutLibraryCleanUp();
 
 }  // namespace ri3

@@ -88,7 +88,12 @@ void GifRecorder::Run() {
       queue_.pop_front();
       busy_ = true;
     }
-    Handle(item);
+    try {
+      Handle(item);
+    } catch (...) {
+      gif_.reset();
+      Failed(std::current_exception());
+    }
     {
       std::lock_guard lock(mutex_);
       if (item.frame) spares_.push_back(std::move(item.frame));
@@ -110,36 +115,39 @@ void GifRecorder::Handle(Item& item) {
       path_ = item.path;
       if (havePicture_) gif_->Show(picture_, item.micros);
       break;
-    case Item::kStop:
+    case Item::kStop: {
       if (!gif_) break;
-      try {
-        const std::vector<std::uint8_t> bytes = gif_->Finish(item.micros);
-        WriteOutputFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        if (ending_ == Ending::kAnnounce) {
-          std::printf("%s\n", path_.c_str());
-          std::fflush(stdout);
-          if (announce_) announce_("GIF saved: " + path_.string());
-        }
-      } catch (const std::bad_alloc&) {
-        const OutOfMemory report("while making the animation " + path_.string());
-        if (ending_ == Ending::kAnnounce) {
-          ReportLine(report.what());
-          if (announce_) announce_(std::string("GIF not saved: ") + report.what());
-        } else {
-          std::lock_guard lock(mutex_);
-          if (!failure_) failure_ = std::make_exception_ptr(report);
-        }
-      } catch (const std::exception& e) {
-        if (ending_ == Ending::kAnnounce) {
-          ReportLine(e.what());
-          if (announce_) announce_(std::string("GIF not saved: ") + e.what());
-        } else {
-          std::lock_guard lock(mutex_);
-          if (!failure_) failure_ = std::current_exception();
-        }
+      const auto gif = std::move(gif_);  // this animation ends here, written or not
+      const std::vector<std::uint8_t> bytes = gif->Finish(item.micros);
+      WriteOutputFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      if (ending_ == Ending::kAnnounce) {
+        std::printf("%s\n", path_.c_str());
+        std::fflush(stdout);
+        if (announce_) announce_("GIF saved: " + path_.string());
       }
-      gif_.reset();
       break;
+    }
+  }
+}
+
+void GifRecorder::Failed(std::exception_ptr failure) {
+  std::string what = "the animation could not be made";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    const OutOfMemory report("while making the animation " + path_.string());
+    what = report.what();
+    failure = std::make_exception_ptr(report);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  if (ending_ == Ending::kAnnounce) {
+    ReportLine(what);
+    if (announce_) announce_("GIF not saved: " + what);
+  } else {
+    std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = failure;
   }
 }
 

@@ -65,6 +65,9 @@ class GifRecorder final : public Recorder {
   void Push(Item item, bool picture);
   void Run();
   void Handle(Item& item);
+  // Whatever Handle threw: an animation that fails is given up and its failure told as its ending says; no
+  // exception leaves this recorder's thread.
+  void Failed(std::exception_ptr failure);
 
   // Pictures waiting: each holds a copy of the screen (300 KiB), so a recorder far behind holds up the host.
   static constexpr std::size_t kQueueLimit = 32;

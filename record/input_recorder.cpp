@@ -11,31 +11,30 @@ namespace {
 constexpr std::string_view kClockWords = "recording, started at ";
 constexpr std::uint64_t kDayMicros = 86'400'000'000;
 
-const char* ButtonName(int bit) {
-  return bit == 1 ? "left" : bit == 2 ? "right" : "middle";
-}
+constexpr std::uint64_t kMaxLineMillis = 86'400'000;
 
 }  // namespace
 
 void InputRecorder::Read(std::uint64_t micros, MouseState state) {
   if (state.buttons == state_.buttons && state.x == state_.x && state.y == state_.y) return;
-  // Whole milliseconds from the start, so rounding never adds up over a long run.
+  // Whole milliseconds from the start, so rounding never adds up over a long run; a day's wait at most a
+  // line, as a script's waits are.
   const std::uint64_t millis = micros / 1000;
   // With no button down before or now, where the mouse is only moves the arrow: such moves are written at
   // most every kIdleMoveMillis, which keeps a run's recording (and a link that holds it) small. Every button
   // change comes with the exact place it happened at, and every place while a button is held (a held button
   // repeats, at the pointer's height) is written as it was read.
   if (state.buttons == 0 && state_.buttons == 0 && millis < writtenMillis_ + kIdleMoveMillis) return;
-  if (millis > writtenMillis_) {
-    lines_ += "wait " + std::to_string(millis - writtenMillis_) + "\n";
-    writtenMillis_ = millis;
+  while (millis - writtenMillis_ > kMaxLineMillis) {
+    lines_ += "wait " + std::to_string(kMaxLineMillis) + "\n";
+    writtenMillis_ += kMaxLineMillis;
   }
-  if (state.x != state_.x || state.y != state_.y)
-    lines_ += "move " + std::to_string(state.x) + " " + std::to_string(state.y) + "\n";
-  for (const int bit : {1, 2, 4}) {
-    const bool before = (state_.buttons & bit) != 0, now = (state.buttons & bit) != 0;
-    if (before != now) lines_ += std::string(now ? "press " : "release ") + ButtonName(bit) + "\n";
-  }
+  // One line a state the game read: the milliseconds since the line before, where, and the buttons held.
+  lines_ +=
+      std::to_string(millis - writtenMillis_) + " " + std::to_string(state.x) + " " + std::to_string(state.y);
+  if (state.buttons != 0) lines_ += " " + std::to_string(state.buttons);
+  lines_ += "\n";
+  writtenMillis_ = millis;
   state_ = state;
 }
 
@@ -45,16 +44,22 @@ std::string RecordingHeader(std::string_view version, std::uint64_t startClockMi
   std::snprintf(clock, sizeof clock, "%02u:%02u:%02u.%03u", static_cast<unsigned>(ms / 3'600'000),
                 static_cast<unsigned>(ms / 60'000 % 60), static_cast<unsigned>(ms / 1000 % 60),
                 static_cast<unsigned>(ms % 1000));
-  return "# ri3plus " + std::string(version) + " " + std::string(kClockWords) + clock + "\n";
+  return "# ri3plus " + std::string(version) + " " + std::string(kClockWords) + clock + "\n" +
+         "# each line: the milliseconds since the line before, X, Y and the buttons held (1 left, 2 right, 4 "
+         "middle)\n";
 }
 
-std::string InputRecorder::Script(std::string_view version, std::uint64_t startClockMicros,
-                                  std::uint64_t endMicros) const {
+std::string RecordingEnd(std::uint64_t endMicros) {
   char end[64];
   std::snprintf(end, sizeof end, "# the run ended %llu.%03llu s after its start\n",
                 static_cast<unsigned long long>(endMicros / 1'000'000),
                 static_cast<unsigned long long>(endMicros / 1000 % 1000));
-  return RecordingHeader(version, startClockMicros) + lines_ + end;
+  return end;
+}
+
+std::string InputRecorder::Script(std::string_view version, std::uint64_t startClockMicros,
+                                  std::uint64_t endMicros) const {
+  return RecordingHeader(version, startClockMicros) + lines_ + RecordingEnd(endMicros);
 }
 
 std::optional<std::uint64_t> RecordedStartClock(std::string_view script) {
@@ -82,8 +87,47 @@ std::optional<std::uint64_t> RecordedStartClock(std::string_view script) {
   return ((fields[0] * 3600 + fields[1] * 60 + fields[2]) * 1000 + fields[3]) * 1000;
 }
 
+namespace {
+
+// What the recording holds before it goes to its file.
+constexpr std::size_t kFlushBytes = 64 << 10;
+
+}  // namespace
+
+void InputRecording::RunStarts(std::uint64_t startClockMicros) {
+  if (file_ || failure_) return;
+  try {
+    file_.emplace(path_);
+    file_->Write(RecordingHeader(version_, startClockMicros));
+  } catch (...) {
+    failure_ = std::current_exception();
+    file_.reset();
+  }
+}
+
+void InputRecording::MouseRead(std::uint64_t micros, MouseState state) {
+  recorder_.Read(micros, state);
+  if (recorder_.pendingBytes() >= kFlushBytes) Flush();
+}
+
+void InputRecording::Flush() {
+  const std::string lines = recorder_.TakeLines();
+  if (!file_) return;
+  try {
+    file_->Write(lines);
+  } catch (...) {
+    failure_ = std::current_exception();
+    file_.reset();  // the copy goes, the old file stays
+  }
+}
+
 void InputRecording::Finish(std::uint64_t micros, std::uint64_t startClockMicros) {
-  WriteOutputFile(path_, recorder_.Script(version_, startClockMicros, micros));
+  RunStarts(startClockMicros);  // a recorder no host was given
+  Flush();
+  if (failure_) std::rethrow_exception(failure_);
+  file_->Write(RecordingEnd(micros));
+  file_->Commit();
+  file_.reset();
 }
 
 }  // namespace ri3

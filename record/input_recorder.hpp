@@ -1,14 +1,17 @@
 #pragma once
-// --record: the mouse states the game read, written as an input script (move, press, release and the waits
-// between them in program time) that --input plays back to the same run. No platform code.
+// --record: the mouse states the game read, written as an input script (one line a state, with the
+// milliseconds of program time since the line before) that --input plays back to the same run. No platform
+// code.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "core/careful_write.hpp"
 #include "core/host.hpp"
 #include "record/recorder.hpp"
 
@@ -25,6 +28,9 @@ class InputRecorder {
   // The whole script: a first comment naming the version and the time of day the run started at (which a
   // replay takes as its clock), the lines, and a last comment telling when the run ended.
   std::string Script(std::string_view version, std::uint64_t startClockMicros, std::uint64_t endMicros) const;
+  // The lines made since the last call, for a recording written as it goes.
+  std::string TakeLines() { return std::exchange(lines_, {}); }
+  std::size_t pendingBytes() const { return lines_.size(); }
 
  private:
   std::string lines_;
@@ -32,23 +38,30 @@ class InputRecorder {
   std::uint64_t writtenMillis_ = 0;
 };
 
-// --record as one of the run's recorders: every mouse read, written as the script `path` when the run ends.
+// --record as one of the run's recorders: every mouse read, streamed into `path` as the run goes (through the
+// careful writer, so a file of that name is replaced only by the whole recording, once the run ends).
 class InputRecording final : public Recorder {
  public:
   // `version`: the program's, named in the script's first line.
   InputRecording(std::filesystem::path path, std::string version)
       : path_(std::move(path)), version_(std::move(version)) {}
-  void MouseRead(std::uint64_t micros, MouseState state) override { recorder_.Read(micros, state); }
+  void RunStarts(std::uint64_t startClockMicros) override;
+  void MouseRead(std::uint64_t micros, MouseState state) override;
   void Finish(std::uint64_t micros, std::uint64_t startClockMicros) override;
 
  private:
+  // Writes what the recorder holds; a failure is kept for Finish, and the recording stops.
+  void Flush();
   std::filesystem::path path_;
   std::string version_;
   InputRecorder recorder_;
+  std::optional<OutputFile> file_;
+  std::exception_ptr failure_;
 };
 
-// The comment line a recording starts with.
+// The comment lines a recording starts with, and the one it ends with.
 std::string RecordingHeader(std::string_view version, std::uint64_t startClockMicros);
+std::string RecordingEnd(std::uint64_t endMicros);
 // The time of day (microseconds since midnight) a recording's first line names, if it is one.
 std::optional<std::uint64_t> RecordedStartClock(std::string_view script);
 

@@ -1,29 +1,58 @@
 #include "record/input_script.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
-#include <sstream>
 
 namespace ri3 {
 
 namespace {
 
 constexpr std::uint64_t kClickHoldMicros = 50'000;
+constexpr long long kMaxWaitMillis = 86'400'000;
 
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  std::istringstream in{std::string(line)};
-  for (std::string w; in >> w;) words.push_back(w);
+// The words of a line, split at blanks; at most kMaxWords, and `count` tells whether there were more.
+constexpr std::size_t kMaxWords = 6;
+struct Words {
+  std::array<std::string_view, kMaxWords> word{};
+  std::size_t count = 0;  // kMaxWords + 1: more than kMaxWords
+  std::size_t size() const { return count; }
+  std::string_view operator[](std::size_t i) const { return word[i]; }
+};
+
+bool Blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+Words Split(std::string_view line) {
+  Words words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && Blank(line[i])) ++i;
+    if (i == line.size()) break;
+    std::size_t j = i;
+    while (j < line.size() && !Blank(line[j])) ++j;
+    if (words.count == kMaxWords) {
+      words.count = kMaxWords + 1;
+      break;
+    }
+    words.word[words.count++] = line.substr(i, j - i);
+    i = j;
+  }
   return words;
 }
 
-bool ParseInt(const std::string& s, long long& out) {
+bool ParseInt(std::string_view s, long long& out) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
-std::int16_t ButtonBit(const std::string& name, bool allowAll) {
+bool IsNumber(std::string_view s) {
+  return !s.empty() && s[0] >= '0' && s[0] <= '9';
+}
+
+std::int16_t ButtonBit(std::string_view name, bool allowAll) {
   if (name == "left") return 1;
   if (name == "right") return 2;
   if (name == "middle") return 4;
@@ -35,6 +64,8 @@ std::int16_t ButtonBit(const std::string& name, bool allowAll) {
 
 std::vector<ScriptLine> ParseScript(std::string_view text) {
   std::vector<ScriptLine> lines;
+  // A recording is millions of lines: room for all of them at once, not grown (and copied) by doubling.
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int number = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -44,24 +75,36 @@ std::vector<ScriptLine> ParseScript(std::string_view text) {
     start = end + 1;
     ++number;
     if (const auto hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
-    const auto words = Words(raw);
-    if (words.empty()) {
+    const Words words = Split(raw);
+    if (words.size() == 0) {
       if (end == text.size()) break;
       continue;
     }
     ScriptLine line;
     line.lineNumber = number;
-    const std::string& cmd = words[0];
+    const std::string cmd(words[0]);
     // What the line quotes is shown whole, a NUL or control byte in it included.
     auto bad = [&](const std::string& why) -> ScriptError { return ScriptError(number, Printable(why)); };
-    auto coordinates = [&](std::size_t at) {
+    // `what`: the complaint, when not "'CMD' wants X Y".
+    auto coordinates = [&](std::size_t at, const char* what = nullptr) {
       long long x = 0, y = 0;
       if (words.size() < at + 2 || !ParseInt(words[at], x) || !ParseInt(words[at + 1], y))
-        throw bad("'" + cmd + "' wants X Y");
-      line.x = static_cast<int>(std::clamp(x, 0LL, 639LL));
-      line.y = static_cast<int>(std::clamp(y, 0LL, 479LL));
+        throw bad(what ? std::string(what) : "'" + cmd + "' wants X Y");
+      line.x = static_cast<std::int16_t>(std::clamp(x, 0LL, 639LL));
+      line.y = static_cast<std::int16_t>(std::clamp(y, 0LL, 479LL));
     };
-    if (cmd == "move") {
+    if (IsNumber(cmd)) {
+      // A recording's line: the milliseconds since the line before, then the mouse as the game read it.
+      constexpr const char* kState = "a state line wants MILLISECONDS X Y [BUTTONS 0-7]";
+      long long ms = 0, held = 0;
+      if (words.size() < 3 || words.size() > 4 || !ParseInt(words[0], ms) || ms < 0 || ms > kMaxWaitMillis)
+        throw bad(kState);
+      coordinates(1, kState);
+      if (words.size() == 4 && (!ParseInt(words[3], held) || held < 0 || held > 7)) throw bad(kState);
+      line.kind = ScriptLine::Kind::State;
+      line.microseconds = static_cast<std::uint64_t>(ms) * 1000;
+      line.buttons = static_cast<std::int16_t>(held);
+    } else if (cmd == "move") {
       line.kind = ScriptLine::Kind::Move;
       coordinates(1);
       if (words.size() != 3) throw bad("'move' wants X Y");
@@ -70,22 +113,22 @@ std::vector<ScriptLine> ParseScript(std::string_view text) {
       line.kind = press ? ScriptLine::Kind::Press : ScriptLine::Kind::Release;
       if (words.size() > 2) throw bad("'" + cmd + "' takes at most one button");
       line.buttons = words.size() == 2 ? ButtonBit(words[1], !press) : (press ? 1 : 7);
-      if (line.buttons == 0) throw bad("unknown button '" + words[1] + "'");
+      if (line.buttons == 0) throw bad("unknown button '" + std::string(words[1]) + "'");
     } else if (cmd == "click") {
       line.kind = ScriptLine::Kind::Click;
       coordinates(1);
       if (words.size() > 4) throw bad("'click' wants X Y [left|right|middle]");
       line.buttons = words.size() == 4 ? ButtonBit(words[3], false) : 1;
-      if (line.buttons == 0) throw bad("unknown button '" + words[3] + "'");
+      if (line.buttons == 0) throw bad("unknown button '" + std::string(words[3]) + "'");
     } else if (cmd == "wait") {
       long long ms = 0;
-      if (words.size() != 2 || !ParseInt(words[1], ms) || ms < 0 || ms > 86'400'000)
+      if (words.size() != 2 || !ParseInt(words[1], ms) || ms < 0 || ms > kMaxWaitMillis)
         throw bad("'wait' wants a number of milliseconds");
       line.kind = ScriptLine::Kind::Wait;
       line.microseconds = static_cast<std::uint64_t>(ms) * 1000;
     } else if (cmd == "shot") {
       if (words.size() != 2) throw bad("'shot' wants one file name");
-      const std::string& name = words[1];
+      const std::string name(words[1]);
       if (name.size() < 5 || name.substr(name.size() - 4) != ".png" || name.find('/') != std::string::npos ||
           name[0] == '.')
         throw bad("'shot' wants a plain file name ending in .png");
@@ -113,6 +156,11 @@ MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const
   }
   while (next_ < lines_.size() && lines_[next_].kind == ScriptLine::Kind::Wait)
     due_ += lines_[next_++].microseconds;
+  // A state line's own delay counts once, when it is the next line.
+  if (next_ < lines_.size() && lines_[next_].kind == ScriptLine::Kind::State && delayed_ != next_) {
+    due_ += lines_[next_].microseconds;
+    delayed_ = next_;
+  }
   if (next_ >= lines_.size() || now < due_) return state_;
   const ScriptLine& line = lines_[next_++];
   due_ = lastEffect_ = now;
@@ -135,6 +183,9 @@ MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const
       releasePending_ = true;
       releaseDue_ = now + kClickHoldMicros;
       break;
+    case ScriptLine::Kind::State:
+      state_ = {line.buttons, line.x, line.y};
+      break;
     case ScriptLine::Kind::Shot:
       shot(line.name);
       break;
@@ -148,6 +199,7 @@ std::uint64_t ScriptedMouse::NextDue() const {
   if (releasePending_) return releaseDue_;
   std::uint64_t due = due_;
   for (std::size_t i = next_; i < lines_.size(); ++i) {
+    if (lines_[i].kind == ScriptLine::Kind::State && delayed_ != i) return due + lines_[i].microseconds;
     if (lines_[i].kind != ScriptLine::Kind::Wait) return due;
     due += lines_[i].microseconds;
   }

@@ -12,14 +12,17 @@
 
 namespace ri3 {
 
+// One line of a script. A recording's lines are states: "MILLISECONDS X Y [BUTTONS]", the time since the line
+// before and the mouse as the game read it then (buttons as bits: 1 left, 2 right, 4 middle; none when
+// left out), set at once. Kept small: a recording of hours holds millions.
 struct ScriptLine {
-  enum class Kind { Move, Press, Release, Click, Wait, Shot };
+  enum class Kind : std::uint8_t { Move, Press, Release, Click, Wait, Shot, State };
   Kind kind = Kind::Wait;
-  int x = 0, y = 0;
-  std::int16_t buttons = 0;        // press/click: the button; release: the buttons let go
-  std::uint64_t microseconds = 0;  // wait
-  std::string name;                // shot
+  std::int16_t buttons = 0;  // press/click: the button; release: the buttons let go; state: those held
+  std::int16_t x = 0, y = 0;
   int lineNumber = 0;
+  std::uint64_t microseconds = 0;  // wait; state: its delay
+  std::string name;                // shot
 };
 
 // A line of the script that cannot be played: what() says why, without the script's name.
@@ -51,6 +54,7 @@ class ScriptedMouse {
  private:
   std::vector<ScriptLine> lines_;
   std::size_t next_ = 0;
+  std::size_t delayed_ = static_cast<std::size_t>(-1);  // the state line whose delay due_ holds
   std::uint64_t due_ = 0;
   std::uint64_t lastEffect_ = 0;
   bool releasePending_ = false;

@@ -4,6 +4,7 @@
 // game read and what was shown, and never learns which recorders there are. No platform code.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ class Recorder {
  public:
   virtual ~Recorder() = default;
 
+  // The run starts at the time of day `startClockMicros` (microseconds since midnight): told once, when the
+  // host is given the recorder.
+  virtual void RunStarts(std::uint64_t /*startClockMicros*/) {}
   // The game read the mouse at program time `micros` and was given `state`.
   virtual void MouseRead(std::uint64_t /*micros*/, MouseState /*state*/) {}
   // The scene named `scene` begins at program time `micros`.
@@ -26,6 +30,9 @@ class Recorder {
   virtual void ShotAsked(const Display& /*display*/, const std::string& /*name*/) {}
   // A host on a virtual clock tells each time its program time has moved on to `micros`.
   virtual void TimePassed(const Display& /*display*/, std::uint64_t /*micros*/) {}
+  // The earliest program time TimePassed has something to do at (a timed shot's), or the largest value: a
+  // host on a virtual clock may move its clock straight on to there while nothing else happens.
+  virtual std::uint64_t NextTimeWanted() const { return std::numeric_limits<std::uint64_t>::max(); }
 
   // Whether Shown is wanted now: making the picture is left out when no recorder wants it.
   virtual bool WantsPictures() const { return false; }

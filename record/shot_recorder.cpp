@@ -27,6 +27,10 @@ void ShotRecorder::TimePassed(const Display& display, std::uint64_t micros) {
   for (const std::string& name : timed_.Due(micros)) Write(display, name);
 }
 
+std::uint64_t ShotRecorder::NextTimeWanted() const {
+  return timed_.NextDue();
+}
+
 void ShotRecorder::Write(const Display& display, const std::string& name) const {
   std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   RenderScreen(display, rgb);

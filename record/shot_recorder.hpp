@@ -27,6 +27,7 @@ class ShotRecorder final : public Recorder {
   void SceneEnded(const Display& display, int number, std::string_view scene) override;
   void ShotAsked(const Display& display, const std::string& name) override;
   void TimePassed(const Display& display, std::uint64_t micros) override;
+  std::uint64_t NextTimeWanted() const override;
 
  private:
   void Write(const Display& display, const std::string& name) const;

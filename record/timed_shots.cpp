@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace ri3 {
 
@@ -66,6 +67,10 @@ std::vector<std::string> TimedShots::Due(std::uint64_t now) {
   for (; it != scheduled_.end() && it->first <= now; ++it) due.push_back(std::move(it->second));
   scheduled_.erase(scheduled_.begin(), it);
   return due;
+}
+
+std::uint64_t TimedShots::NextDue() const {
+  return scheduled_.empty() ? std::numeric_limits<std::uint64_t>::max() : scheduled_.front().first;
 }
 
 }  // namespace ri3

@@ -34,6 +34,9 @@ class TimedShots {
   // The names of the shots due by program time now, earliest first (equal times in the order given); they
   // are taken out.
   std::vector<std::string> Due(std::uint64_t now);
+  // The program time the next scheduled shot is due at, or the largest value (a scene's shots count only
+  // once their scene has begun).
+  std::uint64_t NextDue() const;
 
  private:
   std::vector<TimedShot> waiting_;                                // their scene has not begun

@@ -52,6 +52,51 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
   }
 }
 
+TEST(CommandLine, EmptyNamesLooseNumbersAndTwoOutputsOnOneFileAreRefusedWithOneLine) {
+  TempDir dir;
+  const std::string here = dir.path().string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // the first line on stderr
+  };
+  const std::string shotAt = "ri3plus: --shot-at wants SECONDS=NAME.png or SCENE+SECONDS=NAME.png, not '";
+  const std::string clock = "ri3plus: --clock wants HH:MM:SS, not '";
+  const Case cases[] = {
+      {{"--headless", "--record", ""}, "ri3plus: --record wants a file name, not ''"},
+      {{"--headless", "--gif", ""}, "ri3plus: --gif wants a file name, not ''"},
+      {{"--headless", "--shots", ""}, "ri3plus: --shots wants a folder, not ''"},
+      {{"--headless", "--input", ""}, "ri3plus: --input wants a file name, not ''"},
+      {{"--headless", "--data", ""}, "ri3plus: --data wants a folder, not ''"},
+      {{"--shot-at", "nan=a.png"}, shotAt + "nan=a.png'"},
+      {{"--shot-at", "inf=a.png"}, shotAt + "inf=a.png'"},
+      {{"--shot-at", "1.2.3=a.png"}, shotAt + "1.2.3=a.png'"},
+      {{"--shot-at", ".=a.png"}, shotAt + ".=a.png'"},
+      {{"--clock", "+1:+2:+3"}, clock + "+1:+2:+3'"},
+      {{"--clock", " 1: 2: 3"}, clock + " 1: 2: 3'"},
+      {{"--clock", "-1:00:00"}, clock + "-1:00:00'"},
+      {{"--clock", "12:00:0x"}, clock + "12:00:0x'"},
+      {{"--headless", "--record", "x.out", "--gif", "x.out"},
+       "ri3plus: --record and --gif name one file, " + here + "/x.out: one would replace the other"},
+      {{"--headless", "--record", "x.out", "--gif", "sub/../x.out"},
+       "ri3plus: --record and --gif name one file, " + here + "/sub/../x.out: one would replace the other"},
+      {{"--headless", "--record", here + "/x.out", "--gif", "./x.out"},
+       "ri3plus: --record and --gif name one file, " + here + "/./x.out: one would replace the other"},
+      {{"--headless", "--shot-at", "1=a.png", "--gif", "a.png"},
+       "ri3plus: --gif and --shot-at name one file, " + here + "/a.png: one would replace the other"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunRi3(c.args, dir.path());
+    EXPECT_EQ(r.exitCode, 64) << c.line;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.line);
+  }
+  // What the numbers' rules still take.
+  for (const char* good : {"5=a.png", "0.25=a.png", "5.=a.png", ".5=a.png", "86400=a.png"}) {
+    const RunResult r = RunRi3({"--shot-at", good, "--version"}, dir.path());
+    EXPECT_EQ(r.exitCode, 0) << good << ": " << r.err;
+  }
+  EXPECT_EQ(RunRi3({"--clock", "23:59:59", "--version"}, dir.path()).exitCode, 0);
+}
+
 TEST(CommandLine, ABadScriptLineIsReportedWithItsNumberBeforeTheRun) {
   TempDir dir;
   WriteFile(dir.path() / "s.txt", "move 1 2\nclick here\n");

@@ -72,7 +72,7 @@ done <<EOF
 FIFO $work/fifo ^ri3plus: cannot read the input script .*fifo: not an ordinary file \(a FIFO\)$
 folder $work/folder ^ri3plus: cannot read the input script .*folder: not an ordinary file \(a folder\)$
 /dev/zero /dev/zero ^ri3plus: cannot read the input script /dev/zero: not an ordinary file \(a character device\)$
-64GB $work/huge.txt ^ri3plus: cannot read the input script .*huge.txt: larger than 1 MiB
+64GB $work/huge.txt ^ri3plus: cannot read the input script .*huge.txt: larger than 64 MiB
 /proc $work/status.txt ^ri3plus: cannot read the input script .*status.txt: not an ordinary file \(it holds more
 missing $work/none.txt ^ri3plus: cannot read the input script .*none.txt: no such file or folder$
 EOF
@@ -111,6 +111,52 @@ expect "no mouse" 1 '^ri3plus: Mouse driver not installed\.$'
 rm "$data/ENGLISH.FNT"
 run 10 --data "$data"
 expect "no font" 1 '^ri3plus: Font file not found\.$'
+
+# --- a signal ends a headless run as its end does: the recording and the GIF written, then 128 + N -----------
+data=$(fresh data)
+# A run of seconds: every shot line writes and flushes a picture.
+for _ in $(seq 10000); do printf 'wait 1\nshot s.png\n'; done >"$work/shots.txt"
+for sig in TERM HUP INT QUIT USR1 ALRM; do
+  rm -f "$work/rec.txt" "$work/run.gif"
+  env --default-signal=$sig "$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" \
+    --record "$work/rec.txt" --gif "$work/run.gif" >/dev/null 2>"$work/err.txt" </dev/null &
+  p=$!
+  for _ in $(seq 200); do grep -q 'begin FaceShapeBoard' "$work/err.txt" && break; sleep 0.05; done
+  kill -$sig $p
+  wait $p
+  code=$? want=$((128 + $(kill -l $sig)))
+  [ $code -eq $want ] && ok "headless SIG$sig: exit $code" || fail "headless SIG$sig: exit $code, expected $want"
+  tail -1 "$work/rec.txt" 2>/dev/null | grep -q '^# the run ended ' && ok "headless SIG$sig: the recording is written" ||
+    fail "headless SIG$sig: no whole recording"
+  [ "$(head -c 6 "$work/run.gif" 2>/dev/null)" = GIF89a ] && ok "headless SIG$sig: the GIF is written" ||
+    fail "headless SIG$sig: no GIF"
+  grep -q "^ri3plus: stopped by SIG$sig\$" "$work/err.txt" && grep -q " exit $want\$" "$work/err.txt" &&
+    ok "headless SIG$sig: one line says so, the trace ends with exit $want" ||
+    fail "headless SIG$sig: $(grep '^ri3plus\| exit ' "$work/err.txt")"
+done
+# The recording goes to its file as the run goes: through a FIFO, its first lines come before the run ends.
+rm -f "$work/rec-fifo" && mkfifo "$work/rec-fifo"
+cat "$work/rec-fifo" >"$work/rec-streamed.txt" &
+reader=$!
+"$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" --record "$work/rec-fifo" \
+  >/dev/null 2>"$work/err.txt" </dev/null &
+p=$!
+for _ in $(seq 200); do grep -q 'begin FaceShapeBoard' "$work/err.txt" && break; sleep 0.05; done
+head -1 "$work/rec-streamed.txt" | grep -q '^# ri3plus .* recording, started at ' &&
+  ok "--record into a FIFO: the recording comes while the run goes on" ||
+  fail "--record into a FIFO: nothing came while the run went on"
+kill -TERM $p
+wait $p
+wait $reader
+tail -1 "$work/rec-streamed.txt" | grep -q '^# the run ended ' && ok "--record into a FIFO: the recording ends whole" ||
+  fail "--record into a FIFO: the recording ends with '$(tail -1 "$work/rec-streamed.txt")'"
+# Past `ulimit -f` a write fails with its reason; the process is not killed by SIGXFSZ.
+data=$(fresh data)
+start=$(date +%s%N)
+(ulimit -f 64 && exec timeout 20 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --gif "$work/big.gif" \
+  >"$work/out.txt" 2>"$work/err.txt" </dev/null)
+code=$? took=$((($(date +%s%N) - start) / 1000000)) err=$(grep '^ri3plus: ' "$work/err.txt")
+expect "a GIF past ulimit -f" 2 '^ri3plus: Cannot write file: .*big.gif: cannot write it: file too large$'
 
 # --- FACE.DAT's traps: links and FIFOs where the writer works ------------------------------------------------
 data=$(fresh data)
@@ -174,6 +220,29 @@ for n in $(seq 20); do
     partial=$((partial + 1))
 done
 [ $partial -eq 0 ] && ok "20 kills: FACE.DAT always one whole face" || fail "$partial of 20 kills left a partial FACE.DAT"
+
+# --- started from a folder removed since: full paths work, a relative one is refused with one line -----------
+data=$(fresh data)
+rm -f "$work/gone-rec.txt"
+gone() {  # gone ARGS...: ri3plus started from a folder removed before it starts
+  mkdir -p "$work/gone"
+  (cd "$work/gone" && rmdir "$work/gone" && exec timeout 20 "$ri3plus" --headless "$@" >"$work/out.txt" \
+    2>"$work/err.txt" </dev/null)
+  code=$? took=0 err=$(grep '^ri3plus: ' "$work/err.txt")
+}
+gone --data "$data" --input "$runs/widest.txt" --record "$work/gone-rec.txt" --shots "$work"
+[ $code -eq 0 ] && ok "removed starting folder: the run ends normally" || fail "removed starting folder: exit $code: $err"
+cmp -s "$data/FACE.DAT" "$work/widest.dat" && ok "removed starting folder: FACE.DAT is the widest face" ||
+  fail "removed starting folder: FACE.DAT is not the widest face"
+tail -1 "$work/gone-rec.txt" 2>/dev/null | grep -q '^# the run ended ' && ok "removed starting folder: the recording is written" ||
+  fail "removed starting folder: no recording"
+gone --data "$data" --input "$runs/widest.txt" --record rel.txt
+expect "removed starting folder, a relative --record" 64 \
+  '^ri3plus: cannot take --record rel.txt from the starting folder: it is gone; name it from /$'
+for shots in --scene-shots "--shot-at 1=a.png" "--input $runs/widest.txt"; do  # the widest run has a shot line
+  gone --data "$data" --input "$runs/untouched.txt" $shots
+  expect "removed starting folder, shots into it ($shots)" 64 '^ri3plus: the shots go to the starting folder, which is gone'
+done
 
 # --- a read-only file system and a full one (in a mount namespace of our own, where we may make one) ---------
 if unshare -rm true 2>/dev/null || unshare -m true 2>/dev/null; then

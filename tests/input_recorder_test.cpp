@@ -19,23 +19,33 @@ struct Read {
   MouseState state;
 };
 
-TEST(InputRecorder, OnlyChangesMakeLinesWithTheWaitsBetweenThemInWholeMilliseconds) {
+TEST(InputRecorder, OnlyChangesMakeLinesEachTheMillisecondsSinceTheLineBeforeAndTheState) {
   InputRecorder recorder;
   const std::vector<Read> reads = {
-      {100, {0, 320, 240}},                                    // as a script's mouse starts: nothing to say
-      {1'500'700, {0, 360, 205}},                              // 1500.7 ms
-      {1'500'800, {0, 360, 205}}, {2'200'300, {1, 365, 205}},  // moved and pressed at one read
-      {2'250'100, {1, 365, 205}}, {2'250'900, {3, 365, 205}},  // the right one as well
-      {2'300'000, {0, 365, 205}},                              // both let go
+      {100, {0, 320, 240}},        // as a script's mouse starts: nothing to say
+      {1'500'700, {0, 360, 205}},  // 1500.7 ms
+      {1'500'800, {0, 360, 205}},
+      {2'200'300, {1, 365, 205}},  // moved and pressed at one read
+      {2'250'100, {1, 365, 205}},
+      {2'250'900, {3, 365, 205}},                            // the right one as well
+      {2'250'950, {3, 366, 205}},                            // within the same millisecond
+      {2'300'000, {0, 365, 205}},                            // both let go
+      {2'300'000 + 86'400'000'000ULL + 5'000, {4, 0, 479}},  // a day and 5 ms later
   };
   for (const auto& r : reads) recorder.Read(r.micros, r.state);
-  EXPECT_EQ(recorder.Script("1.2.3", (8 * 3600 + 30 * 60 + 15) * 1'000'000ULL + 250'000, 9'876'543),
-            "# ri3plus 1.2.3 recording, started at 08:30:15.250\n"
-            "wait 1500\nmove 360 205\n"
-            "wait 700\nmove 365 205\npress left\n"
-            "wait 50\npress right\n"
-            "wait 50\nrelease left\nrelease right\n"
-            "# the run ended 9.876 s after its start\n");
+  EXPECT_EQ(
+      recorder.Script("1.2.3", (8 * 3600 + 30 * 60 + 15) * 1'000'000ULL + 250'000, 9'876'543),
+      "# ri3plus 1.2.3 recording, started at 08:30:15.250\n"
+      "# each line: the milliseconds since the line before, X, Y and the buttons held (1 left, 2 right, "
+      "4 middle)\n"
+      "1500 360 205\n"
+      "700 365 205 1\n"
+      "50 365 205 3\n"
+      "0 366 205 3\n"
+      "50 365 205\n"
+      "wait 86400000\n"
+      "5 0 479 4\n"
+      "# the run ended 9.876 s after its start\n");
 }
 
 TEST(InputRecorder, ThePlayedScriptGivesTheRecordedStatesAtTheSameReads) {
@@ -62,7 +72,8 @@ TEST(InputRecorder, ThePlayedScriptGivesTheRecordedStatesAtTheSameReads) {
       lastDifference = r.micros;
     }
   }
-  // A change recorded with a move takes one more read to play (one line a read): at most a few reads late.
+  // A state takes effect at the first read in its millisecond: at most the reads before it in that
+  // millisecond see it early.
   EXPECT_LE(differing, 6) << "last at " << lastDifference;
   EXPECT_TRUE(played.Finished());
 }
@@ -81,7 +92,7 @@ TEST(InputRecorder, MovesWithNoButtonDownAreThinnedAndEveryPlaceAButtonSeesIsKep
   for (const auto& r : reads) recorder.Read(r.micros, r.state);
   const auto lines = ParseScript(recorder.Script("x", 0, 2'000'000));
   int moves = 0;
-  for (const auto& line : lines) moves += line.kind == ScriptLine::Kind::Move;
+  for (const auto& line : lines) moves += line.kind == ScriptLine::Kind::State;
   // Idle for 1.8 s: a move in 50 ms at most. Held: a move at every read.
   EXPECT_LE(moves, 1800 / 50 + 2 + 200);
   EXPECT_GE(moves, 200);
@@ -128,7 +139,11 @@ TEST(InputRecorder, TheStartClockIsReadBackOnlyFromARecordingsFirstLine) {
   // The recording's own lines are a script the reader takes.
   InputRecorder recorder;
   recorder.Read(5'000, {2, 1, 2});
-  EXPECT_EQ(ParseScript(recorder.Script("0.1.0", 0, 6'000)).size(), 3u);  // wait, move, press
+  const std::vector<ScriptLine> lines = ParseScript(recorder.Script("0.1.0", 0, 6'000));
+  ASSERT_EQ(lines.size(), 1u);  // one state
+  EXPECT_EQ(lines[0].kind, ScriptLine::Kind::State);
+  EXPECT_EQ(lines[0].microseconds, 5'000u);
+  EXPECT_EQ(std::vector<int>({lines[0].x, lines[0].y, lines[0].buttons}), std::vector<int>({1, 2, 2}));
 }
 
 }  // namespace

@@ -29,9 +29,23 @@ TEST(InputScript, ParsesEveryCommandAndRejectsBadLines) {
   EXPECT_EQ(lines[6].microseconds, 250000u);
   EXPECT_EQ(lines[7].name, "a.png");
 
-  const std::pair<const char*, int> bad[] = {
-      {"move 1\n", 1},        {"move 1 2\nfly 1 2\n", 2}, {"click 1 2 thumb\n", 1}, {"\n\nwait -5\n", 3},
-      {"shot ../x.png\n", 1}, {"press all\n", 1},         {"move 1 2 3\n", 1},      {"shot a.jpg", 1}};
+  const std::pair<const char*, int> bad[] = {{"move 1\n", 1},
+                                             {"move 1 2\nfly 1 2\n", 2},
+                                             {"click 1 2 thumb\n", 1},
+                                             {"\n\nwait -5\n", 3},
+                                             {"shot ../x.png\n", 1},
+                                             {"press all\n", 1},
+                                             {"move 1 2 3\n", 1},
+                                             {"shot a.jpg", 1},
+                                             // State lines: MILLISECONDS X Y [BUTTONS 0-7].
+                                             {"5 1\n", 1},
+                                             {"5 1 2 8\n", 1},
+                                             {"5 1 2 -1\n", 1},
+                                             {"-5 1 2\n", 1},
+                                             {"86400001 1 2\n", 1},
+                                             {"5 1 2 3 4\n", 1},
+                                             {"5 1 x\n", 1},
+                                             {"5x 1 2\n", 1}};
   for (const auto& [text, line] : bad) {
     try {
       ParseScript(text);
@@ -40,6 +54,17 @@ TEST(InputScript, ParsesEveryCommandAndRejectsBadLines) {
       EXPECT_EQ(e.lineNumber, line) << text;
     }
   }
+}
+
+TEST(InputScript, StateLinesSetTheWholeMouseAtOnceAfterTheirDelay) {
+  const auto lines = ParseScript("1500 360 205\n0 700 -3 7 # clamped\n\t86400000  1  2  0\n");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].kind, ScriptLine::Kind::State);
+  EXPECT_EQ(lines[0].microseconds, 1'500'000u);
+  EXPECT_EQ(std::vector<int>({lines[0].x, lines[0].y, lines[0].buttons}), std::vector<int>({360, 205, 0}));
+  EXPECT_EQ(std::vector<int>({lines[1].x, lines[1].y, lines[1].buttons}), std::vector<int>({639, 0, 7}));
+  EXPECT_EQ(lines[2].microseconds, 86'400'000'000u);
+  EXPECT_EQ(lines[2].lineNumber, 3);
 }
 
 // Reads the mouse every millisecond and records the times at which the state changes.
@@ -109,6 +134,44 @@ TEST(ScriptedMouse, LinesTakeEffectAtTheFirstReadAtOrAfterTheirDueTime) {
   EXPECT_EQ(m.Read(401'000, none).buttons, 0);
   EXPECT_TRUE(m.Finished());
   EXPECT_EQ(m.finishedAt(), 401'000u);
+}
+
+// A recording in the old words (wait, move, press, release) and the same recording in state lines give the
+// same mouse, except that a state sets position and buttons at one read where the old words took one read
+// each.
+TEST(ScriptedMouse, StateLinesPlayAsTheOldWordsDoAndAtOneReadEach) {
+  const Timeline old = Play(
+      "wait 10\nmove 100 200\nwait 5\npress left\nwait 20\nrelease left\n"
+      "wait 7\nmove 5 6\npress right\nwait 3\nrelease all\n",
+      100'000);
+  const Timeline now = Play("10 100 200\n5 100 200 1\n20 100 200\n7 5 6 2\n3 5 6\n", 100'000);
+  using Change = std::pair<std::uint64_t, std::vector<int>>;
+  const auto changes = [](const Timeline& t) {
+    std::vector<Change> out;
+    for (const auto& [when, s] : t.changes) out.push_back({when, {s.buttons, s.x, s.y}});
+    return out;
+  };
+  // Read every millisecond from 0: each line takes effect at the read its delay leads to.
+  EXPECT_EQ(changes(now), (std::vector<Change>{{10'000, {0, 100, 200}},
+                                               {15'000, {1, 100, 200}},
+                                               {35'000, {0, 100, 200}},
+                                               {42'000, {2, 5, 6}},
+                                               {45'000, {0, 5, 6}}}));
+  // The old words: the move and the press after it are two lines, so two reads.
+  EXPECT_EQ(changes(old), (std::vector<Change>{{10'000, {0, 100, 200}},
+                                               {15'000, {1, 100, 200}},
+                                               {35'000, {0, 100, 200}},
+                                               {42'000, {0, 5, 6}},
+                                               {43'000, {2, 5, 6}},
+                                               {46'000, {0, 5, 6}}}));
+  ScriptedMouse m(ParseScript("10 1 2\n5 3 4 1\n"));
+  EXPECT_EQ(m.NextDue(), 10'000u);
+  m.Read(10'000, [](const std::string&) {});
+  EXPECT_EQ(m.NextDue(), 15'000u);
+  m.Read(12'000, [](const std::string&) {});  // not due yet: the delay counts once
+  EXPECT_EQ(m.NextDue(), 15'000u);
+  EXPECT_EQ(m.Read(15'000, [](const std::string&) {}).buttons, 1);
+  EXPECT_TRUE(m.Finished());
 }
 
 TEST(ScriptedMouse, PendingShotsAreTheOnesNeverReached) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/errors.hpp"
 #include "tests/support/run_game.hpp"
@@ -127,6 +128,59 @@ TEST(PicturesFolder, MadeOnFirstUseAndItsFailureNamed) {
     }
     chmod((tmp.path() / "locked").c_str(), 0700);
   }
+}
+
+// A name is taken when its capture starts: a second capture in the same second never gets it, whether the
+// first one's file is written yet (a screenshot) or not (an F9 animation, written when it ends).
+TEST(CaptureNames, ANameIsTakenWhenItsCaptureStartsAndNeverAgain) {
+  test::TempDir tmp;
+  const fs::path& dir = tmp.path();
+  const std::string stamp = "ri3plus-20260101-120000";
+  CaptureNames names;
+  EXPECT_EQ(names.Take(dir, stamp, ".gif"), dir / (stamp + ".gif"));  // its file not written yet
+  EXPECT_EQ(names.Take(dir, stamp, ".gif"), dir / (stamp + "-2.gif"));
+  test::WriteFile(dir / (stamp + "-3.gif"), "");  // another run's, or one from before
+  EXPECT_EQ(names.Take(dir, stamp, ".gif"), dir / (stamp + "-4.gif"));
+  EXPECT_EQ(names.Take(dir, stamp, ".png"), dir / (stamp + ".png"));
+  fs::create_symlink(dir / "nowhere", dir / (stamp + "-2.png"));  // a link that leads nowhere is there too
+  EXPECT_EQ(names.Take(dir, stamp, ".png"), dir / (stamp + "-3.png"));
+  EXPECT_EQ(names.Take(dir, "ri3plus-20260101-120001", ".gif"), dir / "ri3plus-20260101-120001.gif");
+  // Another run's names are its own: only the files tell it what is taken.
+  CaptureNames other;
+  EXPECT_EQ(other.Take(dir, stamp, ".gif"), dir / (stamp + ".gif"));
+}
+
+TEST(CaptureNames, AFolderThatCannotBeLookedIntoIsAReportNotAnException) {
+  test::TempDir tmp;
+  const std::string stamp = "ri3plus-20260101-120000";
+  struct Case {
+    const char* what;
+    fs::path folder;
+    const char* reason;
+  };
+  // Two links that lead to each other: no folder at the end of them, even for root.
+  fs::create_symlink(tmp.path() / "b", tmp.path() / "a");
+  fs::create_symlink(tmp.path() / "a", tmp.path() / "b");
+  std::vector<Case> cases = {
+      {"a loop of links in the folder's place", tmp.path() / "a", "too many symbolic links"}};
+  if (geteuid() != 0) {
+    fs::create_directories(tmp.path() / "closed");
+    chmod((tmp.path() / "closed").c_str(), 0);
+    cases.push_back({"a folder closed with chmod 000", tmp.path() / "closed", "permission denied"});
+  }
+  for (const Case& c : cases) {
+    CaptureNames names;
+    try {
+      names.Take(c.folder, stamp, ".png");
+      ADD_FAILURE() << c.what;
+    } catch (const GameError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::WriteFailed) << c.what;
+      EXPECT_EQ(std::string(e.what()), "Cannot write file: " + (c.folder / (stamp + ".png")).string() +
+                                           ": cannot look into its folder: " + c.reason)
+          << c.what;
+    }
+  }
+  chmod((tmp.path() / "closed").c_str(), 0700);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ if [ -n "$window" ] && await 'begin FaceShapeBoard' 60; then
   game=
   [ $code -eq 0 ] && echo "ok: closing the window ended the recorded run normally" || fail "closing: exit status $code"
   rec=$work/closed/rec.txt
-  head -1 "$rec" | grep -q '^# ri3plus .* recording, started at ' && grep -q '^press left$' "$rec" &&
+  head -1 "$rec" | grep -q '^# ri3plus .* recording, started at ' && grep -qE '^[0-9]+ [0-9]+ [0-9]+ 1$' "$rec" &&
     tail -1 "$rec" | grep -q '^# the run ended ' && echo "ok: the cut recording has its start, the click and its end" ||
     fail "the cut recording: $(cat "$rec" 2>/dev/null | head -5)"
   (cd "$work/closed" && "$ri3plus" --headless --data data --input "$rec" >/dev/null 2>replay.txt)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The window host in a real X server, driven by real pointer and key events (xdotool).
-#   window_host_test.sh WINDOW_PROBE XCLOSE RI3PLUS MAKE_FIXTURE_DATA
+#   window_host_test.sh WINDOW_PROBE XCLOSE RI3PLUS MAKE_FIXTURE_DATA SILENT_DISPLAY
 # Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
 # Exit 0: passed; 1: failed; 77: skipped (no private display).
 set -u
 probe=$(realpath "$1") xclose=$(realpath "$2") ri3plus=$(realpath "$3") fixture=$(realpath "$4")
+silent=$(realpath "$5")
 
 skip() { echo "SKIP: $*"; exit 77; }
 failures=0
@@ -33,6 +34,40 @@ for driver in x11 ""; do
 done
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 3 "$ri3plus" --data "$data" >/dev/null 2>&1
 check "no display, offscreen chosen by the user: the game runs (until timeout ends it)" 124 "$?"
+
+# A display server that takes the connection and never answers: the start gives up after a few seconds with
+# one line, and a signal ends it sooner.
+"$silent" >"$work/silent.txt" &
+silent_pid=$!
+for _ in $(seq 100); do [ -s "$work/silent.txt" ] && break; sleep 0.05; done
+silent_display=$(head -1 "$work/silent.txt")
+if [ -n "$silent_display" ]; then
+  start=$(date +%s%N)
+  out=$(DISPLAY=$silent_display timeout 60 "$ri3plus" --data "$data" 2>&1)
+  code=$?
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  check "silent display server: exit status" 1 "$code"
+  check "silent display server: the report" \
+    "ri3plus: cannot open the display: $silent_display: the display server does not answer" "$out"
+  [ "$took" -lt 30000 ] && echo "ok: silent display server: gave up in $took ms" || fail "silent display: took $took ms"
+  for sig in TERM INT; do
+    DISPLAY=$silent_display env --default-signal=$sig "$ri3plus" --data "$data" >/dev/null 2>&1 &
+    p=$!
+    sleep 1
+    kill -$sig $p
+    for _ in $(seq 60); do kill -0 $p 2>/dev/null || break; sleep 0.05; done
+    if kill -0 $p 2>/dev/null; then
+      fail "silent display server: SIG$sig did not end the start within 3 s"
+      kill -9 $p
+    fi
+    wait $p
+    code=$?
+    check "silent display server: SIG$sig ends the start: exit status" $((128 + $(kill -l $sig))) $code
+  done
+else
+  fail "the silent display server did not start"
+fi
+kill $silent_pid 2>/dev/null
 
 for tool in xdotool xwininfo xprop; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
@@ -248,6 +283,107 @@ grep -q 'LOGO.SPR not found.' "$work/stop/out.txt" && echo "ok: the message goes
   fail "the stop's message: $(cat "$work/stop/out.txt")"
 stop_run click
 stop_run close
+
+# --- started with standard output or error closed: they are /dev/null, never the X connection ---
+for closed in 1 2; do
+  dir=$work/closed$closed
+  mkdir "$dir"
+  cp -r "$data" "$dir/data"
+  # Its captures go to the pictures folder of a home of its own.
+  if [ $closed = 1 ]; then
+    (cd "$dir" && HOME=$dir exec "$ri3plus" --scale 1 --trace --data data 2>err.txt >&-) &
+  else
+    (cd "$dir" && HOME=$dir exec "$ri3plus" --scale 1 --trace --data data >out.txt 2>&-) &
+  fi
+  p=$!
+  pids+=($p)
+  w=$(window_of $p)
+  if [ -z "$w" ]; then
+    fail "descriptor $closed closed: no window"
+    continue
+  fi
+  sleep 1  # trace lines, or their absence, reach the display server by now
+  check "descriptor $closed closed: it is /dev/null" /dev/null "$(readlink /proc/$p/fd/$closed)"
+  timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key F12
+  for _ in $(seq 100); do find "$dir" -name 'ri3plus-*.png' | grep -q . && break; sleep 0.05; done
+  find "$dir" -name 'ri3plus-*.png' | grep -q . && echo "ok: descriptor $closed closed: F12 writes its screenshot" ||
+    fail "descriptor $closed closed: F12 wrote no screenshot"
+  "$xclose" "$w"
+  finish $p
+  check "descriptor $closed closed: closing the window ends the run: exit status" 0 "$?"
+done
+
+# --- a signal ends the run as a closed window does: the recording and the GIF written, then 128 + N ---
+for sig in HUP INT QUIT TERM USR1 ALRM; do
+  dir=$work/signal-$sig
+  mkdir "$dir"
+  cp -r "$data" "$dir/data"
+  (cd "$dir" && exec env --default-signal=$sig "$ri3plus" --scale 1 --trace --data data --record rec.txt \
+    --gif run.gif >out.txt 2>err.txt) &
+  p=$!
+  pids+=($p)
+  if [ -n "$(window_of $p)" ] && await "$dir/err.txt" 'begin ' 30; then
+    sleep 0.5
+    kill -$sig $p
+    finish $p
+    code=$?
+    check "SIG$sig: exit status" $((128 + $(kill -l $sig))) $code
+    tail -1 "$dir/rec.txt" 2>/dev/null | grep -q '^# the run ended ' && echo "ok: SIG$sig: the recording is written" ||
+      fail "SIG$sig: no whole recording: $(tail -2 "$dir/rec.txt" 2>&1)"
+    [ "$(head -c 6 "$dir/run.gif" 2>/dev/null)" = GIF89a ] && [ "$(tail -c 1 "$dir/run.gif" | od -An -tx1 | tr -d ' ')" = 3b ] &&
+      echo "ok: SIG$sig: the GIF is written" || fail "SIG$sig: no whole GIF"
+    grep -q "^ri3plus: stopped by SIG$sig\$" "$dir/err.txt" && echo "ok: SIG$sig: one line says so" ||
+      fail "SIG$sig: the report: $(grep '^ri3plus' "$dir/err.txt")"
+  else
+    fail "SIG$sig: the game shows no window"
+  fi
+done
+
+# --- F9 pressed fast, then F12 and F9 into a captures folder that cannot be looked into ---
+# Four presses a few milliseconds apart make two animations under two names; with the folder closed (chmod 000)
+# each capture is a report line and the run goes on, its recording written at the end.
+dir=$work/captures
+mkdir -p "$dir/home"
+cp -r "$data" "$dir/data"
+as_player=()
+if [ "$(id -u)" -eq 0 ]; then
+  # Root looks into any folder: the player here is nobody.
+  chmod o+x "$work"
+  chown -R 65534:65534 "$dir"
+  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+(cd "$dir" && HOME=$dir/home exec "${as_player[@]}" "$ri3plus" --scale 1 --trace --data data --record rec.txt \
+  >out.txt 2>err.txt) &
+p=$!
+pids+=($p)
+w=$(window_of $p)
+if [ -n "$w" ] && await "$dir/err.txt" 'begin ' 30; then
+  timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key --delay 3 F9 F9 F9 F9  # 3 ms: closer, SDL takes a press for a key repeat
+  for _ in $(seq 200); do [ "$(grep -c '\.gif$' "$dir/out.txt")" -ge 2 ] && break; sleep 0.05; done
+  check "four fast F9 presses: two animations, each under a name of its own" "2 2" \
+    "$(grep -c '\.gif$' "$dir/out.txt") $(grep '\.gif$' "$dir/out.txt" | sort -u | grep -c .)"
+  check "four fast F9 presses: two GIF files" 2 "$(find "$dir/home" -name 'ri3plus-*.gif' | wc -l)"
+  captures=$(dirname "$(grep -m1 '\.gif$' "$dir/out.txt")")
+  chmod 000 "$captures"
+  xdotool key F12
+  sleep 0.5
+  xdotool key F9
+  sleep 0.5
+  if kill -0 $p 2>/dev/null; then echo "ok: F12 and F9 into a closed folder: the run goes on"
+  else fail "F12 and F9 into a closed folder: the run ended: $(tail -3 "$dir/err.txt")"; fi
+  check "F12 and F9 into a closed folder: a report line each" 2 \
+    "$(grep -c '^ri3plus: Cannot write file: .*: cannot look into its folder: permission denied$' "$dir/err.txt")"
+  chmod 755 "$captures"
+  "$xclose" "$w"
+  finish $p
+  check "captures: closing the window ends the run: exit status" 0 "$?"
+  tail -1 "$dir/rec.txt" 2>/dev/null | grep -q '^# the run ended ' && echo "ok: captures: the recording is written" ||
+    fail "captures: no whole recording"
+else
+  fail "captures: the game shows no window: $(tail -3 "$dir/err.txt")"
+fi
 
 # --- an error report stays in the window as a stop does, on the text screen in the words of stderr ---
 mkdir "$work/report"
