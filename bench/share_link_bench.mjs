@@ -7,7 +7,7 @@
 // (--save: the hand-played run's recording is written there too)
 import { spawnSync } from 'node:child_process';
 import { cpSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import {
   Checks, SOURCE_DIR, awaitLine, awaitState, openPage, parseArgs, screenToPage, scriptClicks, startBrowser, tempDir,
 } from '../tests/web/harness.mjs';
@@ -56,7 +56,8 @@ await checks.run(async () => {
   const started = Date.now();
   // The boards' clicks (the script's last click ends the result animation: made below).
   const clicks = scriptClicks(readFileSync(join(SOURCE_DIR, 'tests/runs/everything_changed.txt'), 'latin1')).slice(0, -1);
-  const budget = (minutes * 60 - 40) * 1000 / clicks.length;  // the scenes themselves take about 40 s
+  // The scenes and the boards' own waits take about 70 s of the run: the hand has the rest.
+  const budget = Math.max(1500, (minutes * 60 - 70) * 1000 / clicks.length);
   let at = { x: 320, y: 240 };
   for (const [index, target] of clicks.entries()) {
     try {
@@ -92,7 +93,7 @@ await checks.run(async () => {
   cpSync(args.data, join(dir, 'data'), { recursive: true });
   writeFileSync(join(dir, 'rec.txt'), handShared.recording, 'latin1');
   const replayStarted = Date.now();
-  const replay = spawnSync(args.ri3plus, ['--headless', '--data', 'data', '--input', 'rec.txt'], { cwd: dir, timeout: 600000 });
+  const replay = spawnSync(resolve(args.ri3plus), ['--headless', '--data', 'data', '--input', 'rec.txt'], { cwd: dir, timeout: 600000 });
   console.log(`its headless replay: ${((Date.now() - replayStarted) / 1000).toFixed(1)} s`);
   checks.equal(replay.status, 0, 'the hand-played run\'s recording replays headless');
   checks.equal(readFileSync(join(dir, 'data/FACE.DAT'), 'latin1'), faceDat, 'to the same FACE.DAT');

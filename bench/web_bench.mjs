@@ -1,7 +1,8 @@
 // The page's figures in Debian's chromium (headless), served from 127.0.0.1 by web/serve.mjs, beside a floor
 // page (a static 640x480 canvas that draws one frame) measured in the same run:
 //   - the shaded face scene's length against its nominal 4.160 s (from the trace's own times),
-//   - the CPU of the browser's processes while the face shape board waits for a click, and the floor page's,
+//   - the CPU of the browser's processes while the face shape board waits for a click (the run recorded, as
+//     every run is; then also recording a video), and the floor page's,
 //   - the CPU while the result animation plays, visible,
 //   - page load to the first frame on the canvas, the game's and the floor page's,
 //   - the bytes a first visit and a repeat visit transfer (as the browser counts them, compressed),
@@ -122,6 +123,7 @@ await checks.run(async () => {
   // The shaded face scene, played by the script; and the CPU while the face shape board waits.
   const shaded = [];
   let cpuShare = null;
+  let videoCpu = null;
   for (let i = 0; i < runs; ++i) {
     const session = await openPage(browser, url, {
       query: '?trace=1&input=bench.txt',
@@ -140,6 +142,12 @@ await checks.run(async () => {
     await session.page.waitForTimeout(1000);
     cpuShare = await cpuShareOver(session.page, 10);
     checks.ok(await session.page.evaluate(() => window.ri3plus.idle()), 'the board waited all along');
+    // The same wait while "Record video" records the canvas (the run's own recording is always on).
+    await session.page.click('#video');
+    await session.page.waitForTimeout(1000);
+    videoCpu = await cpuShareOver(session.page, 10);
+    checks.ok(await session.page.evaluate(() => window.ri3plus.idle()), 'the board waited all along, recording video');
+    await session.page.click('#video');
     await session.context.close();
   }
   let floorCpu = null;
@@ -177,7 +185,7 @@ await checks.run(async () => {
   console.log(`shaded face scene: ${shaded.map((s) => s.toFixed(3)).join(' ')} s; ratio to ${NOMINAL_SHADED_FACE} s: ` +
               `${ratios.map((r) => r.toFixed(4)).join(' ')} (median ${median(ratios).toFixed(4)})`);
   console.log(`CPU while the face shape board waits: ${(cpuShare * 100).toFixed(2)} % of one core (10 s); ` +
-              `the floor page: ${(floorCpu * 100).toFixed(2)} %`);
+              `the floor page: ${(floorCpu * 100).toFixed(2)} %; recording video meanwhile: ${(videoCpu * 100).toFixed(2)} %`);
   console.log(`CPU while the result animation plays: ${(animationCpu * 100).toFixed(1)} % of one core (5 s)`);
   console.log(`page load to first frame: ${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms); ` +
               `the floor page: ${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(floorLoads).toFixed(0)} ms)`);
