@@ -5,14 +5,16 @@
 //     every run is; then also recording a video), and the floor page's,
 //   - the CPU while the result animation plays, visible,
 //   - page load to the first frame on the canvas, the game's and the floor page's,
-//   - the bytes a first visit and a repeat visit transfer (as the browser counts them, compressed),
+//   - the bytes web/serve.mjs sends for a first visit and for a repeat visit (compressed, headers included),
 //   - the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
 //   node bench/web_bench.mjs [--site DIR] [--runs N]     (`make bench-web`)
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
-import { Checks, awaitLine, openPage, parseArgs, SOURCE_DIR, startBrowser, tempDir } from '../tests/web/harness.mjs';
+import {
+  Checks, awaitLine, openPage, parseArgs, screenToPage, SOURCE_DIR, startBrowser, tempDir,
+} from '../tests/web/harness.mjs';
 
 const args = parseArgs();
 const runs = Number(args.runs || 3);
@@ -77,20 +79,25 @@ async function cpuShareOver(page, seconds) {
   return (browserCpuSeconds() - before) / ((Date.now() - started) / 1000);
 }
 
-// The bytes the browser received for a page's load (compressed, headers included), as the network counts them.
-async function transferOf(page, load) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Network.enable');
-  let bytes = 0;
-  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+// The bytes the server sent (headers included) while `load` runs: the page's own requests and its service
+// worker's alike.
+async function sentBy(server, load) {
+  const sockets = new Map();  // socket -> bytes written before
+  const note = (socket) => { if (!sockets.has(socket)) sockets.set(socket, socket.bytesWritten); };
+  const noteRequest = (request) => note(request.socket);  // a connection kept open from before
+  server.on('connection', note);
+  server.on('request', noteRequest);
   await load();
-  await page.waitForTimeout(1000);
-  await cdp.detach();
+  await new Promise((r) => setTimeout(r, 1000));
+  server.off('connection', note);
+  server.off('request', noteRequest);
+  let bytes = 0;
+  for (const [socket, before] of sockets) bytes += socket.bytesWritten - before;
   return bytes;
 }
 
 await checks.run(async () => {
-  const { browser, url } = await startBrowser(checks, args.site);
+  const { browser, url, server } = await startBrowser(checks, args.site);
   const script = readFileSync(join(SOURCE_DIR, 'tests/runs/untouched.txt'), 'latin1');
 
   const floor = await serve(floorSite(checks), 0);
@@ -107,13 +114,13 @@ await checks.run(async () => {
   let firstVisit = 0, repeatVisit = 0;
   {
     const session = await openPage(browser, 'about:blank');
-    firstVisit = await transferOf(session.page, async () => {
+    firstVisit = await sentBy(server, async () => {
       await session.page.goto(url);
       await session.page.waitForFunction(() => window.ri3plus && window.ri3plus.state() === 'running', null, { timeout: 30000 });
     });
     await session.page.evaluate(() => navigator.serviceWorker.ready);
     await session.page.waitForTimeout(1000);
-    repeatVisit = await transferOf(session.page, async () => {
+    repeatVisit = await sentBy(server, async () => {
       await session.page.reload();
       await session.page.waitForFunction(() => window.ri3plus && window.ri3plus.state() === 'running', null, { timeout: 30000 });
     });
@@ -157,17 +164,25 @@ await checks.run(async () => {
     floorCpu = await cpuShareOver(session.page, 10);
     await session.context.close();
   }
-  // The result animation, visible: the script's boards, then no click to end it.
+  // The result animation, visible, as a player sees it: the boards accepted by real clicks (a script would
+  // have the game look at its clock every millisecond), then no click to end it.
   let animationCpu = null;
   {
-    const toResult = script.split('\n').filter((l) => !/^click 320 240/.test(l)).join('\n') + '\nwait 600000\n';
-    const session = await openPage(browser, url, {
-      query: '?trace=1&input=result.txt',
-      before: (page) => page.route('**/result.txt', (route) => route.fulfill({ body: toResult })),
-    });
+    const session = await openPage(browser, url, { query: '?trace=1' });
+    const { page } = session;
+    const clicks = script.split('\n').filter((l) => /^click /.test(l)).map((l) => l.split(/\s+/).slice(1, 3).map(Number));
+    for (const [x, y] of clicks.slice(0, -1)) {
+      await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 60000, polling: 20 });
+      const at = await screenToPage(page, x, y);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.down();
+      await page.waitForTimeout(60);
+      await page.mouse.up();
+      await page.waitForTimeout(300);
+    }
     await awaitLine(session, / open ANI3\.SPR$/, 120);
-    await session.page.waitForTimeout(500);
-    animationCpu = await cpuShareOver(session.page, 5);
+    await page.waitForTimeout(500);
+    animationCpu = await cpuShareOver(page, 5);
     await session.context.close();
   }
 

@@ -279,6 +279,7 @@
     if (firstFrameAt === null) {
       firstFrameAt = performance.now();
       if (window.performance && performance.mark) performance.mark('ri3plus-first-frame');
+      keepOffline();
     }
   }
 
@@ -476,8 +477,9 @@
     return readBody(response, { what: url });
   }
 
-  async function loadData() {
-    const packed = await fetchBytes('data.bin');
+  // The data set: data.json's table and data.bin, fetched at once; the files once both are there.
+  async function loadData(tableLoad) {
+    const [packed] = await Promise.all([fetchBytes('data.bin'), tableLoad]);
     if (packed.length !== table.size) throw new Error(`data.bin has ${packed.length} bytes, not ${table.size}`);
     const files = [];
     let at = 0;
@@ -830,9 +832,12 @@
     runFaceDat: () => runFaceDat,
   };
 
-  // Offline: after the first visit the page, its code and its data come from the browser's own copy.
-  if ('serviceWorker' in navigator && window.isSecureContext)
+  // Offline: after the first visit the page, its code and its data come from the browser's own copy. Made once
+  // the game shows its first picture, so that making it does not slow the first load down.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`no offline copy: ${error.message || error}`));
+  }
 
   async function main() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
@@ -855,24 +860,22 @@
     }
     announce('Loading the game');
     showProgress();
-    try {
-      const response = await fetch('data.json');
+    // Everything is asked for at once; the progress line knows its total once data.json is there.
+    const codeSize = (name) => (table && table.code && table.code[name]) || 0;
+    const tableLoad = fetch('data.json').then(async (response) => {
       if (!response.ok) throw new Error(`data.json: ${response.status} ${response.statusText}`);
       table = await response.json();
-    } catch (error) {
-      fail(`The game could not be loaded: ${error.message || error}`);
-      return;
-    }
-    const codeSize = (name) => (table.code && table.code[name]) || 0;
-    progress.total = table.size + codeSize('ri3plus.wasm') + codeSize('ri3plus.js');
-    showProgress();
-    const data = loadData();
+      progress.total = table.size + codeSize('ri3plus.wasm') + codeSize('ri3plus.js');
+      showProgress();
+    });
+    const data = loadData(tableLoad);
     data.catch(() => {});  // looked at below
     let script = null;
     try {
       const [code] = await Promise.all([
         fetchBytes('ri3plus.wasm').then((bytes) => WebAssembly.compile(bytes)),
-        loadScript('ri3plus.js').then(() => {
+        loadScript('ri3plus.js').then(async () => {
+          await tableLoad.catch(() => {});
           progress.loaded += codeSize('ri3plus.js');
           showProgress();
         }),

@@ -6,8 +6,9 @@
 // deflate (CompressionStream "deflate-raw") in base64url, and <crc> the CRC-32 of the recording in eight hex
 // digits. The check makes a damaged or cut link a clear refusal instead of a different run.
 //
-// Before deflate the recording's own lines are written shorter, and back again after: "wait N" as "wN", and
-// "move X Y" as "mDX,DY", the step from the move before (from 320,240, where a script's mouse starts). A
+// Before deflate the recording's own lines are written shorter, and back again after: a state line
+// "MS X Y [B]" as "sMS,DX,DY[,B]", "wait N" as "wN" and "move X Y" as "mDX,DY", the place as the step from the
+// one before (from 320,240, where a script's mouse starts). A
 // pointer's path is a run of small similar steps, which deflate packs several times tighter than the places
 // themselves. Any other line stays as it is (one that would read as a short line is marked with a "\\"), so
 // every text comes back exactly; the CRC is the text's own.
@@ -61,11 +62,20 @@
 
   // --- the recording's lines written short, and long again ---
   const WAIT = /^wait (0|[1-9][0-9]*)$/, MOVE = /^move (0|[1-9][0-9]*) (0|[1-9][0-9]*)$/;
-  const SHORT = /^(w[0-9]|m[-0-9]|\\)/;
+  const STATE = /^(0|[1-9][0-9]*) (0|[1-9][0-9]*) (0|[1-9][0-9]*)( [1-7])?$/;
+  const SHORT = /^(w[0-9]|m[-0-9]|s[-0-9]|\\)/;
   function shorten(text) {
     let x = 320, y = 240;
     return text.split('\n').map((line) => {
-      let m = WAIT.exec(line);
+      let m = STATE.exec(line);
+      if (m) {
+        const nx = Number(m[2]), ny = Number(m[3]);
+        const step = `s${m[1]},${nx - x},${ny - y}${m[4] ? `,${m[4].slice(1)}` : ''}`;
+        x = nx;
+        y = ny;
+        return step;
+      }
+      m = WAIT.exec(line);
       if (m) return `w${m[1]}`;
       m = MOVE.exec(line);
       if (m) {
@@ -82,7 +92,13 @@
     let x = 320, y = 240;
     return text.split('\n').map((line) => {
       if (line.startsWith('\\')) return line.slice(1);
-      let m = /^w([0-9]+)$/.exec(line);
+      let m = /^s([0-9]+),(-?[0-9]+),(-?[0-9]+)(,[1-7])?$/.exec(line);
+      if (m) {
+        x += Number(m[2]);
+        y += Number(m[3]);
+        return `${m[1]} ${x} ${y}${m[4] ? ` ${m[4].slice(1)}` : ''}`;
+      }
+      m = /^w([0-9]+)$/.exec(line);
       if (m) return `wait ${m[1]}`;
       m = /^m(-?[0-9]+),(-?[0-9]+)$/.exec(line);
       if (m) {

@@ -1,5 +1,5 @@
 // The page for everyone and from links: every control a labelled button in the tab order; the loading line
-// announced once a stage; the canvas's label names the scene; ?embed=1 shows the picture alone; fullscreen
+// announced once a stage, and honest on a slow line from a compressing server; the canvas's label names the scene; ?embed=1 shows the picture alone; fullscreen
 // refused in a frame is said; an ?input= script past 1 MiB is not read on, and its message names the URL; a
 // cross-origin script refused by its server or not there says why; a script's shot lines download nothing
 // unless ?shots=1 asks.
@@ -68,6 +68,42 @@ await checks.run(async () => {
   truncateSync(join(site, 'huge.txt'), 60 << 20);
   const elsewhere = await serve(site, 0);  // another origin: another port
   checks.cleanups.push(() => new Promise((done) => elsewhere.server.close(done)));
+  // Honest loading over a slow line from a compressing server: the percentages rise, and 100 % comes only
+  // when everything is there.
+  {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+                   { offline: false, latency: 20, downloadThroughput: 150 * 1024, uploadThroughput: 150 * 1024 });
+    await page.addInitScript(() => {
+      window.seen = [];
+      const started = performance.now();
+      new MutationObserver(() => {
+        const m = /(\d+) %/.exec(document.getElementById('progress')?.textContent || '');
+        if (m) window.seen.push([performance.now() - started, Number(m[1])]);
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+      window.runningAt = null;
+      const poll = setInterval(() => {
+        if (window.ri3plus && window.ri3plus.state() === 'running') {
+          window.runningAt = performance.now() - started;
+          clearInterval(poll);
+        }
+      }, 10);
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.runningAt !== null, null, { timeout: 60000 });
+    const { seen, runningAt } = await page.evaluate(() => ({ seen: window.seen, runningAt: window.runningAt }));
+    const percents = seen.map(([, p]) => p);
+    const full = seen.find(([, p]) => p === 100);
+    checks.ok(percents.length >= 5 && percents.every((p, i) => i === 0 || p >= percents[i - 1]) && full !== undefined,
+              'the loading line rises to 100 %', percents.join(' '));
+    checks.ok(full !== undefined && full[0] >= 0.8 * runningAt, '100 % only once everything is there',
+              `100 % at ${full && full[0].toFixed(0)} ms, running at ${runningAt.toFixed(0)} ms`);
+    await context.close();
+  }
+
   // Embedded: the picture alone; in a frame that does not allow fullscreen, the refusal is said.
   {
     // A page of another site (another port) that frames the game without allow="fullscreen".

@@ -119,6 +119,7 @@ await checks.run(async () => {
     await page.setInputFiles('#folder', missing);
     checks.equal(await page.evaluate(() => window.ri3plus.state()), 'loading', 'the folder was chosen while loading');
     await awaitLine(session, / exit 1$/, 40);
+    await awaitState(page, 'ended', 10);  // the text screen is on the console by then
     checks.ok(session.lines.some((l) => l.includes('LVE.SPR')), 'the run was on the chosen folder (its missing file named)');
     checks.ok(!session.errors.some((e) => /WebAssembly/.test(e)), 'no WebAssembly error', session.errors.join(' | '));
 

@@ -1,11 +1,16 @@
 // The page's own controls on a real board: on a touch screen a tap is a left click (the face shape board's
 // widen button takes it); F11 puts the picture in fullscreen, filling the screen, and takes it out again; the
-// page's cursor is hidden over the canvas.
-//   node touch_and_keys.mjs --site DIR
-import { Checks, awaitLine, openPage, parseArgs, screenToPage, startBrowser } from './harness.mjs';
+// page's cursor is hidden over the canvas. Then a whole run by taps on a phone (390x844, three device pixels a
+// CSS pixel), through the choices of an input script: the headless run's FACE.DAT and grade.
+//   node touch_and_keys.mjs --site DIR --ri3plus BIN --data DIR --script FILE
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  Checks, awaitLine, openPage, parseArgs, runHeadless, screenToPage, scriptClicks, startBrowser,
+} from './harness.mjs';
 
 const args = parseArgs();
-const checks = new Checks('touch and keys', 120);
+const checks = new Checks('touch and keys', 200);
 
 await checks.run(async () => {
   const { browser, url } = await startBrowser(checks, args.site);
@@ -28,14 +33,41 @@ await checks.run(async () => {
   await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 })
     .then(() => checks.ok(true, 'F11 shows the picture in fullscreen'),
           () => checks.ok(false, 'F11 shows the picture in fullscreen'));
+  // The page lays the picture out again once the fullscreen change is seen.
+  const fills = () => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const [sw, sh] = [window.innerWidth, window.innerHeight];
+    return (Math.abs(r.width - sw) <= 1 || Math.abs(r.height - sh) <= 1) && r.width <= sw + 0.5 && r.height <= sh + 0.5;
+  };
+  await page.waitForFunction(fills, null, { timeout: 5000 }).catch(() => {});
   const full = await page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { w: r.width, h: r.height, sw: window.innerWidth, sh: window.innerHeight };
   });
-  checks.ok((Math.abs(full.w - full.sw) <= 1 || Math.abs(full.h - full.sh) <= 1) && full.w <= full.sw && full.h <= full.sh,
-            'in fullscreen the picture fills the screen', JSON.stringify(full));
+  checks.ok(await page.evaluate(fills), 'in fullscreen the picture fills the screen', JSON.stringify(full));
   await page.keyboard.press('F11');
   await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 })
     .then(() => checks.ok(true, 'F11 again leaves fullscreen'), () => checks.ok(false, 'F11 again leaves fullscreen'));
   checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
+  await session.context.close();
+
+  // A whole run by taps on a phone.
+  const script = readFileSync(args.script, 'latin1');
+  const headless = runHeadless(checks, args, args.data, script);
+  if (headless.code !== 0) checks.fatal(`the headless run failed (${headless.code}): ${headless.err.slice(-300)}`);
+  const wantFaceDat = readFileSync(join(headless.dir, 'data/FACE.DAT'), 'latin1');
+  const wantGrade = headless.err.match(/open LV[A-E]\.SPR/)[0];
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                             hasTouch: true, isMobile: true });
+  const phone = await openPage(browser, url, { query: '?trace=1', context });
+  for (const { x, y } of scriptClicks(script).slice(0, -1)) {  // the last click ends the result
+    await phone.page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 60000, polling: 20 });
+    const at = await screenToPage(phone.page, x, y);
+    await phone.page.touchscreen.tap(at.x, at.y);
+  }
+  await awaitLine(phone, /open LV[A-E]\.SPR/, 30);
+  checks.equal(phone.lines.find((l) => /open LV[A-E]\.SPR/.test(l)).match(/open LV[A-E]\.SPR/)[0], wantGrade,
+               'a run by taps on a phone: the headless run\'s grade');
+  checks.equal(await phone.page.evaluate(() => window.ri3plus.faceDat()), wantFaceDat, 'and its FACE.DAT');
+  checks.ok(phone.errors.length === 0, 'no console errors on the phone', phone.errors.join(' | '));
 });

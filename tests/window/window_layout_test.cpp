@@ -44,6 +44,45 @@ TEST(WindowLayout, PointerMapsThroughScaleAndLetterboxAndIsClamped) {
     EXPECT_EQ(WindowToScreen(c.picture, c.wx, c.wy), c.expected) << c.wx << "," << c.wy;
 }
 
+// At whole scales the window offers (1, 2, 3 and 4, alone and between bars), the first and the last window
+// pixel of a game pixel map to it and the pixels just outside to its neighbours: the face shape board's widen
+// column (352..378, rows 192..295) and the screen's edges.
+TEST(WindowLayout, EachGamePixelsFirstAndLastWindowPixelMapToIt) {
+  struct Case {
+    PictureRect picture;
+    int scale;
+  };
+  const Case cases[] = {
+      {{0, 0, 640, 480}, 1},    {{100, 40, 640, 480}, 1}, {{0, 0, 1280, 960}, 2},    {{160, 0, 1280, 960}, 2},
+      {{0, 60, 1920, 1440}, 3}, {{7, 3, 1920, 1440}, 3},  {{0, 100, 2560, 1920}, 4},
+  };
+  for (const Case& c : cases) {
+    const PictureRect& p = c.picture;
+    for (const int g : {0, 352, 378, 639}) {
+      const int first = p.x + g * c.scale, last = first + c.scale - 1;
+      EXPECT_EQ(WindowToScreen(p, first, p.y).x, g) << "column " << g << "'s first, scale " << c.scale;
+      EXPECT_EQ(WindowToScreen(p, last, p.y).x, g) << "column " << g << "'s last, scale " << c.scale;
+      if (g > 0) {
+        EXPECT_EQ(WindowToScreen(p, first - 1, p.y).x, g - 1) << "before column " << g;
+      }
+      if (g < kScreenWidth - 1) {
+        EXPECT_EQ(WindowToScreen(p, last + 1, p.y).x, g + 1) << "beyond column " << g;
+      }
+    }
+    for (const int g : {0, 192, 295, 479}) {
+      const int first = p.y + g * c.scale, last = first + c.scale - 1;
+      EXPECT_EQ(WindowToScreen(p, p.x, first).y, g) << "row " << g << "'s first, scale " << c.scale;
+      EXPECT_EQ(WindowToScreen(p, p.x, last).y, g) << "row " << g << "'s last, scale " << c.scale;
+      if (g > 0) {
+        EXPECT_EQ(WindowToScreen(p, p.x, first - 1).y, g - 1) << "before row " << g;
+      }
+      if (g < kScreenHeight - 1) {
+        EXPECT_EQ(WindowToScreen(p, p.x, last + 1).y, g + 1) << "beyond row " << g;
+      }
+    }
+  }
+}
+
 TEST(WindowLayout, DefaultScaleIsTheLargestWholeScaleThatFits) {
   EXPECT_EQ(DefaultScale(1920, 1440), 3);
   EXPECT_EQ(DefaultScale(3840, 2120), 4);  // a 4K desktop with a title bar's room taken off
