@@ -1,9 +1,9 @@
 // The floor the window benchmarks measure the game against: the least an SDL program does to show a picture
-// of the game's size and then wait. It opens a window of 640x480 at the scale given (2 unless told), with
-// the renderer the game would choose on this display (SDL's software renderer straight to the server where
-// the X server offers no graphics card, SDL's first choice elsewhere), presents one frame of a streaming
-// texture, says "shown first-frame" on stderr as the game's trace does, and waits in SDL_WaitEvent until
-// the window is closed.
+// of the game's size and then wait. It opens a window of 640x480 at the scale given (2 unless told), with the
+// game's window flags and hints and the renderer the game would choose on this display (SDL's software
+// renderer straight to the server where the X server offers no graphics card, SDL's first choice elsewhere),
+// presents one frame of a streaming texture, says "shown first-frame" on stderr as the game's trace does,
+// and waits in SDL_WaitEvent until the window is closed.
 //   sdl_floor [--scale N]
 
 #include <SDL.h>
@@ -31,8 +31,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sdl_floor: %s\n", SDL_GetError());
     return 1;
   }
+  // The game's window flags and hints, so that SDL does for both the same work.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                        480 * scale, SDL_WINDOW_RESIZABLE);
+                                        480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) return 1;
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);

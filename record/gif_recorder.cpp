@@ -10,8 +10,7 @@
 
 namespace ri3 {
 
-GifRecorder::GifRecorder(int scale, Ending ending)
-    : scale_(scale), ending_(ending), thread_([this] { Run(); }) {}
+GifRecorder::GifRecorder(int scale, Ending ending) : scale_(scale), ending_(ending) {}
 
 GifRecorder::~GifRecorder() {
   {
@@ -19,7 +18,7 @@ GifRecorder::~GifRecorder() {
     stop_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void GifRecorder::Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) {
@@ -71,6 +70,9 @@ void GifRecorder::Push(Item item, bool picture) {
     // Pictures wait when this thread falls far behind, so the copies held stay few.
     if (picture) idle_.wait(lock, [&] { return queue_.size() < kQueueLimit || stop_; });
     queue_.push_back(std::move(item));
+    // The thread starts with the first animation: the window's F9 recorder, made with the window, would
+    // otherwise start one more thread in every launch, competing with the window's first frame.
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_one();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // An animation of what a host shows, a GIF or a WebP as its file's name says: --gif and --animation from the
 // first picture to the end of the run, and the window's F9 (a GIF) from one press to the next. The host tells
-// of every picture it shows (from whichever thread shows them); a thread of this recorder's own composes them
-// and feeds the animation, so making one never holds up a frame or a wait.
+// of every picture it shows (from whichever thread shows them); a thread of this recorder's own, started with
+// the first animation, composes them and feeds the animation, so making one never holds up a frame or a wait.
 
 #include <atomic>
 #include <condition_variable>
