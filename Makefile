@@ -51,6 +51,7 @@ test: build-all web
 
 # The browser tests run the page `make web` builds, as in `make test`.
 test-asan: web
+	@bash scripts/deps.sh test
 	$(call fresh,build-asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
