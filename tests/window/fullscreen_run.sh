@@ -8,29 +8,12 @@
 set -u
 probe=$(realpath "$1") pixels=$(realpath "$2") ri3plus=$(realpath "$3")
 
-skip() { echo "SKIP: $*"; exit 77; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
+source "$(dirname "$0")/checks.sh"
 for tool in xdotool xwininfo; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
 done
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-await() {  # await FILE PATTERN: 10 s at most
-  for _ in $(seq 200); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
-  return 1
-}
 geometry() {  # where the window is on the display and its size: X,Y WxH
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
                            /Width:/ {w=$2} /Height:/ {h=$2} END {print x "," y " " w "x" h}'

@@ -13,12 +13,14 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "host/window_host.hpp"
+#include "later.hpp"
 
 namespace ri3 {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = WindowHost::Clock;
+using test::Later;
 
 struct ViewLog {
   std::atomic<int> opened{0}, closed{0};
@@ -89,21 +91,6 @@ struct Window {
     host->handOver().PointerEvent({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, bit, down,
                                   bit != 0, Clock::now());
   }
-};
-
-// Runs `what` on a thread of its own after `delay`, as the window's thread would; joined at the end of scope.
-class Later {
- public:
-  template <typename F>
-  Later(Clock::duration delay, F what)
-      : thread_([delay, what] {
-          std::this_thread::sleep_for(delay);
-          what();
-        }) {}
-  ~Later() { thread_.join(); }
-
- private:
-  std::thread thread_;
 };
 
 TEST(WindowGameThread, TheWindowOpensAndClosesOnItsOwnThreadAndOneThatCannotOpenMakesNoHost) {

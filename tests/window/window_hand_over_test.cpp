@@ -4,26 +4,14 @@
 
 #include <thread>
 
+#include "later.hpp"
+
 namespace ri3 {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = WindowHandOver::Clock;
-
-// Runs `what` on a thread of its own after `delay`, as the window's thread would; joined at the end of scope.
-class Later {
- public:
-  template <typename F>
-  Later(Clock::duration delay, F what)
-      : thread_([delay, what] {
-          std::this_thread::sleep_for(delay);
-          what();
-        }) {}
-  ~Later() { thread_.join(); }
-
- private:
-  std::thread thread_;
-};
+using test::Later;
 
 TEST(WindowHandOver, APictureHandedOverIsTakenOnceWithItsOverlay) {
   WindowHandOver handOver;

@@ -9,27 +9,10 @@
 set -u
 probe=$(realpath "$1") ri3plus=$(realpath "$2") pixels=$(realpath "$3") fixture=$(realpath "$4")
 
-skip() { echo "SKIP: $*"; exit 77; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
+source "$(dirname "$0")/checks.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed (make deps installs it)"
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-await() {  # await FILE PATTERN [SECONDS]
-  for _ in $(seq $((${3:-10} * 20))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
-  return 1
-}
 window_of() {
   for _ in $(seq 200); do
     xdotool search --onlyvisible --pid "$1" --name '^MIRAVELLO 3 plus' 2>/dev/null | head -1 | grep . && return
