@@ -148,8 +148,12 @@ std::string UsageText() {
   text += "\n\n" + std::string(kGameTitle) + ", the face-building game, for today's desktops.\n\n";
   for (const OptionSpec& spec : kOptions) {
     std::string named = "  " + Named(spec);
-    named.resize(std::max(kColumn, named.size() + 2), ' ');
-    text += named;
+    if (named.size() + 2 > kColumn) {
+      text += named + "\n" + std::string(kColumn, ' ');  // too long for the column: the words below it
+    } else {
+      named.resize(kColumn, ' ');
+      text += named;
+    }
     for (const char c : spec.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
     text += '\n';
   }

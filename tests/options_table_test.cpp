@@ -71,8 +71,14 @@ TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfIts
   std::vector<std::string> expected;
   for (const OptionSpec& spec : OptionTable()) expected.push_back(Named(spec));
   EXPECT_EQ(Bracketed(synopsis), expected);
-  for (const OptionSpec& spec : OptionTable())
-    EXPECT_NE(usage.find("\n  " + Named(spec) + "  "), std::string::npos) << spec.name;
+  // Its words beside it, or in the same column on the next line when the name is too long for the column.
+  for (const OptionSpec& spec : OptionTable()) {
+    const std::string line = "\n  " + Named(spec);
+    EXPECT_TRUE(usage.find(line + "  ") != std::string::npos ||
+                usage.find(line + "\n" + std::string(20, ' ') + std::string(spec.help.substr(0, 8))) !=
+                    std::string::npos)
+        << spec.name;
+  }
   // The --shot-at value as the README and the manual page write it.
   EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
 }
