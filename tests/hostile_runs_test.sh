@@ -211,7 +211,8 @@ data=$(fresh killed)
 cp "$work/narrowest.dat" "$data/FACE.DAT"
 partial=0
 for n in $(seq 20); do
-  timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" >/dev/null 2>&1 &
+  # The game itself, not under timeout: killing a timeout would leave the game running to its end.
+  "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" >/dev/null 2>&1 &
   p=$!
   sleep "$(printf '0.%03d' $((RANDOM % 120)))"  # a whole run takes about 0.1 s
   kill -9 $p 2>/dev/null
