@@ -67,7 +67,7 @@ TimedShot ParseShotAt(const std::string& text) {
 using V = const std::string&;
 
 // The synopsis's order. A help text's '\n' starts a line of its own under the one before.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--data", "DIR",
      "read the data files from DIR (default: the data installed with the game, then\n"
      "this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
@@ -119,13 +119,13 @@ constexpr OptionSpec kOptions[] = {
 };
 
 // "--data DIR", "--headless": an option as the synopsis and the help name it.
-std::string Named(const OptionSpec& spec) {
-  return spec.value.empty() ? std::string(spec.name) : std::string(spec.name) + " " + std::string(spec.value);
+std::string Named(const OptionRow& row) {
+  return row.value.empty() ? std::string(row.name) : std::string(row.name) + " " + std::string(row.value);
 }
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() {
+std::span<const OptionRow> OptionTable() {
   return kOptions;
 }
 
@@ -133,8 +133,8 @@ std::string UsageText() {
   constexpr std::size_t kWidth = 100, kColumn = 20;
   const std::string lead = "usage: ri3plus ", indent(lead.size(), ' ');
   std::string text = lead, line = lead;
-  for (const OptionSpec& spec : kOptions) {
-    const std::string item = "[" + Named(spec) + "]";
+  for (const OptionRow& row : kOptions) {
+    const std::string item = "[" + Named(row) + "]";
     if (line.size() > lead.size() && line.size() + 1 + item.size() > kWidth) {
       text += "\n" + indent;
       line = indent;
@@ -146,15 +146,15 @@ std::string UsageText() {
     line += item;
   }
   text += "\n\n" + std::string(kGameTitle) + ", the face-building game, for today's desktops.\n\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string named = "  " + Named(spec);
+  for (const OptionRow& row : kOptions) {
+    std::string named = "  " + Named(row);
     if (named.size() + 2 > kColumn) {
       text += named + "\n" + std::string(kColumn, ' ');  // too long for the column: the words below it
     } else {
       named.resize(kColumn, ' ');
       text += named;
     }
-    for (const char c : spec.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
+    for (const char c : row.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
     text += '\n';
   }
   text +=
@@ -169,16 +169,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionSpec& s) {
+    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionRow& s) {
       return a == s.name || (!s.alias.empty() && a == s.alias);
     });
-    if (spec == std::end(kOptions)) throw UsageError("unknown option '" + a + "'");
+    if (row == std::end(kOptions)) throw UsageError("unknown option '" + a + "'");
     static const std::string kNone;
-    if (spec->value.empty()) {
-      spec->apply(o, kNone);
+    if (row->value.empty()) {
+      row->apply(o, kNone);
     } else {
       if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      spec->apply(o, args[++i]);
+      row->apply(o, args[++i]);
     }
   }
   return o;

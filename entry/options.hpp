@@ -48,7 +48,7 @@ struct UsageError : RunEnd {
 
 // One option of the command line: the synopsis, --help, the parser and the test of the manual page's and the
 // README's synopsis all read this table, so a new option is one entry here.
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;   // "--data"
   std::string_view value;  // what its value is called ("DIR"); empty when it takes none
   std::string_view help;   // --help's text; each '\n' starts a line of its own under the one before
@@ -58,7 +58,7 @@ struct OptionSpec {
 };
 
 // Every option, in the synopsis's order.
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionRow> OptionTable();
 
 // Parses argv[1..]. Throws UsageError with a message on a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);

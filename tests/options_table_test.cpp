@@ -23,8 +23,8 @@ std::string ReadSource(const std::string& path) {
 }
 
 // "--data DIR" as the synopses write an option.
-std::string Named(const OptionSpec& spec) {
-  return spec.value.empty() ? std::string(spec.name) : std::string(spec.name) + " " + std::string(spec.value);
+std::string Named(const OptionRow& row) {
+  return row.value.empty() ? std::string(row.name) : std::string(row.name) + " " + std::string(row.value);
 }
 
 std::vector<std::string> Bracketed(const std::string& text) {
@@ -50,17 +50,17 @@ std::string Between(const std::string& text, const std::string& from, const std:
 
 TEST(OptionsTable, EveryOptionHasANameAValueOrNoneAndAHelpTextAndParses) {
   std::vector<std::string> names;
-  for (const OptionSpec& spec : OptionTable()) {
-    EXPECT_TRUE(spec.name.starts_with("--")) << spec.name;
-    EXPECT_FALSE(spec.help.empty()) << spec.name;
-    EXPECT_NE(spec.apply, nullptr) << spec.name;
-    for (const std::string& seen : names) EXPECT_NE(seen, spec.name) << "twice";
-    names.emplace_back(spec.name);
+  for (const OptionRow& row : OptionTable()) {
+    EXPECT_TRUE(row.name.starts_with("--")) << row.name;
+    EXPECT_FALSE(row.help.empty()) << row.name;
+    EXPECT_NE(row.apply, nullptr) << row.name;
+    for (const std::string& seen : names) EXPECT_NE(seen, row.name) << "twice";
+    names.emplace_back(row.name);
     // An option with a value wants it; one without takes none and so leaves the next argument alone.
-    if (spec.value.empty()) {
-      EXPECT_THROW(ParseOptions({std::string(spec.name), "stray"}), UsageError) << spec.name;
+    if (row.value.empty()) {
+      EXPECT_THROW(ParseOptions({std::string(row.name), "stray"}), UsageError) << row.name;
     } else {
-      EXPECT_THROW(ParseOptions({std::string(spec.name)}), UsageError) << spec.name;
+      EXPECT_THROW(ParseOptions({std::string(row.name)}), UsageError) << row.name;
     }
   }
 }
@@ -69,15 +69,15 @@ TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfIts
   const std::string usage = UsageText();
   const std::string synopsis = usage.substr(0, usage.find("\n\n"));
   std::vector<std::string> expected;
-  for (const OptionSpec& spec : OptionTable()) expected.push_back(Named(spec));
+  for (const OptionRow& row : OptionTable()) expected.push_back(Named(row));
   EXPECT_EQ(Bracketed(synopsis), expected);
   // Its words beside it, or in the same column on the next line when the name is too long for the column.
-  for (const OptionSpec& spec : OptionTable()) {
-    const std::string line = "\n  " + Named(spec);
+  for (const OptionRow& row : OptionTable()) {
+    const std::string line = "\n  " + Named(row);
     EXPECT_TRUE(usage.find(line + "  ") != std::string::npos ||
-                usage.find(line + "\n" + std::string(20, ' ') + std::string(spec.help.substr(0, 8))) !=
+                usage.find(line + "\n" + std::string(20, ' ') + std::string(row.help.substr(0, 8))) !=
                     std::string::npos)
-        << spec.name;
+        << row.name;
   }
   // The --shot-at value as the README and the manual page write it.
   EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
@@ -88,13 +88,13 @@ TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
   const std::string section = Between(readme, "## Command line\n", "\n- ");
   ASSERT_FALSE(section.empty()) << "no synopsis under '## Command line' in README.md";
   std::vector<std::string> expected;
-  for (const OptionSpec& spec : OptionTable()) expected.push_back(Named(spec));
+  for (const OptionRow& row : OptionTable()) expected.push_back(Named(row));
   EXPECT_EQ(Bracketed(section), expected);
   // Each option of a run is described in the list below it, with its value as the synopsis gives it.
   const std::string list = Between(readme, "## Command line\n", "\nExit status:");
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.alone) continue;
-    EXPECT_NE(list.find("`" + Named(spec) + "`"), std::string::npos) << spec.name;
+  for (const OptionRow& row : OptionTable()) {
+    if (row.alone) continue;
+    EXPECT_NE(list.find("`" + Named(row) + "`"), std::string::npos) << row.name;
   }
 }
 
@@ -104,15 +104,15 @@ TEST(OptionsTable, TheManualPagesSynopsisAndOptionsAgreeWithTheTable) {
   ASSERT_FALSE(synopsis.empty()) << "no SYNOPSIS in the manual page";
   // A run's options in brackets; those that show something and end the program on a line of their own.
   std::vector<std::string> run, alone;
-  for (const OptionSpec& spec : OptionTable()) (spec.alone ? alone : run).push_back(Named(spec));
+  for (const OptionRow& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
   EXPECT_EQ(Bracketed(synopsis), run);
   std::string aloneLine = "ri3plus";
   for (std::size_t i = 0; i < alone.size(); ++i) aloneLine += (i == 0 ? " " : " | ") + alone[i];
   EXPECT_NE(synopsis.find("\n" + aloneLine + "\n"), std::string::npos) << aloneLine;
   // Each option has an entry of its own under OPTIONS.
   const std::string options = Plain(Between(page, "# OPTIONS\n", "# FILES"));
-  for (const OptionSpec& spec : OptionTable())
-    EXPECT_NE(options.find("\n" + Named(spec) + "\n"), std::string::npos) << spec.name;
+  for (const OptionRow& row : OptionTable())
+    EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
 }
 
 }  // namespace
