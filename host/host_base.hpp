@@ -64,6 +64,9 @@ class HostBase : public Host {
   }
   // The scripted mouse's state at this read (only with --input).
   MouseState ReadScript();
+  // When the script's next line comes within a second, its program time in microseconds: a poll of the
+  // scripted mouse may rest until then, and no longer.
+  std::optional<std::uint64_t> ScriptDueSoon() const;
   // The mouse plays this script from the next read on, as with --input.
   void PlayScript(std::vector<ScriptLine> lines);
   bool scripted() const { return config_.script.has_value(); }

@@ -162,8 +162,7 @@ Pacing::MousePoll WebHost::MousePoll(double now) const {
   poll.scripted = scripted();
   if (scripted()) {
     poll.nothingNew = true;  // the script moves by time
-    const std::uint64_t due = script_.NextDue();
-    if (due < Now() + 1'000'000) poll.scriptDue = At(start_ + static_cast<double>(due) / 1000.0);
+    if (const auto due = ScriptDueSoon()) poll.scriptDue = At(start_ + static_cast<double>(*due) / 1000.0);
   } else {
     const MouseState& last = pacing_.lastMouse();
     poll.nothingNew = buttons_.pending()

@@ -226,8 +226,7 @@ Pacing::MousePoll WindowHost::MousePoll(Clock::time_point now) {
   poll.scripted = scripted();
   if (scripted()) {
     poll.nothingNew = true;  // the script moves by time
-    const std::uint64_t due = script_.NextDue();
-    if (due < Now() + 1'000'000) poll.scriptDue = start_ + std::chrono::microseconds(due);
+    if (const auto due = ScriptDueSoon()) poll.scriptDue = start_ + std::chrono::microseconds(*due);
   } else {
     poll.nothingNew = handOver_.PointerUnchanged(now, pacing_.lastMouse());
     poll.releaseDue = handOver_.ReleaseDue();
