@@ -175,7 +175,13 @@
           for (const track of recorder.stream.getTracks()) track.stop();
           resolve(new Blob(this.chunks, { type: 'video/webm' }));
         };
-        recorder.stop();
+        // The video's last frame is the last one drawn: a picture that stood still until now would end it early
+        // and show for no time at all. Touch one pixel (the same colour again), so that the canvas gives one more
+        // frame of it, at the next frame the page paints (or soon, in a tab that paints none).
+        const context = this.canvas.getContext('2d');
+        context.putImageData(context.getImageData(0, 0, 1, 1), 0, 0);
+        const painted = new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        Promise.race([painted, new Promise((r) => setTimeout(r, 250))]).then(() => recorder.stop());
       });
     }
   }
