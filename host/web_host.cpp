@@ -53,8 +53,7 @@ double Ms(Pacing::TimePoint at) {
 constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 
 // 0x00RRGGBB pixels as the canvas's bytes: red, green, blue, opaque.
-void ToRgba(std::span<const std::uint32_t> picture, std::vector<std::uint8_t>& rgba) {
-  rgba.resize(picture.size() * 4);
+void ToRgba(std::span<const std::uint32_t> picture, std::span<std::uint8_t> rgba) {
   std::uint8_t* out = rgba.data();
   for (const std::uint32_t p : picture) {
     *out++ = static_cast<std::uint8_t>(p >> 16);
@@ -78,7 +77,7 @@ void PagePictures::ShotAsked(const Display& display, const std::string& name) {
 void PagePictures::Offer(const Display& display, const std::string& name) {
   std::vector<std::uint32_t> picture(kPixels);
   RenderScreen(display, picture);
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> rgba(kPixels * 4);
   ToRgba(picture, rgba);
   ri3_offer_picture(name.c_str(), rgba.data(), kScreenWidth, kScreenHeight);
 }
@@ -87,7 +86,8 @@ WebHost::WebHost()
     : HostBase(HostConfig{}),
       start_(emscripten_get_now()),
       pacing_(At(start_), Pacing::Clock::duration::zero()),
-      picture_(kPixels, 0) {
+      picture_(kPixels, 0),
+      rgba_(kPixels * 4, 0) {
   // The in-memory file system starts with a umask that takes every permission from a new file: FACE.DAT would
   // be written unreadable. This is the usual one.
   ::umask(022);
@@ -252,16 +252,23 @@ void WebHost::RequestFrameIfChanged(double now) {
   pacing_.Published(At(now), s);
 }
 
-const std::uint8_t* WebHost::Frame(bool force) {
+const WebHost::PageFrame* WebHost::Frame(bool force) {
   if (!display_) return nullptr;
   const Shown s = WhatToShow(NowMs());
   if (!force && everDrawn_ && s == drawn_) return nullptr;
-  RenderScreen(*display_, picture_, s.textCursor);
-  if (s.arrow) DrawArrowCursor(picture_, s.arrowX, s.arrowY);
-  ToRgba(picture_, rgba_);
+  if (force) changes_.Forget();
+  const RowBand band = changes_.Next(*display_, s);
   drawn_ = s;
   everDrawn_ = true;
-  return rgba_.data();
+  if (band.empty()) return nullptr;  // drawn again, but the same picture
+  RenderScreenRows(*display_, picture_, band.first, band.count, s.textCursor);
+  // The arrow's rows outside the band hold it already.
+  if (s.arrow) DrawArrowCursor(picture_, s.arrowX, s.arrowY);
+  const auto from = static_cast<std::size_t>(band.first) * kScreenWidth,
+             pixels = static_cast<std::size_t>(band.count) * kScreenWidth;
+  ToRgba(std::span(picture_).subspan(from, pixels), std::span(rgba_).subspan(from * 4, pixels * 4));
+  frame_ = {rgba_.data(), band.first, band.count};
+  return &frame_;
 }
 
 void WebHost::ShowNow() {
@@ -278,7 +285,7 @@ EMSCRIPTEN_KEEPALIVE void ri3_web_pointer(ri3::WebHost* host, int x, int y, int 
   host->Pointer(x, y, buttons);
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* ri3_web_frame(ri3::WebHost* host, int force) {
+EMSCRIPTEN_KEEPALIVE const ri3::WebHost::PageFrame* ri3_web_frame(ri3::WebHost* host, int force) {
   return host->Frame(force != 0);
 }
 

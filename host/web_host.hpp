@@ -4,7 +4,8 @@
 // The page has one thread. The game runs on it as it does everywhere, and hands the browser its turn only in
 // its waits and in mouse or clock polls that see nothing new (the build's ASYNCIFY suspends the game there).
 // While the game rests the page delivers pointer events and animation frames: a frame turns the screen
-// through the registers into the canvas, at most once per animation frame and only when the picture changed.
+// through the registers into the canvas, at most once per animation frame, only when the picture changed, and
+// only the rows that changed (the browser's cost grows with what it is handed).
 // web_host.cpp is the one place that talks to the page's JavaScript.
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/button_queue.hpp"
+#include "host/changed_rows.hpp"
 #include "host/host_base.hpp"
 #include "host/pacing.hpp"
 #include "record/recorder.hpp"
@@ -62,9 +64,15 @@ class WebHost final : public HostBase {
   void Pointer(int x, int y, int buttons);
   // The page ends the run (another data folder, play again): the game stops at its next host call.
   void Quit() { quit_ = true; }
-  // The picture for the canvas, 640x480 RGBA, when it differs from the one last drawn (or `force`), else
-  // nullptr.
-  const std::uint8_t* Frame(bool force);
+  // The picture for the canvas, 640x480 RGBA, and the band of its rows that changed since the frame last
+  // drawn (all of them with `force`); nullptr when nothing changed. The page reads the three numbers from
+  // memory: keep their layout.
+  struct PageFrame {
+    const std::uint8_t* rgba;
+    std::int32_t firstRow;
+    std::int32_t rowCount;
+  };
+  const PageFrame* Frame(bool force);
   // Tells the page to draw the screen as it is now, at once: the run's last picture, without the text cursor.
   void ShowNow();
 
@@ -92,8 +100,10 @@ class WebHost final : public HostBase {
 
   Shown drawn_{};
   bool everDrawn_ = false;
+  ChangedRows changes_;                 // of the picture last drawn
   std::vector<std::uint32_t> picture_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;
+  PageFrame frame_{};
 };
 
 }  // namespace ri3

@@ -60,26 +60,33 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const std::uint8_t* pixels, s
 }  // namespace
 
 void RenderScreen(const Display& display, std::span<std::uint32_t> out, bool showCursor) {
+  RenderScreenRows(display, out, 0, kScreenHeight, showCursor);
+}
+
+void RenderScreenRows(const Display& display, std::span<std::uint32_t> out, int first, int count,
+                      bool showCursor) {
   const bool graphics = display.mode() == DisplayMode::Graphics;
   const std::array<Rgb6, 16>& colours = graphics ? display.registers() : kTextColours;
   std::array<std::uint32_t, 16> lut{};
   for (std::size_t i = 0; i < 16; ++i) lut[i] = PackRgb(colours[i]);
-  auto convert = [&](const std::uint8_t* indices, std::uint32_t* to, std::size_t count) {
+  auto convert = [&](const std::uint8_t* indices, std::uint32_t* to, std::size_t pixels) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (__builtin_cpu_supports("ssse3")) {
-      ConvertSsse3(indices, to, count, colours);
+      ConvertSsse3(indices, to, pixels, colours);
       return;
     }
 #endif
-    for (std::size_t i = 0; i < count; ++i) to[i] = lut[indices[i]];
+    for (std::size_t i = 0; i < pixels; ++i) to[i] = lut[indices[i]];
   };
+  const auto from = static_cast<std::size_t>(first) * kScreenWidth;
   if (graphics) {
-    convert(display.pixels().data(), out.data(), display.pixels().size());
+    convert(display.pixels().data() + from, out.data() + from,
+            static_cast<std::size_t>(count) * kScreenWidth);
     return;
   }
   std::array<std::uint8_t, kScreenWidth> indices{};
   int previousLine = -1;
-  for (int y = 0; y < kScreenHeight; ++y) {
+  for (int y = first; y < first + count; ++y) {
     std::uint32_t* line = &out[static_cast<std::size_t>(y * kScreenWidth)];
     // Stretching 400 lines over 480 shows every fifth line twice: copy it rather than draw it again.
     if (const int textLine = y * 400 / kScreenHeight; textLine == previousLine) {

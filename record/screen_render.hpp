@@ -22,6 +22,9 @@ extern const std::array<Rgb6, 16> kTextColours;
 // drawn with the CP437 font at 640x400 and stretched to 480 rows. showCursor draws the text cursor (an
 // underline).
 void RenderScreen(const Display& display, std::span<std::uint32_t> out, bool showCursor = false);
+// The same for rows first .. first + count - 1 of the 480 only; the rest of out is left as it was.
+void RenderScreenRows(const Display& display, std::span<std::uint32_t> out, int first, int count,
+                      bool showCursor = false);
 
 // One row (0..479) of the text screen as the monitor shows it: 640 indices into kTextColours.
 void RenderTextRow(const Display& display, int y, std::span<std::uint8_t> out, bool showCursor = false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ri3 {
@@ -36,6 +37,36 @@ TEST(ScreenRender, EveryPixelGoesThroughItsColourRegister) {
         ADD_FAILURE() << "pixel " << x << "," << y << " of colour " << i;
     }
   EXPECT_EQ(wrong, 0);
+}
+
+TEST(ScreenRender, ABandOfRowsIsTheWholePicturesRowsAndLeavesTheRest) {
+  Display graphics;
+  graphics.EnterGraphicsMode();
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) graphics.SetPixel(x, y, (x + y * 5) & 15);
+  Display text;
+  text.EnterTextMode();
+  for (int row = 0; row < 25; ++row) text.PrintLine("Band " + std::to_string(row) + " of the text screen");
+  constexpr std::uint32_t kUntouched = 0xABCDEF;
+  // Bands starting on a row the text screen shows twice (row 1 repeats row 0), at the top and at the bottom.
+  const int bands[][2] = {{1, 1}, {0, 7}, {100, 50}, {473, 7}};
+  for (const Display* display : {&graphics, &text}) {
+    std::vector<std::uint32_t> whole(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    RenderScreen(*display, whole);
+    for (const auto& [first, count] : bands) {
+      std::vector<std::uint32_t> out(whole.size(), kUntouched);
+      RenderScreenRows(*display, out, first, count);
+      int wrong = 0;
+      for (int y = 0; y < kScreenHeight; ++y) {
+        const bool inBand = y >= first && y < first + count;
+        for (int x = 0; x < kScreenWidth; ++x) {
+          const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+          if (out[i] != (inBand ? whole[i] : kUntouched)) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << (display == &text ? "text" : "graphics") << " rows " << first << " +" << count;
+    }
+  }
 }
 
 }  // namespace

@@ -172,16 +172,35 @@
   });
   showScaling();
 
-  function showPicture() {
+  // Draws rows first .. first + rows - 1 of the picture again (all of them unless told): the browser's work
+  // for a frame grows with what is drawn, and most frames change a few rows.
+  function showPicture(first = 0, rows = HEIGHT) {
     let source = picture;
     if (mode === 'sharp') {
+      // Whole pixels a game pixel: the band enlarges to exactly its own rows.
+      const k = enlarged.height / HEIGHT;
       enlargedContext.imageSmoothingEnabled = false;
-      enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
+      enlargedContext.drawImage(picture, 0, first, WIDTH, rows, 0, first * k, enlarged.width, rows * k);
       source = enlarged;
     }
     screenContext.imageSmoothingEnabled = mode !== 'crisp';
     screenContext.imageSmoothingQuality = mode === 'smooth' ? 'high' : 'low';
+    if (rows === HEIGHT || mode === 'smooth') {
+      // Below one device pixel a game pixel each shown pixel blends many rows: no band of its own.
+      screenContext.drawImage(source, 0, 0, canvas.width, canvas.height);
+      return;
+    }
+    // The whole picture drawn as always, but only over the band's device rows (and a row of the picture either
+    // side, which smoothing blends in): the pixels come out as a whole draw would make them.
+    const scale = canvas.height / HEIGHT;
+    const top = Math.max(Math.floor((first - 1) * scale), 0);
+    const bottom = Math.min(Math.ceil((first + rows + 1) * scale), canvas.height);
+    screenContext.save();
+    screenContext.beginPath();
+    screenContext.rect(0, top, canvas.width, bottom - top);
+    screenContext.clip();
     screenContext.drawImage(source, 0, 0, canvas.width, canvas.height);
+    screenContext.restore();
   }
 
   function blackScreen() {
@@ -256,10 +275,11 @@
         return;
       }
       const left = until - performance.now();
-      // Timers wake up to a millisecond late and nested ones wait at least 4 ms: they take the rest but the
-      // last stretch, which passes by messages.
-      if (left >= 5) {
-        timer = setTimeout(done, Math.floor(left) - 1);
+      // A timer wakes up to a millisecond or so late, which the game's next wait makes up for; nested timers
+      // wait at least 4 ms, so a shorter rest passes by messages. (Waking a little early and passing the last
+      // stretch by messages keeps the browser busy for that stretch of every frame.)
+      if (left >= 4) {
+        timer = setTimeout(done, Math.ceil(left));
       } else {
         yieldQueue.push(done);
         yieldChannel.port2.postMessage(0);
@@ -271,11 +291,14 @@
   let framePending = false;
   let firstFrameAt = null;
 
-  function put(pointer) {
-    if (!pointer || !game) return;
-    const bytes = new Uint8ClampedArray(game.module.HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4);
-    pictureContext.putImageData(new ImageData(bytes, WIDTH, HEIGHT), 0, 0);
-    showPicture();
+  // `frame` points at the host's frame: the picture's address, then the first row changed and their count.
+  function put(frame) {
+    if (!frame || !game) return;
+    const heap = game.module.HEAPU8.buffer;
+    const [pointer, first, rows] = new Int32Array(heap, frame, 3);
+    const bytes = new Uint8ClampedArray(heap, pointer >>> 0, WIDTH * HEIGHT * 4);
+    pictureContext.putImageData(new ImageData(bytes, WIDTH, HEIGHT), 0, 0, 0, first, WIDTH, rows);
+    showPicture(first, rows);
     if (firstFrameAt === null) {
       firstFrameAt = performance.now();
       if (window.performance && performance.mark) performance.mark('ri3plus-first-frame');

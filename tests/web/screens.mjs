@@ -6,7 +6,9 @@
 // pixels it covers than to any single one of them). Fullscreen always shows it larger; the Fit choice fills
 // and is remembered; on a touch screen every control is at least 44x44 CSS pixels.
 //   node screens.mjs --site DIR
-import { Checks, awaitState, canvasPixels, decodePng, openPage, parseArgs, startBrowser } from './harness.mjs';
+import {
+  Checks, awaitState, canvasPixels, decodePng, differingPixels, openPage, parseArgs, screenToPage, startBrowser,
+} from './harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the picture on every screen', 240);
@@ -96,6 +98,26 @@ function smoothness(shot, picture, g) {
   return { fromAverage: fromAverage / (w * h), fromNearest: fromNearest / (w * h) };
 }
 
+const idle = (page) => page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 30000, polling: 20 });
+
+// Most frames change a few rows and the page draws only those. The arrow wanders over the picture (each
+// move a band of rows) and comes back to the middle: the page's picture must be what it was, and the canvas
+// what a whole draw of it shows. Returns the pixels of the canvas that differ from a whole draw.
+async function wander(page) {
+  for (const [x, y] of [[100, 50], [600, 470], [320, 250], [323, 236], [320, 240]]) {
+    const at = await screenToPage(page, x, y);
+    await page.mouse.move(at.x, at.y, { steps: 4 });
+    await idle(page);
+  }
+  await settle(page);
+  const { rect } = await screenToPage(page, 0, 0);
+  const clip = { x: rect.left, y: rect.top, width: rect.width, height: rect.height };
+  const banded = decodePng(await page.screenshot({ clip }));
+  await page.evaluate(() => window.dispatchEvent(new Event('resize')));  // lays out and draws it whole
+  await settle(page);
+  return differingPixels(banded, decodePng(await page.screenshot({ clip })));
+}
+
 await checks.run(async () => {
   const { browser, url } = await startBrowser(checks, args.site);
   for (const device of DEVICES) {
@@ -145,6 +167,10 @@ await checks.run(async () => {
           checks.ok(off < 0.01, `${what}: sharp, every game pixel's centre its own colour`, `${(off * 100).toFixed(2)} % off`);
         }
       }
+      const banded = await wander(page);
+      checks.equal(differingPixels(await canvasPixels(page), picture), 0,
+                   `${what}: the arrow wandered and came back, and the picture is as it was`);
+      checks.equal(banded, 0, `${what}: the rows drawn frame by frame show what a whole draw shows`);
       if (row.fullscreen) {
         checks.ok(g.width > windowed.width + 1, `${what}: larger than in the window`, `${windowed.width} -> ${g.width}`);
         await page.keyboard.press('F11');
