@@ -3,7 +3,7 @@
 //   - the shaded face scene's length against its nominal 4.160 s (from the trace's own times),
 //   - the CPU of the browser's processes while the face shape board waits for a click (the run recorded, as
 //     every run is; then also recording a video), and the floor page's,
-//   - the CPU while the result animation plays, visible,
+//   - the CPU while the result animation plays, visible, and the floor page's changing as many rows as often,
 //   - page load to the first frame on the canvas, the game's and the floor page's,
 //   - the bytes web/serve.mjs sends for a first visit and for a repeat visit (compressed, headers included),
 //   - the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
@@ -48,17 +48,41 @@ function browserCpuSeconds() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// The floor: what any page with a 640x480 canvas costs, drawing one frame and nothing more.
+// The floor: what any page with a 640x480 canvas costs, drawing one frame and nothing more. With ?animate=1,
+// what any animation costs that changes as much as the result animation does: 102 rows of the picture every
+// 30 ms, each change put and drawn at twice the size (the game's picture in the same viewport) in an animation
+// frame, and nothing else.
 function floorSite(checks) {
   const dir = tempDir(checks);
   writeFileSync(join(dir, 'index.html'), '<!doctype html><html><body style="margin:0;background:#000">' +
                 '<canvas id="screen" width="640" height="480"></canvas><script src="floor.js"></script></body></html>\n');
   writeFileSync(join(dir, 'floor.js'), `'use strict';
-const context = document.getElementById('screen').getContext('2d', { alpha: false });
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d', { alpha: false });
 const image = context.createImageData(640, 480);
 for (let i = 0; i < image.data.length; i += 4) image.data.set([i % 251, i % 241, i % 239, 255], i);
 context.putImageData(image, 0, 0);
 performance.mark('ri3plus-first-frame');
+if (location.search === '?animate=1') {
+  const picture = document.createElement('canvas');
+  picture.width = 640;
+  picture.height = 480;
+  const pictureContext = picture.getContext('2d', { alpha: false });
+  pictureContext.putImageData(image, 0, 0);
+  canvas.width = 1280;
+  canvas.height = 960;
+  context.imageSmoothingEnabled = false;
+  context.drawImage(picture, 0, 0, 1280, 960);
+  const FIRST = 340, ROWS = 102;
+  let n = 0;
+  const draw = () => {
+    for (let i = FIRST * 640 * 4; i < (FIRST + ROWS) * 640 * 4; i += 4) image.data[i] = (image.data[i] + 1) & 255;
+    pictureContext.putImageData(image, 0, 0, 0, FIRST, 640, ROWS);
+    context.drawImage(picture, 0, FIRST, 640, ROWS, 0, FIRST * 2, 1280, ROWS * 2);
+    window.floorFrames = ++n;
+  };
+  setInterval(() => requestAnimationFrame(draw), 30);
+}
 `);
   return dir;
 }
@@ -157,11 +181,19 @@ await checks.run(async () => {
     await session.page.click('#video');
     await session.context.close();
   }
-  let floorCpu = null;
+  let floorCpu = null, floorAnimationCpu = null, floorRate = null;
   {
     const session = await openPage(browser, floor.url);
     await session.page.waitForTimeout(1000);
     floorCpu = await cpuShareOver(session.page, 10);
+    await session.context.close();
+  }
+  {
+    const session = await openPage(browser, floor.url, { query: '?animate=1' });
+    await session.page.waitForTimeout(1000);
+    const before = await session.page.evaluate(() => window.floorFrames), started = Date.now();
+    floorAnimationCpu = await cpuShareOver(session.page, 5);
+    floorRate = (await session.page.evaluate(() => window.floorFrames) - before) / ((Date.now() - started) / 1000);
     await session.context.close();
   }
   // The result animation, visible, as a player sees it: the boards accepted by real clicks (a script would
@@ -201,7 +233,9 @@ await checks.run(async () => {
               `${ratios.map((r) => r.toFixed(4)).join(' ')} (median ${median(ratios).toFixed(4)})`);
   console.log(`CPU while the face shape board waits: ${(cpuShare * 100).toFixed(2)} % of one core (10 s); ` +
               `the floor page: ${(floorCpu * 100).toFixed(2)} %; recording video meanwhile: ${(videoCpu * 100).toFixed(2)} %`);
-  console.log(`CPU while the result animation plays: ${(animationCpu * 100).toFixed(1)} % of one core (5 s)`);
+  console.log(`CPU while the result animation plays: ${(animationCpu * 100).toFixed(1)} % of one core (5 s); ` +
+              `the floor page animating as much: ${(floorAnimationCpu * 100).toFixed(1)} % ` +
+              `(${floorRate.toFixed(1)} frames a second)`);
   console.log(`page load to first frame: ${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms); ` +
               `the floor page: ${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(floorLoads).toFixed(0)} ms)`);
   console.log(`transfer size: ${(raw / 1024).toFixed(0)} KiB, gzip ${(gzip / 1024).toFixed(0)} KiB`);
