@@ -3,7 +3,8 @@
 //   - the shaded face scene's length against its nominal 4.160 s (from the trace's own times),
 //   - the CPU of the browser's processes while the face shape board waits for a click (the run recorded, as
 //     every run is; then also recording a video), and the floor page's,
-//   - the CPU while the result animation plays, visible, and the floor page's changing as many rows as often,
+//   - the CPU while the result animation plays, visible, and the floor page's changing as many rows as often
+//     and changing only a small square as often,
 //   - page load to the first frame on the canvas, the game's and the floor page's,
 //   - the bytes web/serve.mjs sends for a first visit and for a repeat visit (compressed, headers included),
 //   - the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
@@ -51,7 +52,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 // The floor: what any page with a 640x480 canvas costs, drawing one frame and nothing more. With ?animate=1,
 // what any animation costs that changes as much as the result animation does: 102 rows of the picture every
 // 30 ms, each change put and drawn at twice the size (the game's picture in the same viewport) in an animation
-// frame, and nothing else.
+// frame, and nothing else; with ?animate=square, only a 16x16 square filled as often.
 function floorSite(checks) {
   const dir = tempDir(checks);
   writeFileSync(join(dir, 'index.html'), '<!doctype html><html><body style="margin:0;background:#000">' +
@@ -63,6 +64,15 @@ const image = context.createImageData(640, 480);
 for (let i = 0; i < image.data.length; i += 4) image.data.set([i % 251, i % 241, i % 239, 255], i);
 context.putImageData(image, 0, 0);
 performance.mark('ri3plus-first-frame');
+if (location.search === '?animate=square') {
+  // The least an animation can change: a 16x16 square every 30 ms.
+  let n = 0;
+  setInterval(() => requestAnimationFrame(() => {
+    context.fillStyle = ++n % 2 ? '#f00' : '#0f0';
+    context.fillRect(8, 8, 16, 16);
+    window.floorFrames = n;
+  }), 30);
+}
 if (location.search === '?animate=1') {
   const picture = document.createElement('canvas');
   picture.width = 640;
@@ -181,21 +191,24 @@ await checks.run(async () => {
     await session.page.click('#video');
     await session.context.close();
   }
-  let floorCpu = null, floorAnimationCpu = null, floorRate = null;
+  let floorCpu = null;
   {
     const session = await openPage(browser, floor.url);
     await session.page.waitForTimeout(1000);
     floorCpu = await cpuShareOver(session.page, 10);
     await session.context.close();
   }
-  {
-    const session = await openPage(browser, floor.url, { query: '?animate=1' });
+  // The floor page animating: as much as the result animation, and as little as can be.
+  const animatedFloor = async (query) => {
+    const session = await openPage(browser, floor.url, { query });
     await session.page.waitForTimeout(1000);
     const before = await session.page.evaluate(() => window.floorFrames), started = Date.now();
-    floorAnimationCpu = await cpuShareOver(session.page, 5);
-    floorRate = (await session.page.evaluate(() => window.floorFrames) - before) / ((Date.now() - started) / 1000);
+    const cpu = await cpuShareOver(session.page, 5);
+    const rate = (await session.page.evaluate(() => window.floorFrames) - before) / ((Date.now() - started) / 1000);
     await session.context.close();
-  }
+    return { cpu, rate };
+  };
+  const floorAnimation = await animatedFloor('?animate=1'), floorSquare = await animatedFloor('?animate=square');
   // The result animation, visible, as a player sees it: the boards accepted by real clicks (a script would
   // have the game look at its clock every millisecond), then no click to end it.
   let animationCpu = null;
@@ -234,8 +247,9 @@ await checks.run(async () => {
   console.log(`CPU while the face shape board waits: ${(cpuShare * 100).toFixed(2)} % of one core (10 s); ` +
               `the floor page: ${(floorCpu * 100).toFixed(2)} %; recording video meanwhile: ${(videoCpu * 100).toFixed(2)} %`);
   console.log(`CPU while the result animation plays: ${(animationCpu * 100).toFixed(1)} % of one core (5 s); ` +
-              `the floor page animating as much: ${(floorAnimationCpu * 100).toFixed(1)} % ` +
-              `(${floorRate.toFixed(1)} frames a second)`);
+              `the floor page animating as much: ${(floorAnimation.cpu * 100).toFixed(1)} % ` +
+              `(${floorAnimation.rate.toFixed(1)} frames a second), only a 16x16 square as often: ` +
+              `${(floorSquare.cpu * 100).toFixed(1)} % (${floorSquare.rate.toFixed(1)} frames a second)`);
   console.log(`page load to first frame: ${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms); ` +
               `the floor page: ${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(floorLoads).toFixed(0)} ms)`);
   console.log(`transfer size: ${(raw / 1024).toFixed(0)} KiB, gzip ${(gzip / 1024).toFixed(0)} KiB`);
