@@ -28,7 +28,7 @@ RowBand ChangedRows::Next(const Display& display, const Shown& shown) {
   const bool graphics = display.mode() == DisplayMode::Graphics;
   const auto& pixels = display.pixels();
   RowBand band;
-  if (!known_ || pixels_.empty() || !graphics || !shown_.graphics || display.registers() != registers_) {
+  if (!known_ || !graphics || !graphics_ || display.registers() != registers_) {
     band = kAllRows;
   } else {
     int first = 0, last = kScreenHeight;
@@ -44,6 +44,7 @@ RowBand ChangedRows::Next(const Display& display, const Shown& shown) {
     }
   }
   known_ = true;
+  graphics_ = graphics;
   shown_ = shown;
   registers_ = display.registers();
   if (graphics) {

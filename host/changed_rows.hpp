@@ -33,6 +33,7 @@ class ChangedRows {
 
  private:
   bool known_ = false;
+  bool graphics_ = false;  // the last picture was of the graphics screen, and pixels_ holds it
   Shown shown_{};
   std::array<Rgb6, 16> registers_{};
   std::vector<std::uint8_t> pixels_;  // kept off the stack: a host may live there
