@@ -7,14 +7,7 @@ set -u
 probe=$(realpath "$1") xclose=$(realpath "$2") ri3plus=$(realpath "$3") fixture=$(realpath "$4")
 silent=$(realpath "$5")
 
-skip() { echo "SKIP: $*"; exit 77; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
-
-work=$(mktemp -d)
+source "$(dirname "$0")/checks.sh"
 data=$work/data  # small data files of every name the game opens
 "$fixture" "$data"
 
@@ -39,6 +32,7 @@ check "no display, offscreen chosen by the user: the game runs (until timeout en
 # one line, and a signal ends it sooner.
 "$silent" >"$work/silent.txt" &
 silent_pid=$!
+pids+=($silent_pid)
 for _ in $(seq 100); do [ -s "$work/silent.txt" ] && break; sleep 0.05; done
 silent_display=$(head -1 "$work/silent.txt")
 if [ -n "$silent_display" ]; then
@@ -73,21 +67,9 @@ for tool in xdotool xwininfo xprop; do
   command -v $tool >/dev/null || skip "$tool is not installed (make deps installs it)"
 done
 
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # Real pointer events move the pointer: never on a desktop someone may be using.
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
-# Waits until FILE has a line matching PATTERN (SECONDS at most, default 10).
-await() {
-  for _ in $(seq $((${3:-10} * 20))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
-  return 1
-}
 # Waits until FILE has COUNT lines (10 s at most).
 lines() {
   for _ in $(seq 200); do [ "$(wc -l <"$1")" -ge "$2" ] && return 0; sleep 0.05; done
