@@ -179,31 +179,43 @@ run 20 --data "$data" --input "$runs/widest.txt"
 [ "$(stat -c %a "$data/FACE.DAT")" = 640 ] && ok "FACE.DAT keeps its mode 640" ||
   fail "FACE.DAT's mode became $(stat -c %a "$data/FACE.DAT")"
 
-# --- two runs on one folder at once: FACE.DAT is always one whole face ---------------------------------------
+# --- two runs on one folder at once: each shows the face it measured; FACE.DAT is always one whole face ------
+shaded() { ls "$1"/*ShadedFace.png; }
 for face in widest narrowest; do
   data=$(fresh "alone-$face")
-  run 20 --data "$data" --input "$runs/$face.txt"
+  mkdir -p "$work/shots-$face"
+  run 20 --data "$data" --input "$runs/$face.txt" --scene-shots --shots "$work/shots-$face"
   cp "$data/FACE.DAT" "$work/$face.dat"
+  cp "$(shaded "$work/shots-$face")" "$work/$face-shaded.png"
 done
-if cmp -s "$work/widest.dat" "$work/narrowest.dat"; then
+if cmp -s "$work/widest.dat" "$work/narrowest.dat" || cmp -s "$work/widest-shaded.png" "$work/narrowest-shaded.png"
+then
   fail "the widest and narrowest faces are the same"
 else
   data=$(fresh shared)
-  mixed=0 failed=0
-  for pair in $(seq 20); do
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" >/dev/null 2>"$work/a.err" &
+  mixed=0 wrong=0 failed=0
+  for pair in $(seq 30); do
+    rm -rf "$work/shots-a" "$work/shots-b"
+    mkdir "$work/shots-a" "$work/shots-b"
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --scene-shots --shots "$work/shots-a" \
+      >/dev/null 2>"$work/a.err" &
     a=$!
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" >/dev/null 2>"$work/b.err" &
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" --scene-shots --shots "$work/shots-b" \
+      >/dev/null 2>"$work/b.err" &
     b=$!
     wait $a || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/a.err")"; }
     wait $b || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/b.err")"; }
     cmp -s "$data/FACE.DAT" "$work/widest.dat" || cmp -s "$data/FACE.DAT" "$work/narrowest.dat" ||
       mixed=$((mixed + 1))
+    cmp -s "$(shaded "$work/shots-a")" "$work/widest-shaded.png" || wrong=$((wrong + 1))
+    cmp -s "$(shaded "$work/shots-b")" "$work/narrowest-shaded.png" || wrong=$((wrong + 1))
   done
   leftovers=$(find "$data" -name '.FACE.DAT*' | wc -l)
-  [ $mixed -eq 0 ] && ok "20 pairs at once: FACE.DAT always one whole face" || fail "$mixed of 20 FACE.DATs mixed"
-  [ $failed -eq 0 ] && ok "20 pairs at once: every run ended normally" || fail "$failed runs failed"
-  [ "$leftovers" -eq 0 ] && ok "20 pairs at once: no temporary file left" || fail "$leftovers temporary files left"
+  [ $mixed -eq 0 ] && ok "30 pairs at once: FACE.DAT always one whole face" || fail "$mixed of 30 FACE.DATs mixed"
+  [ $wrong -eq 0 ] && ok "30 pairs at once: every run showed the face it measured" ||
+    fail "30 pairs at once: $wrong of 60 runs showed another run's face"
+  [ $failed -eq 0 ] && ok "30 pairs at once: every run ended normally" || fail "$failed runs failed"
+  [ "$leftovers" -eq 0 ] && ok "30 pairs at once: no temporary file left" || fail "$leftovers temporary files left"
 fi
 
 # --- killed at any moment: FACE.DAT is the old face or the new one, never part of one --------------------------
@@ -346,38 +358,6 @@ run 20 --data "$data" --input "$runs/widest.txt" --record "$work/$long"
 [ "$code" -eq 0 ] && [ -s "$work/$long" ] && ok "--record with a 250-character name: written" ||
   fail "--record with a 250-character name: exit $code: $err"
 rm -f "$work/$long"
-
-# --- two runs at once: each shows the face it measured; FACE.DAT on disk is one whole face -------------------
-shaded() { ls "$1"/*ShadedFace.png; }
-for face in widest narrowest; do
-  data=$(fresh "alone-$face")
-  mkdir -p "$work/shots-$face"
-  run 20 --data "$data" --input "$runs/$face.txt" --scene-shots --shots "$work/shots-$face"
-  cp "$(shaded "$work/shots-$face")" "$work/$face-shaded.png"
-done
-if cmp -s "$work/widest-shaded.png" "$work/narrowest-shaded.png"; then
-  fail "the widest and narrowest shaded faces are the same picture"
-else
-  data=$(fresh shared)
-  wrong=0 failed=0
-  for pair in $(seq 30); do
-    rm -rf "$work/shots-a" "$work/shots-b"
-    mkdir "$work/shots-a" "$work/shots-b"
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --scene-shots --shots "$work/shots-a" \
-      >/dev/null 2>"$work/a.err" &
-    a=$!
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" --scene-shots --shots "$work/shots-b" \
-      >/dev/null 2>"$work/b.err" &
-    b=$!
-    wait $a || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/a.err")"; }
-    wait $b || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/b.err")"; }
-    cmp -s "$(shaded "$work/shots-a")" "$work/widest-shaded.png" || wrong=$((wrong + 1))
-    cmp -s "$(shaded "$work/shots-b")" "$work/narrowest-shaded.png" || wrong=$((wrong + 1))
-  done
-  [ $wrong -eq 0 ] && ok "30 pairs at once: every run showed the face it measured" ||
-    fail "30 pairs at once: $wrong of 60 runs showed another run's face"
-  [ $failed -eq 0 ] || fail "30 pairs at once: $failed runs failed"
-fi
 
 # --- the package's data folder, and any folder not the user's to write, are never written, even by root -------
 data=$(fresh readonly-bits)
