@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
 import {
-  Checks, awaitLine, openPage, parseArgs, screenToPage, SOURCE_DIR, startBrowser, tempDir,
+  Checks, awaitLine, clickWhenIdle, openPage, parseArgs, scriptClicks, SOURCE_DIR, startBrowser, tempDir,
 } from '../tests/web/harness.mjs';
 
 const args = parseArgs();
@@ -215,14 +215,8 @@ await checks.run(async () => {
   {
     const session = await openPage(browser, url, { query: '?trace=1' });
     const { page } = session;
-    const clicks = script.split('\n').filter((l) => /^click /.test(l)).map((l) => l.split(/\s+/).slice(1, 3).map(Number));
-    for (const [x, y] of clicks.slice(0, -1)) {
-      await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 60000, polling: 20 });
-      const at = await screenToPage(page, x, y);
-      await page.mouse.move(at.x, at.y);
-      await page.mouse.down();
-      await page.waitForTimeout(60);
-      await page.mouse.up();
+    for (const { x, y } of scriptClicks(script).slice(0, -1)) {
+      await clickWhenIdle(page, x, y, 60);
       await page.waitForTimeout(300);
     }
     await awaitLine(session, / open ANI3\.SPR$/, 120);

@@ -159,6 +159,16 @@ export async function screenToPage(page, x, y) {
   return { x: r.left + (x + 0.5) * r.width / 640, y: r.top + (y + 0.5) * r.height / 480, rect: r };
 }
 
+// A click of the player's on screen pixel (x, y), once the game waits for one: pressed, held 60 ms, released.
+export async function clickWhenIdle(page, x, y, seconds = 30) {
+  await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: seconds * 1000, polling: 20 });
+  const at = await screenToPage(page, x, y);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.waitForTimeout(60);
+  await page.mouse.up();
+}
+
 // A folder removed with the test.
 export function tempDir(checks) {
   const dir = mkdtempSync(join(tmpdir(), 'ri3web-'));

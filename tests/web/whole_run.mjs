@@ -8,7 +8,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   Checks, awaitLine, awaitState, canvasPixels, decodePng, differingPixels, openPage, parseArgs, readPng,
-  runHeadless, screenToPage, scriptClicks, startBrowser,
+  runHeadless, screenToPage, scriptClicks, startBrowser, clickWhenIdle,
 } from './harness.mjs';
 
 const args = parseArgs();
@@ -39,12 +39,7 @@ await checks.run(async () => {
   // Each click once the game waits for the player; after an OK the next board must have begun.
   let board = 1;
   for (const { x, y } of scriptClicks(script)) {
-    await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 30000, polling: 20 });
-    const at = await screenToPage(page, x, y);
-    await page.mouse.move(at.x, at.y);
-    await page.mouse.down();
-    await page.waitForTimeout(60);
-    await page.mouse.up();
+    await clickWhenIdle(page, x, y);
     const ok = board === 1 ? x === 380 && y === 315 : x === 430 && y === 287;
     if (!ok) continue;
     ++board;
