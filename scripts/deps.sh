@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and, for the browser tests, the npm packages pinned by
-# tests/web/package-lock.json) that one kind of work needs; does nothing when all are there.
+# tests/shared/package-lock.json) that one kind of work needs; does nothing when all are there.
 #   deps.sh SET...   SET: play, web, package, test, fuzz
 #   play     building the game and its data set, and playing it in a window (`make play`, `make build`)
 #   web      the browser page: Debian's emscripten and Node.js (`make web`, `make serve`)
@@ -57,10 +57,10 @@ fi
 
 # playwright-core drives Debian's chromium (it downloads no browser); pngjs reads the pictures.
 if [ -n "$npm_ci" ]; then
-  web_tests="$(dirname "$0")/../tests/web"
+  web_tests="$(dirname "$0")/../tests/shared"
   if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
      [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
-    echo "deps: npm ci in tests/web"
+    echo "deps: npm ci in tests/shared"
     (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 fi

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/support/child_process.hpp"
+#include "tests/shared/child_process.hpp"
 
 namespace ri3::test {
 
