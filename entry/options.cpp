@@ -1,7 +1,5 @@
 #include "entry/options.hpp"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,22 +32,6 @@ int ParseClock(const std::string& text) {
   return h * 3600 + m * 60 + s;
 }
 
-// A file or folder named on the command line: never an empty name.
-std::filesystem::path PathValue(std::string_view option, std::string_view kind, const std::string& v) {
-  if (v.empty()) throw UsageError(std::string(option) + " wants " + std::string(kind) + ", not ''");
-  return v;
-}
-
-// A whole number from `low` to `high`, else the option's complaint.
-int ParseWhole(const std::string& option, const std::string& v, int low, int high) {
-  int n = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (ec != std::errc() || end != v.data() + v.size() || n < low || n > high)
-    throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + v + "'");
-  return n;
-}
-
 // SECONDS=NAME.png or SCENE+SECONDS=NAME.png; the scene must be one of the run's.
 TimedShot ParseShotAt(const std::string& text) {
   const std::optional<TimedShot> shot = ParseTimedShot(text);
@@ -67,7 +49,7 @@ TimedShot ParseShotAt(const std::string& text) {
 using V = const std::string&;
 
 // The synopsis's order. A help text's '\n' starts a line of its own under the one before.
-constexpr OptionRow kOptions[] = {
+constexpr OptionRow<Options> kOptions[] = {
     {"--data", "DIR",
      "read the data files from DIR (default: the data installed with the game, then\n"
      "this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
@@ -118,69 +100,23 @@ constexpr OptionRow kOptions[] = {
     {"--version", "", "show the version", [](Options& o, V) { o.version = true; }, "", true},
 };
 
-// "--data DIR", "--headless": an option as the synopsis and the help name it.
-std::string Named(const OptionRow& row) {
-  return row.value.empty() ? std::string(row.name) : std::string(row.name) + " " + std::string(row.value);
-}
-
 }  // namespace
 
-std::span<const OptionRow> OptionTable() {
+std::span<const OptionRow<Options>> OptionTable() {
   return kOptions;
 }
 
 std::string UsageText() {
-  constexpr std::size_t kWidth = 100, kColumn = 20;
-  const std::string lead = "usage: ri3plus ", indent(lead.size(), ' ');
-  std::string text = lead, line = lead;
-  for (const OptionRow& row : kOptions) {
-    const std::string item = "[" + Named(row) + "]";
-    if (line.size() > lead.size() && line.size() + 1 + item.size() > kWidth) {
-      text += "\n" + indent;
-      line = indent;
-    } else if (line.size() > lead.size()) {
-      text += ' ';
-      line += ' ';
-    }
-    text += item;
-    line += item;
-  }
-  text += "\n\n" + std::string(kGameTitle) + ", the face-building game, for today's desktops.\n\n";
-  for (const OptionRow& row : kOptions) {
-    std::string named = "  " + Named(row);
-    if (named.size() + 2 > kColumn) {
-      text += named + "\n" + std::string(kColumn, ' ');  // too long for the column: the words below it
-    } else {
-      named.resize(kColumn, ' ');
-      text += named;
-    }
-    for (const char c : row.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
-    text += '\n';
-  }
-  text +=
-      "\n"
+  return UsageText<Options>(
+      "ri3plus", kOptions, std::string(kGameTitle) + ", the face-building game, for today's desktops.",
       "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
       "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the RI3+ folder of your\n"
-      "pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n";
-  return text;
+      "pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n");
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionRow& s) {
-      return a == s.name || (!s.alias.empty() && a == s.alias);
-    });
-    if (row == std::end(kOptions)) throw UsageError("unknown option '" + a + "'");
-    static const std::string kNone;
-    if (row->value.empty()) {
-      row->apply(o, kNone);
-    } else {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      row->apply(o, args[++i]);
-    }
-  }
+  ApplyOptions<Options>(kOptions, args, o);
   return o;
 }
 

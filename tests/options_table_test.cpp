@@ -23,7 +23,7 @@ std::string ReadSource(const std::string& path) {
 }
 
 // "--data DIR" as the synopses write an option.
-std::string Named(const OptionRow& row) {
+std::string Named(const OptionRow<Options>& row) {
   return row.value.empty() ? std::string(row.name) : std::string(row.name) + " " + std::string(row.value);
 }
 
@@ -50,7 +50,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
 
 TEST(OptionsTable, EveryOptionHasANameAValueOrNoneAndAHelpTextAndParses) {
   std::vector<std::string> names;
-  for (const OptionRow& row : OptionTable()) {
+  for (const OptionRow<Options>& row : OptionTable()) {
     EXPECT_TRUE(row.name.starts_with("--")) << row.name;
     EXPECT_FALSE(row.help.empty()) << row.name;
     EXPECT_NE(row.apply, nullptr) << row.name;
@@ -69,10 +69,10 @@ TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfIts
   const std::string usage = UsageText();
   const std::string synopsis = usage.substr(0, usage.find("\n\n"));
   std::vector<std::string> expected;
-  for (const OptionRow& row : OptionTable()) expected.push_back(Named(row));
+  for (const OptionRow<Options>& row : OptionTable()) expected.push_back(Named(row));
   EXPECT_EQ(Bracketed(synopsis), expected);
   // Its words beside it, or in the same column on the next line when the name is too long for the column.
-  for (const OptionRow& row : OptionTable()) {
+  for (const OptionRow<Options>& row : OptionTable()) {
     const std::string line = "\n  " + Named(row);
     EXPECT_TRUE(usage.find(line + "  ") != std::string::npos ||
                 usage.find(line + "\n" + std::string(20, ' ') + std::string(row.help.substr(0, 8))) !=
@@ -88,11 +88,11 @@ TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
   const std::string section = Between(readme, "## Command line\n", "\n- ");
   ASSERT_FALSE(section.empty()) << "no synopsis under '## Command line' in README.md";
   std::vector<std::string> expected;
-  for (const OptionRow& row : OptionTable()) expected.push_back(Named(row));
+  for (const OptionRow<Options>& row : OptionTable()) expected.push_back(Named(row));
   EXPECT_EQ(Bracketed(section), expected);
   // Each option of a run is described in the list below it, with its value as the synopsis gives it.
   const std::string list = Between(readme, "## Command line\n", "\nExit status:");
-  for (const OptionRow& row : OptionTable()) {
+  for (const OptionRow<Options>& row : OptionTable()) {
     if (row.alone) continue;
     EXPECT_NE(list.find("`" + Named(row) + "`"), std::string::npos) << row.name;
   }
@@ -104,14 +104,14 @@ TEST(OptionsTable, TheManualPagesSynopsisAndOptionsAgreeWithTheTable) {
   ASSERT_FALSE(synopsis.empty()) << "no SYNOPSIS in the manual page";
   // A run's options in brackets; those that show something and end the program on a line of their own.
   std::vector<std::string> run, alone;
-  for (const OptionRow& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
+  for (const OptionRow<Options>& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
   EXPECT_EQ(Bracketed(synopsis), run);
   std::string aloneLine = "ri3plus";
   for (std::size_t i = 0; i < alone.size(); ++i) aloneLine += (i == 0 ? " " : " | ") + alone[i];
   EXPECT_NE(synopsis.find("\n" + aloneLine + "\n"), std::string::npos) << aloneLine;
   // Each option has an entry of its own under OPTIONS.
   const std::string options = Plain(Between(page, "# OPTIONS\n", "# FILES"));
-  for (const OptionRow& row : OptionTable())
+  for (const OptionRow<Options>& row : OptionTable())
     EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
 }
 
