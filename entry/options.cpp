@@ -52,8 +52,8 @@ using V = const std::string&;
 constexpr OptionRow<Options> kOptions[] = {
     {"--data", "DIR",
      "read the data files from DIR (default: the data installed with the game, then\n"
-     "this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
-     "$XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)",
+     "the current folder); FACE.DAT goes there when it is your own writable folder,\n"
+     "else to $XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)",
      [](Options& o, V v) { o.dataDir = PathValue("--data", "a folder", v); }},
     {"--headless", "", "run without a window, on a virtual clock", [](Options& o, V) { o.headless = true; }},
     {"--input", "FILE", "drive the mouse from a script (move/press/release/click/wait/shot lines)",
@@ -65,7 +65,9 @@ constexpr OptionRow<Options> kOptions[] = {
        o.host.clockSeconds = ParseClock(v);
        o.clockGiven = true;
      }},
-    {"--shots", "DIR", "where shot lines and scene shots are written (default: this folder)",
+    {"--shots", "DIR",
+     "where shot lines, scene shots and --shot-at pictures are written (default: the\n"
+     "current folder)",
      [](Options& o, V v) { o.record.shotsDir = PathValue("--shots", "a folder", v); }},
     {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
      [](Options& o, V) { o.record.sceneShots = true; }},
@@ -73,13 +75,15 @@ constexpr OptionRow<Options> kOptions[] = {
      "headless: write NAME.png once S seconds of program time have passed; SCENE+S=NAME.png\n"
      "counts them from the start of that scene (as the trace names it)",
      [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
-    {"--trace", "", "trace lines on stderr: t=<seconds> <event> <detail>",
+    {"--trace", "", "write trace lines on standard error: t=<seconds> <event> <detail>",
      [](Options& o, V) { o.host.trace = true; }},
-    {"--adapter", "CLASS", "the display adapter to report: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)",
+    {"--adapter", "CLASS",
+     "the display adapter the start-up checks are told of: VGA, CGA, EGA, MDA, PGA or\n"
+     "\"\" (default VGA)",
      [](Options& o, V v) { o.host.adapter = v; }},
-    {"--no-mouse", "", "report that no mouse driver is installed",
+    {"--no-mouse", "", "tell the start-up checks that no mouse driver is installed",
      [](Options& o, V) { o.host.mousePresent = false; }},
-    {"--scale", "N", "window: N times 640x480 (default: the largest that fits the desktop)",
+    {"--scale", "N", "window: N times 640x480, 1 to 16 (default: the largest that fits the desktop)",
      [](Options& o, V v) { o.scale = ParseWhole("--scale", v, 1, 16); }},
     {"--fullscreen", "", "window: start in desktop fullscreen (Alt+Enter or F11 toggles)",
      [](Options& o, V) { o.fullscreen = true; }},
@@ -96,8 +100,9 @@ constexpr OptionRow<Options> kOptions[] = {
      }},
     {"--gif-scale", "N", "the animations at N times 640x480 (1 to 8, default 1)",
      [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
-    {"--help", "", "show this text", [](Options& o, V) { o.help = true; }, "-h", true},
-    {"--version", "", "show the version", [](Options& o, V) { o.version = true; }, "", true},
+    {"--help", "", "show a summary of the options and exit", [](Options& o, V) { o.help = true; }, "-h",
+     true},
+    {"--version", "", "show the version and exit", [](Options& o, V) { o.version = true; }, "", true},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -35,10 +36,24 @@ std::vector<std::string> Bracketed(const std::string& text) {
   return items;
 }
 
-// The manual page's markup taken off: *bold*, _underlined_ and the escaped bracket at a line's start.
-std::string Plain(std::string text) {
-  std::erase_if(text, [](char c) { return c == '*' || c == '_' || c == '\\'; });
-  return text;
+// The manual page's markup taken off as scdoc reads it: *bold*, _underlined_ (an underscore within a word, as
+// in XDG_DATA_HOME, or after a '+', is a letter) and an escaped character (the bracket at a line's start).
+std::string Plain(const std::string& text) {
+  const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  std::string plain;
+  bool underlined = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i], before = i > 0 ? text[i - 1] : ' ',
+               after = i + 1 < text.size() ? text[i + 1] : ' ';
+    if (c == '\\' && i + 1 < text.size()) {
+      plain += text[++i];
+    } else if (c == '_' && before != '+' && (!alnum(before) || (underlined && !alnum(after)))) {
+      underlined = !underlined;
+    } else if (c != '*') {
+      plain += c;
+    }
+  }
+  return plain;
 }
 
 std::string Between(const std::string& text, const std::string& from, const std::string& to) {
@@ -113,6 +128,44 @@ TEST(OptionsTable, TheManualPagesSynopsisAndOptionsAgreeWithTheTable) {
   const std::string options = Plain(Between(page, "# OPTIONS\n", "# FILES"));
   for (const OptionRow<Options>& row : OptionTable())
     EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
+}
+
+// The manual page's description of the option named `named` ("--data DIR"), its lines joined, markup off.
+std::string ManualEntry(const std::string& options, const std::string& named) {
+  std::istringstream lines(options);
+  std::string line, entry;
+  bool in = false;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with('\t')) {
+      if (in) break;
+      in = Plain(line) == named;
+    } else if (in) {
+      entry += (entry.empty() ? "" : " ") + line.substr(1);
+    }
+  }
+  return Plain(entry);
+}
+
+// What comes before the first full stop that ends a sentence (followed by a blank or the end), with it.
+std::string FirstSentence(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '.' && (i + 1 == text.size() || text[i + 1] == ' ')) return text.substr(0, i + 1);
+  return text;
+}
+
+// The manual page opens each option's description with the option's --help text, as a sentence of its own:
+// the same words, a capital first letter and a full stop; the page underlines what --help writes as <word>.
+TEST(OptionsTable, EachOptionsHelpTextOpensItsEntryInTheManualPage) {
+  const std::string options =
+      Between(ReadSource("assets/install/ri3plus.6.scd.in"), "# OPTIONS\n", "# FILES");
+  ASSERT_FALSE(options.empty()) << "no OPTIONS in the manual page";
+  for (const OptionRow<Options>& row : OptionTable()) {
+    std::string help;
+    for (const char c : row.help)
+      if (c != '<' && c != '>') help += c == '\n' ? ' ' : c;
+    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+    EXPECT_EQ(FirstSentence(ManualEntry(options, Named(row))), help + ".") << row.name;
+  }
 }
 
 }  // namespace

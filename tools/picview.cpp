@@ -216,7 +216,7 @@ constexpr ri3::OptionRow<Settings> kOptions[] = {
      "instead of FILE, a contact sheet of every data file in DIR, each in the palette\n"
      "the game shows it in",
      [](Settings& s, V v) { s.sheet = ri3::PathValue("--sheet", "a folder", v); }},
-    {"--help", "", "show this summary of the options and exit", [](Settings& s, V) { s.help = true; }, "-h",
+    {"--help", "", "show a summary of the options and exit", [](Settings& s, V) { s.help = true; }, "-h",
      true},
 };
 
