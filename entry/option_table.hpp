@@ -29,6 +29,17 @@ struct OptionRow {
   bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line
 };
 
+// The row of --help, -h, in every program's table; Settings has a `help` flag.
+template <class Settings>
+constexpr OptionRow<Settings> HelpOption() {
+  return {"--help",
+          "",
+          "show a summary of the options and exit",
+          [](Settings& settings, const std::string&) { settings.help = true; },
+          "-h",
+          true};
+}
+
 // "--data DIR", "--headless", "FILE": a row as the synopsis and the help name it.
 std::string OptionNamed(std::string_view name, std::string_view value);
 

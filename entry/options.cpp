@@ -100,8 +100,7 @@ constexpr OptionRow<Options> kOptions[] = {
      }},
     {"--gif-scale", "N", "the animations at N times 640x480 (1 to 8, default 1)",
      [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
-    {"--help", "", "show a summary of the options and exit", [](Options& o, V) { o.help = true; }, "-h",
-     true},
+    HelpOption<Options>(),
     {"--version", "", "show the version and exit", [](Options& o, V) { o.version = true; }, "", true},
 };
 

@@ -112,8 +112,7 @@ constexpr ri3::OptionRow<Settings> kOptions[] = {
      [](Settings& s, V v) { s.stamp = ri3::PathValue("--stamp", "a file name", v); }},
     {"--check", "DIR", "build nothing: check every data file in DIR against the data set's limits",
      [](Settings& s, V v) { s.check = ri3::PathValue("--check", "a folder", v); }},
-    {"--help", "", "show a summary of the options and exit", [](Settings& s, V) { s.help = true; }, "-h",
-     true},
+    ri3::HelpOption<Settings>(),
 };
 
 int Build(Settings s) {

@@ -115,8 +115,7 @@ constexpr ri3::OptionRow<Settings> kOptions[] = {
      [](Settings& s, V v) { s.onlyBoard = ri3::ParseWhole("--board", v, 2, 6); }},
     {"--scale", "N", "N times the size, 1 to 8 (default 2)",
      [](Settings& s, V v) { s.scale = ri3::ParseWhole("--scale", v, 1, 8); }},
-    {"--help", "", "show a summary of the options and exit", [](Settings& s, V) { s.help = true; }, "-h",
-     true},
+    ri3::HelpOption<Settings>(),
 };
 
 int Preview(const Settings& o) {

@@ -216,8 +216,7 @@ constexpr ri3::OptionRow<Settings> kOptions[] = {
      "instead of FILE, a contact sheet of every data file in DIR, each in the palette\n"
      "the game shows it in",
      [](Settings& s, V v) { s.sheet = ri3::PathValue("--sheet", "a folder", v); }},
-    {"--help", "", "show a summary of the options and exit", [](Settings& s, V) { s.help = true; }, "-h",
-     true},
+    ri3::HelpOption<Settings>(),
 };
 
 // A piece of a screen shot, enlarged.
