@@ -23,9 +23,9 @@
 #include "host/pictures_folder.hpp"
 #include "host/window_host.hpp"
 #include "host/window_notices.hpp"
-#include "record/arrow_cursor.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/arrow_cursor.hpp"
+#include "screen/screen_render.hpp"
 
 namespace ri3 {
 

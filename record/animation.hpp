@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "record/screen_picture.hpp"
+#include "screen/screen_picture.hpp"
 
 namespace ri3 {
 

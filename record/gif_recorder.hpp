@@ -20,7 +20,7 @@
 #include "core/display.hpp"
 #include "record/animation.hpp"
 #include "record/recorder.hpp"
-#include "record/screen_picture.hpp"
+#include "screen/screen_picture.hpp"
 
 namespace ri3 {
 
