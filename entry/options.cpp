@@ -8,7 +8,7 @@
 #include "app/sequence.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "record/animation.hpp"
+#include "record/animation_formats.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 #include "record/timed_shots.hpp"
@@ -64,6 +64,32 @@ TimedShot ParseShotAt(const std::string& text) {
   throw UsageError("--shot-at: no scene '" + shot->scene + "' (the scenes are " + scenes + ")");
 }
 
+// ".gif or .webp": the animations' extensions, as --animation asks for one.
+std::string AnimationExtensions() {
+  std::string text;
+  const auto formats = AnimationFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(formats[i].extension);
+  return text;
+}
+
+// ".gif an animated GIF, .webp a lossless animated WebP": what each extension makes.
+std::string AnimationFormatList() {
+  std::string text;
+  for (const AnimationFormat& format : AnimationFormats())
+    text += (text.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(format.described);
+  return text;
+}
+
+// A help text with the animations' formats put in for {formats} and {extensions}.
+std::string HelpText(std::string_view help) {
+  std::string text(help);
+  for (const auto& [mark, words] : {std::pair{std::string_view("{formats}"), AnimationFormatList()},
+                                    std::pair{std::string_view("{extensions}"), AnimationExtensions()}})
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), words);
+  return text;
+}
+
 using V = const std::string&;
 
 // The synopsis's order. A help text's '\n' starts a line of its own under the one before.
@@ -103,17 +129,20 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, V) { o.fullscreen = true; }},
     {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
      [](Options& o, V v) { o.record.recordFile = PathValue("--record", "a file name", v); }},
-    {"--gif", "FILE", "write the run as an animated GIF to FILE (a lossless WebP if it ends in .webp)",
+    {"--gif", "FILE",
+     "write the run as an animation to FILE, in the format its name ends in:\n"
+     "{formats}; any other name as the first",
      [](Options& o, V v) { o.record.gifFile = PathValue("--gif", "a file name", v); }},
-    {"--animation", "FILE", "write the run as an animation to FILE: a GIF (.gif) or a lossless WebP (.webp)",
+    {"--animation", "FILE", "the same, FILE ending in {extensions}",
      [](Options& o, V v) {
        PathValue("--animation", "a file name", v);
        if (!HasAnimationExtension(v))
-         throw UsageError{"--animation wants a file name ending in .gif or .webp, not '" + v + "'"};
+         throw UsageError{"--animation wants a file name ending in " + AnimationExtensions() + ", not '" + v +
+                          "'"};
        o.record.animationFile = v;
      }},
     {"--gif-scale", "N", "the animations at N times 640x480 (1 to 8, default 1)",
-     [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
+     [](Options& o, V v) { o.record.animationScale = ParseWhole("--gif-scale", v, 1, 8); }},
     {"--help", "", "show this text", [](Options& o, V) { o.help = true; }, "-h", true},
     {"--version", "", "show the version", [](Options& o, V) { o.version = true; }, "", true},
 };
@@ -154,7 +183,8 @@ std::string UsageText() {
       named.resize(kColumn, ' ');
       text += named;
     }
-    for (const char c : row.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
+    for (const char c : HelpText(row.help))
+      text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
     text += '\n';
   }
   text +=

@@ -22,9 +22,9 @@ struct RecordSettings {
   bool sceneShots = false;                             // --scene-shots
   std::vector<TimedShot> shotsAt;                      // --shot-at
   std::optional<std::filesystem::path> recordFile;     // --record
-  std::optional<std::filesystem::path> gifFile;        // --gif (a WebP when it ends in .webp)
-  std::optional<std::filesystem::path> animationFile;  // --animation (.gif or .webp)
-  int gifScale = 1;                                    // --gif-scale, for both
+  std::optional<std::filesystem::path> gifFile;        // --gif (a GIF unless its name says another format)
+  std::optional<std::filesystem::path> animationFile;  // --animation (a name ending in a format's extension)
+  int animationScale = 1;                              // --gif-scale, for both (and the window's F9)
 };
 
 struct Options {

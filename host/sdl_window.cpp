@@ -597,7 +597,7 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) {
 }
 
 void SdlWindow::ToggleAnimation() {
-  GifRecorder& recorder = host_.animation();
+  AnimationRecorder& recorder = host_.animation();
   if (recorder.running()) {
     recorder.Stop(host_.Now());  // the recorder prints the path once it is written, and tells the notices
     host_.notices().Recording(false);
