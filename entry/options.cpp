@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "app/sequence.hpp"
 #include "core/files.hpp"
@@ -90,9 +91,35 @@ std::string HelpText(std::string_view help) {
   return text;
 }
 
+// A help text laid out from `column` on: each of its lines starts a line of its own, and a word that would
+// run past `width` starts the next.
+std::string InColumn(const std::string& help, std::size_t column, std::size_t width) {
+  const std::string indent = "\n" + std::string(column, ' ');
+  std::string text;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (!text.empty()) text += indent;
+    std::size_t at = column;  // where the line ends so far
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (at > column && at + 1 + word.size() > width) {
+        text += indent;
+        at = column;
+      }
+      if (at > column) {
+        text += ' ';
+        ++at;
+      }
+      text += word;
+      at += word.size();
+    }
+  }
+  return text;
+}
+
 using V = const std::string&;
 
-// The synopsis's order. A help text's '\n' starts a line of its own under the one before.
+// The synopsis's order.
 constexpr OptionRow kOptions[] = {
     {"--data", "DIR",
      "read the data files from DIR (default: the data installed with the game, then\n"
@@ -114,8 +141,8 @@ constexpr OptionRow kOptions[] = {
     {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
      [](Options& o, V) { o.record.sceneShots = true; }},
     {"--shot-at", "S=NAME.png",
-     "headless: write NAME.png once S seconds of program time have passed; SCENE+S=NAME.png\n"
-     "counts them from the start of that scene (as the trace names it)",
+     "headless: write NAME.png once S seconds of program time have passed;\n"
+     "SCENE+S=NAME.png counts them from that scene's start (as the trace names it)",
      [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
     {"--trace", "", "trace lines on stderr: t=<seconds> <event> <detail>",
      [](Options& o, V) { o.host.trace = true; }},
@@ -130,8 +157,8 @@ constexpr OptionRow kOptions[] = {
     {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
      [](Options& o, V v) { o.record.recordFile = PathValue("--record", "a file name", v); }},
     {"--gif", "FILE",
-     "write the run as an animation to FILE, in the format its name ends in:\n"
-     "{formats}; any other name as the first",
+     "write the run as an animation to FILE, in the format its name ends in: {formats}; any other name as "
+     "the first",
      [](Options& o, V v) { o.record.gifFile = PathValue("--gif", "a file name", v); }},
     {"--animation", "FILE", "the same, FILE ending in {extensions}",
      [](Options& o, V v) {
@@ -183,9 +210,7 @@ std::string UsageText() {
       named.resize(kColumn, ' ');
       text += named;
     }
-    for (const char c : HelpText(row.help))
-      text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
-    text += '\n';
+    text += InColumn(HelpText(row.help), kColumn, kWidth) + '\n';
   }
   text +=
       "\n"

@@ -51,7 +51,9 @@ struct UsageError : RunEnd {
 struct OptionRow {
   std::string_view name;   // "--data"
   std::string_view value;  // what its value is called ("DIR"); empty when it takes none
-  std::string_view help;   // --help's text; each '\n' starts a line of its own under the one before
+  // --help's text, wrapped in its column; each '\n' starts a line of its own under the one before, and
+  // {formats} and {extensions} stand for the animation formats (".gif an animated GIF, ...", ".gif or ...").
+  std::string_view help;
   void (*apply)(Options& options, const std::string& value);  // throws UsageError on a bad value
   std::string_view alias = {};                                // "-h"
   bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line

@@ -1,5 +1,5 @@
-// The animations of a run, in every format of the table, decoded again (GIF: giflib; WebP: libwebp's demuxer
-// and decoder): the colours shown, only what changed, and delays that every viewer plays as the run was.
+// The animations of a run, in every format of the table, each decoded again by its reader below: the colours
+// shown, only what changed, and delays that every viewer plays as the run was.
 
 #include "record/animation.hpp"
 

@@ -91,6 +91,17 @@ TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfIts
   EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
 }
 
+TEST(OptionsTable, HelpKeepsToAHundredColumnsAndLosesNoWordOfAnOptionsText) {
+  const std::string usage = UsageText();
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+  const std::string words = Words(usage);
+  for (const OptionRow& row : OptionTable()) {
+    if (row.help.find('{') != std::string_view::npos) continue;  // the formats put in: the test below
+    EXPECT_NE(words.find(Words(std::string(row.help))), std::string::npos) << row.name;
+  }
+}
+
 TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
   const std::string readme = ReadSource("README.md");
   const std::string section = Between(readme, "## Command line\n", "\n- ");
