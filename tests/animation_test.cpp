@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,9 @@ TEST(Animation, TheFormatIsTheFileNames) {
     EXPECT_TRUE(HasAnimationExtension("run" + std::string(format.extension))) << format.name;
     ASSERT_NE(format.encoder, nullptr) << format.name;
   }
+  // A format whose encoder is not built here (as in the browser) makes no animation.
+  const AnimationFormat unbuilt{".x", "X", "an X", nullptr};
+  EXPECT_THROW(MakeAnimation(unbuilt, 1, 1), std::logic_error);
 }
 
 }  // namespace
