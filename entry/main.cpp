@@ -19,7 +19,7 @@
 #include "host/headless_host.hpp"
 #include "host/pictures_folder.hpp"
 #include "host/process_guard.hpp"
-#include "record/gif_recorder.hpp"
+#include "record/animation_recorder.hpp"
 #include "record/input_recorder.hpp"
 #include "record/shot_recorder.hpp"
 #ifdef RI3_HAVE_WINDOW
@@ -113,7 +113,7 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
   // F12's and F9's pictures go where the desktop keeps pictures; without a home, where the game was started.
   fs::path captures = UserCapturesFolder();
   if (captures.empty()) captures = start;
-  const WindowSettings window{options.scale, options.fullscreen, captures, options.record.gifScale};
+  const WindowSettings window{options.scale, options.fullscreen, captures, options.record.animationScale};
   auto host = MakeWindowHost(std::move(options.host), window);
   if (!host) throw RunEnd(kExitStartupStop, "no display to open a window on; run with --headless");
   return host;
@@ -133,7 +133,8 @@ std::vector<std::unique_ptr<Recorder>> MakeRecorders(const RecordSettings& recor
     recorders.push_back(std::make_unique<InputRecording>(*record.recordFile, RI3_VERSION));
   for (const auto& file : {record.gifFile, record.animationFile})
     if (file) {
-      auto animation = std::make_unique<GifRecorder>(record.gifScale, GifRecorder::Ending::kThrow);
+      auto animation =
+          std::make_unique<AnimationRecorder>(record.animationScale, AnimationRecorder::Ending::kThrow);
       animation->Start(*file, 0);
       recorders.push_back(std::move(animation));
     }

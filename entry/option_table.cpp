@@ -1,8 +1,45 @@
 #include "entry/option_table.hpp"
 
 #include <charconv>
+#include <sstream>
 
 namespace ri3 {
+
+namespace {
+
+// A text laid out from `column` on: each of its lines starts a line of its own, and a word that would run
+// past `width` starts the next.
+std::string InColumn(const std::string& help, std::size_t column, std::size_t width) {
+  const std::string indent = "\n" + std::string(column, ' ');
+  std::string text;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (!text.empty()) text += indent;
+    std::size_t at = column;  // where the line ends so far
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (at > column && at + 1 + word.size() > width) {
+        text += indent;
+        at = column;
+      }
+      if (at > column) {
+        text += ' ';
+        ++at;
+      }
+      text += word;
+      at += word.size();
+    }
+  }
+  return text;
+}
+
+// The whole number `text` is, when it is one from low to high.
+bool WholeIn(std::string_view text, int low, int high, int& n) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() && n >= low && n <= high;
+}
+
+}  // namespace
 
 std::string OptionNamed(std::string_view name, std::string_view value) {
   if (name.empty()) return std::string(value);
@@ -26,7 +63,7 @@ std::string FormatUsage(std::string_view program, std::span<const OptionText> ro
     text += item;
     line += item;
   }
-  text += "\n\n" + std::string(about) + "\n\n";
+  text += "\n\n" + InColumn(std::string(about), 0, kWidth) + "\n\n";
   for (const OptionText& row : rows) {
     std::string named = "  " + OptionNamed(row.name, row.value);
     if (named.size() + 2 > kColumn) {
@@ -35,8 +72,7 @@ std::string FormatUsage(std::string_view program, std::span<const OptionText> ro
       named.resize(kColumn, ' ');
       text += named;
     }
-    for (const char c : row.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
-    text += '\n';
+    text += InColumn(row.help, kColumn, kWidth) + '\n';
   }
   if (!notes.empty()) text += "\n" + std::string(notes);
   return text;
@@ -46,16 +82,6 @@ std::filesystem::path PathValue(std::string_view option, std::string_view kind, 
   if (value.empty()) throw UsageError(std::string(option) + " wants " + std::string(kind) + ", not ''");
   return value;
 }
-
-namespace {
-
-// The whole number `text` is, when it is one from low to high.
-bool WholeIn(std::string_view text, int low, int high, int& n) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  return ec == std::errc() && end == text.data() + text.size() && n >= low && n <= high;
-}
-
-}  // namespace
 
 int ParseWhole(const std::string& option, const std::string& value, int low, int high) {
   int n = 0;

@@ -23,7 +23,7 @@ template <class Settings>
 struct OptionRow {
   std::string_view name;   // "--data"; empty for the operand, the one kind of argument that is no option
   std::string_view value;  // what its value is called ("DIR"); empty when it takes none
-  std::string_view help;   // --help's text; each '\n' starts a line of its own under the one before
+  std::string_view help;   // --help's text, wrapped in its column; each '\n' starts a line of its own
   void (*apply)(Settings& settings, const std::string& value);  // throws UsageError on a bad value
   std::string_view alias = {};                                  // "-h"
   bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line
@@ -45,11 +45,13 @@ std::string OptionNamed(std::string_view name, std::string_view value);
 
 // What the usage text shows of a row, whatever the program's settings.
 struct OptionText {
-  std::string_view name, value, help;
+  std::string_view name, value;
+  std::string help;
 };
 
-// The synopsis ("usage: PROGRAM [--a X] [--b] ...", wrapped at 100 columns), `about`, then every row's name
-// with its help text in a column beside it, then `notes` (when there are any) after a blank line.
+// The synopsis ("usage: PROGRAM [--a X] [--b] ...") and `about`, then every row's name with its help text in
+// a column beside it, then `notes` (when there are any) after a blank line; all but the notes wrapped at 100
+// columns.
 std::string FormatUsage(std::string_view program, std::span<const OptionText> rows, std::string_view about,
                         std::string_view notes);
 
@@ -57,7 +59,7 @@ template <class Settings>
 std::string UsageText(std::string_view program, std::span<const OptionRow<Settings>> table,
                       std::string_view about, std::string_view notes = {}) {
   std::vector<OptionText> rows;
-  for (const OptionRow<Settings>& row : table) rows.push_back({row.name, row.value, row.help});
+  for (const OptionRow<Settings>& row : table) rows.push_back({row.name, row.value, std::string(row.help)});
   return FormatUsage(program, rows, about, notes);
 }
 

@@ -6,7 +6,7 @@
 #include "app/sequence.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "record/animation.hpp"
+#include "record/animation_formats.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 #include "record/timed_shots.hpp"
@@ -46,9 +46,35 @@ TimedShot ParseShotAt(const std::string& text) {
   throw UsageError("--shot-at: no scene '" + shot->scene + "' (the scenes are " + scenes + ")");
 }
 
+// ".gif or .webp": the animations' extensions, as --animation asks for one.
+std::string AnimationExtensions() {
+  std::string text;
+  const auto formats = AnimationFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(formats[i].extension);
+  return text;
+}
+
+// ".gif an animated GIF, .webp a lossless animated WebP": what each extension makes.
+std::string AnimationFormatList() {
+  std::string text;
+  for (const AnimationFormat& format : AnimationFormats())
+    text += (text.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(format.described);
+  return text;
+}
+
+// A help text with the animations' formats put in for {formats} and {extensions}.
+std::string HelpText(std::string_view help) {
+  std::string text(help);
+  for (const auto& [mark, words] : {std::pair{std::string_view("{formats}"), AnimationFormatList()},
+                                    std::pair{std::string_view("{extensions}"), AnimationExtensions()}})
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), words);
+  return text;
+}
+
 using V = const std::string&;
 
-// The synopsis's order. A help text's '\n' starts a line of its own under the one before.
+// The synopsis's order. {formats} and {extensions} in a help text stand for the animation formats.
 constexpr OptionRow<Options> kOptions[] = {
     {"--data", "DIR",
      "read the data files from DIR (default: the data installed with the game, then\n"
@@ -66,20 +92,18 @@ constexpr OptionRow<Options> kOptions[] = {
        o.clockGiven = true;
      }},
     {"--shots", "DIR",
-     "where shot lines, scene shots and --shot-at pictures are written (default: the\n"
-     "current folder)",
+     "where shot lines, scene shots and --shot-at pictures are written (default: the current folder)",
      [](Options& o, V v) { o.record.shotsDir = PathValue("--shots", "a folder", v); }},
     {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
      [](Options& o, V) { o.record.sceneShots = true; }},
     {"--shot-at", "S=NAME.png",
-     "headless: write NAME.png once S seconds of program time have passed; SCENE+S=NAME.png\n"
-     "counts them from the start of that scene (as the trace names it)",
+     "headless: write NAME.png once S seconds of program time have passed;\n"
+     "SCENE+S=NAME.png counts them from that scene's start (as the trace names it)",
      [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
     {"--trace", "", "write trace lines on standard error: t=<seconds> <event> <detail>",
      [](Options& o, V) { o.host.trace = true; }},
     {"--adapter", "CLASS",
-     "the display adapter the start-up checks are told of: VGA, CGA, EGA, MDA, PGA or\n"
-     "\"\" (default VGA)",
+     "the display adapter the start-up checks are told of: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)",
      [](Options& o, V v) { o.host.adapter = v; }},
     {"--no-mouse", "", "tell the start-up checks that no mouse driver is installed",
      [](Options& o, V) { o.host.mousePresent = false; }},
@@ -89,17 +113,20 @@ constexpr OptionRow<Options> kOptions[] = {
      [](Options& o, V) { o.fullscreen = true; }},
     {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
      [](Options& o, V v) { o.record.recordFile = PathValue("--record", "a file name", v); }},
-    {"--gif", "FILE", "write the run as an animated GIF to FILE (a lossless WebP if it ends in .webp)",
+    {"--gif", "FILE",
+     "write the run as an animation to FILE, in the format its name ends in: {formats}; any other name as "
+     "the first",
      [](Options& o, V v) { o.record.gifFile = PathValue("--gif", "a file name", v); }},
-    {"--animation", "FILE", "write the run as an animation to FILE: a GIF (.gif) or a lossless WebP (.webp)",
+    {"--animation", "FILE", "the same, FILE ending in {extensions}",
      [](Options& o, V v) {
        PathValue("--animation", "a file name", v);
        if (!HasAnimationExtension(v))
-         throw UsageError{"--animation wants a file name ending in .gif or .webp, not '" + v + "'"};
+         throw UsageError{"--animation wants a file name ending in " + AnimationExtensions() + ", not '" + v +
+                          "'"};
        o.record.animationFile = v;
      }},
     {"--gif-scale", "N", "the animations at N times 640x480 (1 to 8, default 1)",
-     [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
+     [](Options& o, V v) { o.record.animationScale = ParseWhole("--gif-scale", v, 1, 8); }},
     HelpOption<Options>(),
     {"--version", "", "show the version and exit", [](Options& o, V) { o.version = true; }, "", true},
 };
@@ -110,9 +137,15 @@ std::span<const OptionRow<Options>> OptionTable() {
   return kOptions;
 }
 
+std::string OptionHelp(const OptionRow<Options>& row) {
+  return HelpText(row.help);
+}
+
 std::string UsageText() {
-  return UsageText<Options>(
-      "ri3plus", kOptions, std::string(kGameTitle) + ", the face-building game, for today's desktops.",
+  std::vector<OptionText> rows;
+  for (const OptionRow<Options>& row : kOptions) rows.push_back({row.name, row.value, OptionHelp(row)});
+  return FormatUsage(
+      "ri3plus", rows, std::string(kGameTitle) + ", the face-building game, for today's desktops.",
       "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
       "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the RI3+ folder of your\n"
       "pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n");

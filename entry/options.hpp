@@ -23,9 +23,9 @@ struct RecordSettings {
   bool sceneShots = false;                             // --scene-shots
   std::vector<TimedShot> shotsAt;                      // --shot-at
   std::optional<std::filesystem::path> recordFile;     // --record
-  std::optional<std::filesystem::path> gifFile;        // --gif (a WebP when it ends in .webp)
-  std::optional<std::filesystem::path> animationFile;  // --animation (.gif or .webp)
-  int gifScale = 1;                                    // --gif-scale, for both
+  std::optional<std::filesystem::path> gifFile;        // --gif (a GIF unless its name says another format)
+  std::optional<std::filesystem::path> animationFile;  // --animation (a name ending in a format's extension)
+  int animationScale = 1;                              // --gif-scale, for both (and the window's F9)
 };
 
 struct Options {
@@ -45,6 +45,10 @@ struct Options {
 // Every option, in the synopsis's order: the synopsis, --help, the parser and the test of the manual page's
 // and the README's synopsis all read this table, so a new option is one row of it.
 std::span<const OptionRow<Options>> OptionTable();
+
+// A row's help text as --help shows it, before it is laid out in its column: the animation formats put in
+// for {formats} and {extensions} (".gif an animated GIF, ...", ".gif or ...").
+std::string OptionHelp(const OptionRow<Options>& row);
 
 // Parses argv[1..]. Throws UsageError with a message on a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);

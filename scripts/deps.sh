@@ -55,6 +55,15 @@ if [ ${#missing[@]} -ne 0 ]; then
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The npm packages are pinned to what runs on the oldest Node.js the tests support (Debian 12's): a machine with an
+# older one is told so here, not by a driver that refuses to start halfway through the suite.
+if [ -n "$npm_ci" ]; then
+  floor=$(sed -n 's/.*"node": *">= *\([0-9.]*\)".*/\1/p' "$(dirname "$0")/../tests/shared/package.json")
+  node -e 'const [a, b] = [process.versions.node, process.argv[1]].map((v) => v.split(".").map(Number));
+           process.exit((a[0] - b[0] || a[1] - b[1] || a[2] - b[2]) < 0 ? 1 : 0)' "$floor" 2>/dev/null ||
+    { echo "deps: the browser tests need Node.js $floor or newer; this machine has $(node --version)" >&2; exit 1; }
+fi
+
 # playwright-core drives Debian's chromium (it downloads no browser); pngjs reads the pictures.
 if [ -n "$npm_ci" ]; then
   web_tests="$(dirname "$0")/../tests/shared"

@@ -261,7 +261,7 @@ TEST(Recording, BadRecordingOptionsAreRefusedBeforeTheRun) {
                                                                 {"--record"},
                                                                 {"--gif"},
                                                                 {"--animation"},
-                                                                {"--animation", "run.png"},
+                                                                {"--animation", "run.txt"},
                                                                 {"--animation", "run"}}) {
     const RunResult r = RunRi3(args, dir.path());
     EXPECT_EQ(r.exitCode, 64) << args[0];

@@ -139,7 +139,7 @@ int Build(Settings s) {
       WriteIfChanged(s.out / e.file, BuildEntry(e, s.assets, painter));
     } catch (const BuildError& err) {
       std::cerr << "databuild: " << e.file << " (" << s.manifest.filename().string() << ":" << e.line
-                << "): " << err.what() << "\n";
+                << "): " << err.what() << " ";
       ++failed;
     }
   }
@@ -153,7 +153,7 @@ int Build(Settings s) {
 int main(int argc, char** argv) {
   return ri3::tools::RunTool<Settings>(
       {"databuild", kOptions,
-       "The data-set builder: writes the game's picture files from the manifest's art, refusing any file\n"
+       "The data-set builder: writes the game's picture files from the manifest's art, refusing any file "
        "the game could not use; or checks a folder of data files."},
       argc, argv, Build);
 }

@@ -17,7 +17,7 @@
 #include "gfx/palette_schemes.hpp"
 #include "host/headless_host.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/screen_render.hpp"
 #include "tools/face_preview.hpp"
 #include "tools/tool_command_line.hpp"
 
@@ -77,7 +77,7 @@ constexpr ri3::OptionRow<Settings> kOptions[] = {
     {"--out", "FILE.png", "write the face, or the grid, to FILE.png",
      [](Settings& s, V v) { s.out = ri3::PathValue("--out", "a file name", v); }},
     {"--measures", "M1,M2,M3",
-     "the face's half-widths at 20, 40 and 50 pixels below its top, each in the range\n"
+     "the face's half-widths at 20, 40 and 50 pixels below its top, each in the range "
      "of the face shape board (default 21,19,14, where the board starts)",
      [](Settings& s, V v) {
        constexpr int kLow[] = {ri3::kFaceMeasuresSmallest[1], ri3::kFaceMeasuresSmallest[2],
@@ -108,7 +108,7 @@ constexpr ri3::OptionRow<Settings> kOptions[] = {
        s.selection.board6Variant = static_cast<std::int16_t>(c[2]);
      }},
     {"--grid", "",
-     "instead of one face, every choice of every board, both variants, on the\n"
+     "instead of one face, every choice of every board, both variants, on the "
      "narrowest and the widest face",
      [](Settings& s, V) { s.grid = true; }},
     {"--board", "B", "the grid: only board B, 2 to 6",
@@ -185,7 +185,7 @@ int Preview(const Settings& o) {
 int main(int argc, char** argv) {
   return ri3::tools::RunTool<Settings>({"facepreview", kOptions,
                                         "Composes faces from a built data set the way the result scene does "
-                                        "and writes them as PNG: one face,\n"
+                                        "and writes them as PNG: one face, "
                                         "or a grid of sample faces."},
                                        argc, argv, Preview);
 }

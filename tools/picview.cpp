@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "record/cp437_font.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/cp437_font.hpp"
+#include "screen/screen_render.hpp"
 #include "text/fonts.hpp"
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
@@ -184,7 +184,7 @@ struct Settings {
 using V = const std::string&;
 
 constexpr ri3::OptionRow<Settings> kOptions[] = {
-    {"", "FILE", "the data file to show: a picture, a bank (every slot, numbered), a text picture\nor a font",
+    {"", "FILE", "the data file to show: a picture, a bank (every slot, numbered), a text picture or a font",
      [](Settings& s, V v) {
        if (!s.file.empty()) throw ri3::UsageError("one FILE at a time, not '" + v + "' too");
        s.file = v;
@@ -192,7 +192,7 @@ constexpr ri3::OptionRow<Settings> kOptions[] = {
     {"--out", "PNG", "write the picture to PNG",
      [](Settings& s, V v) { s.out = ri3::PathValue("--out", "a file name", v); }},
     {"--palette", "NAME",
-     "FILE in the palette S2, S3, S4, BOARD or CREDITS (default: the one the game\nshows it in)",
+     "FILE in the palette S2, S3, S4, BOARD or CREDITS (default: the one the game shows it in)",
      [](Settings& s, V v) {
        if (!FindPalette(v))
          throw ri3::UsageError("--palette wants S2, S3, S4, BOARD or CREDITS, not '" + v + "'");
@@ -213,7 +213,7 @@ constexpr ri3::OptionRow<Settings> kOptions[] = {
        s.crop = std::array{c[0], c[1], c[2], c[3]};
      }},
     {"--sheet", "DIR",
-     "instead of FILE, a contact sheet of every data file in DIR, each in the palette\n"
+     "instead of FILE, a contact sheet of every data file in DIR, each in the palette "
      "the game shows it in",
      [](Settings& s, V v) { s.sheet = ri3::PathValue("--sheet", "a folder", v); }},
     ri3::HelpOption<Settings>(),
@@ -260,7 +260,7 @@ int Show(const Settings& s) {
 int main(int argc, char** argv) {
   return ri3::tools::RunTool<Settings>(
       {"picview", kOptions,
-       "The data-set viewer: renders a data file, a piece of a screen shot or a contact sheet of the data\n"
+       "The data-set viewer: renders a data file, a piece of a screen shot or a contact sheet of the data "
        "set to PNG. Banks take their bounds and files their palette from the game's table of data files."},
       argc, argv, Show);
 }
