@@ -79,6 +79,7 @@ Decoded Decode(AnimationFormat format, const std::vector<std::uint8_t>& bytes) {
       out.width = gif->width;
       out.height = gif->height;
       out.total = gif->totalDelay;
+      out.loops = gif->loops;
     }
   } else {
     EXPECT_EQ(file.substr(8, 4), "WEBP");
@@ -145,10 +146,10 @@ TEST(Animation, EveryFrameGivesBackTheColoursShownAndHoldsOnlyWhatChanged) {
     EXPECT_EQ(frames[2].y, 400);
     EXPECT_EQ(frames[2].w, 10);
     EXPECT_EQ(frames[2].h, 20);
+    EXPECT_EQ(decoded.loops, 0);  // played for ever
     if (format == AnimationFormat::Gif) {
       for (const auto& f : frames) EXPECT_EQ(f.colours, 16);  // the registers are the palette
     } else {
-      EXPECT_EQ(decoded.loops, 0);  // played for ever
       EXPECT_FALSE(frames[0].blends);
       EXPECT_FALSE(frames[2].blends);  // every pixel of its rectangle changed: nothing shows through
     }

@@ -16,6 +16,7 @@
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/scenes.hpp"
+#include "tests/support/viewer_frames.hpp"
 #include "tests/support/webp_reader.hpp"
 
 namespace ri3::test {
@@ -124,6 +125,7 @@ struct Played {
   std::vector<long long> starts, delays;
   long long total = 0;
   int width = 0;
+  int loops = -1;
 };
 
 Played PlayGif(const std::string& bytes) {
@@ -135,7 +137,7 @@ Played PlayGif(const std::string& bytes) {
         p.delays.push_back(f.delay);
       });
   EXPECT_TRUE(gif.has_value()) << "giflib cannot read the GIF";
-  if (gif) p.total = gif->totalDelay, p.width = gif->width;
+  if (gif) p.total = gif->totalDelay, p.width = gif->width, p.loops = gif->loops;
   return p;
 }
 
@@ -149,7 +151,7 @@ Played PlayWebp(const std::string& bytes) {
         p.delays.push_back(f.durationMs / 10);
       });
   EXPECT_TRUE(webp.has_value()) << "libwebp cannot read the WebP";
-  if (webp) p.total = webp->totalMs / 10, p.width = webp->width;
+  if (webp) p.total = webp->totalMs / 10, p.width = webp->width, p.loops = webp->loops;
   return p;
 }
 
@@ -209,6 +211,7 @@ TEST(Recording, TheAnimationsOfAHeadlessRunShowWhatTheShotsShowAndEndOnTheFarewe
     SCOPED_TRACE(played == &gif ? "GIF" : "WebP");
     ASSERT_FALSE(p.canvases.empty());
     EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.loops, 0) << "played for ever";
     // The run's length, then the farewell held for three seconds.
     EXPECT_LE(std::abs((p.total - 300) * 10 - end), 10) << p.total << " cs, run " << end << " ms";
     EXPECT_GE(p.delays.back(), 300);
@@ -235,6 +238,19 @@ TEST(Recording, TheAnimationsOfAHeadlessRunShowWhatTheShotsShowAndEndOnTheFarewe
   EXPECT_EQ(webp.starts, gif.starts);
   EXPECT_EQ(webp.delays, gif.delays);
   EXPECT_TRUE(webp.canvases == gif.canvases);
+  // The GIF as an outside player builds it up, each frame over those before it as its disposal says: every
+  // frame at its time, and every picture the one the shots were checked against.
+  std::string why;
+  const auto viewed = FramesAsFfmpegPlaysThem(tmp.path() / "run.gif", why);
+  ASSERT_TRUE(viewed.has_value()) << why;
+  ASSERT_EQ(viewed->size(), gif.canvases.size());
+  std::vector<std::size_t> unlike;
+  for (std::size_t f = 0; f < viewed->size(); ++f) {
+    EXPECT_EQ((*viewed)[f].start, gif.starts[f]) << "frame " << f;
+    if ((*viewed)[f].adler != PictureChecksum(gif.canvases[f])) unlike.push_back(f);
+  }
+  EXPECT_TRUE(unlike.empty()) << unlike.size() << " of " << viewed->size() << " frames differ, the first "
+                              << unlike.front();
 
   // The shaded face: a fade out and a fade in of 64 steps of 30 ms, of which the first of each shows what
   // was already on show, then eight animation pictures of 40 ms.
