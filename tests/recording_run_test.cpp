@@ -3,15 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/child_process.hpp"
 #include "tests/support/gif_reader.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
@@ -267,6 +277,61 @@ TEST(Recording, TheAnimationsOfAHeadlessRunShowWhatTheShotsShowAndEndOnTheFarewe
   EXPECT_EQ(delays[3], 63 + 63);
   EXPECT_EQ(delays[4], 8);
   EXPECT_LE(inScene, 63 + 63 + 8 + 1);  // and what the board left, when it changed as the scene began
+}
+
+// A reader of the recording (a FIFO, or standard output into one) has each line while the run goes on: once
+// the shot the script takes after a state is written, the line of that state has come, seconds before the
+// run would end.
+TEST(Recording, AStreamedRecordingBringsEachStateWhileTheRunGoesOn) {
+  for (const bool throughStdout : {false, true}) {
+    SCOPED_TRACE(throughStdout ? "--record /dev/stdout, into a FIFO" : "--record FIFO");
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data", shots = tmp.path() / "shots", fifo = tmp.path() / "rec.fifo";
+    CopyDataSet(data);
+    fs::create_directories(shots);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // Three places on the first board, a shot after each; then shots enough for seconds of work.
+    const std::pair<int, int> places[] = {{100, 100}, {200, 150}, {300, 200}};
+    std::string script;
+    for (std::size_t i = 0; i < std::size(places); ++i)
+      script += "move " + std::to_string(places[i].first) + " " + std::to_string(places[i].second) +
+                "\nwait 200\nshot after" + std::to_string(i) + ".png\n";
+    for (int i = 0; i < 400; ++i) script += "wait 1\nshot more.png\n";
+    WriteFile(tmp.path() / "script.txt", script);
+    ChildProcess child({{RI3_BINARY, "--headless", "--data", data.string(), "--input", "script.txt", "--shots",
+                         shots.string(), "--record", throughStdout ? "/dev/stdout" : fifo.string()},
+                        tmp.path(),
+                        throughStdout ? Output::ToFile(fifo) : Output::Discard(),
+                        Output::Discard()});
+    ASSERT_TRUE(child.started());
+    std::string got;
+    const auto drain = [&] {
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, static_cast<std::size_t>(n));
+    };
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+      const fs::path shot = shots / ("after" + std::to_string(i) + ".png");
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!fs::exists(shot) && std::chrono::steady_clock::now() < limit) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_TRUE(fs::exists(shot)) << "the run never took its shot " << i;
+      drain();
+      siginfo_t ended{};
+      ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child.pid()), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+      ASSERT_EQ(ended.si_pid, 0) << "the run ended before the recording was looked at: that proves nothing";
+      const std::regex line("(^|\n)[0-9]+ " + std::to_string(places[i].first) + " " +
+                            std::to_string(places[i].second) + "\n");
+      EXPECT_TRUE(std::regex_search(got, line)) << "place " << i << " not in what came so far:\n" << got;
+    }
+    ::kill(child.pid(), SIGKILL);
+    child.Wait();
+    ::close(reader);
+  }
 }
 
 TEST(Recording, BadRecordingOptionsAreRefusedBeforeTheRun) {
