@@ -83,6 +83,36 @@ TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfIts
   EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
 }
 
+// Every line of an option's words stands in the help column: the first beside its name (or under it, when
+// the name is too long), each of the others below it; no other line is in the list.
+TEST(OptionsTable, EveryLineOfAnOptionsWordsStandsInTheHelpColumn) {
+  const std::string usage = UsageText();
+  const std::string column(20, ' ');
+  for (const OptionRow& row : OptionTable()) {
+    std::string words(row.help);
+    const std::string first = words.substr(0, words.find('\n'));
+    const std::string named = "  " + Named(row);
+    std::string lines = named.size() + 2 > column.size() ? named + "\n" + column + first
+                                                         : named + column.substr(named.size()) + first;
+    for (std::size_t at = words.find('\n'); at != std::string::npos; at = words.find('\n', at + 1))
+      lines += "\n" + column + words.substr(at + 1, words.find('\n', at + 1) - at - 1);
+    EXPECT_NE(usage.find("\n" + lines + "\n"), std::string::npos) << row.name << ", as:\n" << lines;
+  }
+  // The list: the paragraph after the synopsis and the line under it.
+  const std::size_t begin = usage.find("\n\n", usage.find("\n\n") + 2) + 2;
+  std::istringstream list(usage.substr(begin, usage.find("\n\n", begin) - begin));
+  int options = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.starts_with("  --")) {
+      ++options;
+      continue;
+    }
+    EXPECT_TRUE(line.starts_with(column) && line.size() > column.size() && line[column.size()] != ' ')
+        << "'" << line << "'";
+  }
+  EXPECT_EQ(options, static_cast<int>(OptionTable().size()));
+}
+
 TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
   const std::string readme = ReadSource("README.md");
   const std::string section = Between(readme, "## Command line\n", "\n- ");
