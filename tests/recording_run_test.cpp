@@ -334,6 +334,47 @@ TEST(Recording, AStreamedRecordingBringsEachStateWhileTheRunGoesOn) {
   }
 }
 
+// Standard output a pipe that another process made non-blocking, read slowly: a recording or an animation
+// named /dev/stdout waits for its reader however full the pipe is, and comes whole, nothing after it.
+TEST(Recording, AnOutputIntoAFullNonBlockingStandardOutputWaitsForItsReaderAndComesAlone) {
+  for (const char* option : {"--gif", "--record"}) {
+    SCOPED_TRACE(option);
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    CopyDataSet(data);
+    WriteFile(tmp.path() / "script.txt", RunScript("widest"));
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    ChildProcess child({{RI3_BINARY, "--headless", "--data", data.string(), "--input", "script.txt", option,
+                         "/dev/stdout"},
+                        tmp.path(),
+                        Output::Descriptor(ends[1]),
+                        Output::ToFile(tmp.path() / "err.txt")});
+    ::close(ends[1]);
+    ASSERT_TRUE(child.started());
+    std::string got;
+    for (;;) {
+      char buffer[16384];
+      const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+      if (n < 0 && errno != EAGAIN) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // slower than the program writes
+    }
+    ::close(ends[0]);
+    EXPECT_EQ(child.Wait(), 0) << ReadFile(tmp.path() / "err.txt");
+    if (std::string(option) == "--gif") {
+      EXPECT_GT(got.size(), 64u << 10) << "more than a pipe holds";
+      EXPECT_TRUE(DecodeGif(got).has_value());
+      EXPECT_TRUE(got.ends_with(";")) << "the GIF ends on its trailer, not '" << got.substr(got.rfind(';'), 80)
+                                      << "'";
+    } else {
+      EXPECT_EQ(got.rfind("# ri3plus ", 0), 0u);
+      EXPECT_EQ(got.substr(got.rfind('\n', got.size() - 2) + 1, 16), "# the run ended ") << got;
+    }
+  }
+}
+
 TEST(Recording, BadRecordingOptionsAreRefusedBeforeTheRun) {
   TempDir dir;
   for (const auto& args : std::vector<std::vector<std::string>>{{"--gif-scale", "0"},
