@@ -9,7 +9,7 @@
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
 #   test     the whole suite (`make test`): all of the above, the test and benchmark libraries, Xvfb and the
 #            X tools that drive the window, the desktop files' validators, chromium and playwright-core,
-#            ffprobe (ffmpeg) for the page's videos
+#            ffmpeg for the page's videos and the animations as an outside player builds them up
 #   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
 list=
