@@ -1,5 +1,6 @@
 // ri3plus: the command line, the host and the recorders it asks for, and one run of the game.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +142,19 @@ std::vector<std::unique_ptr<Recorder>> MakeRecorders(const RecordSettings& recor
   return recorders;
 }
 
+// Whether standard output is one of the outputs named (--record /dev/stdout, a pipe named both ways): the
+// text screen then stays out of it, where it would follow the recording's or the animation's last byte.
+bool StandardOutputIsNamed(const RecordSettings& record) {
+  struct stat out {};
+  if (fstat(STDOUT_FILENO, &out) != 0) return false;
+  for (const auto* file : {&record.recordFile, &record.gifFile, &record.animationFile}) {
+    struct stat named {};
+    if (*file && stat((*file)->c_str(), &named) == 0 && named.st_dev == out.st_dev && named.st_ino == out.st_ino)
+      return true;
+  }
+  return false;
+}
+
 int Run(int argc, char** argv, StopSignals& signals) {
   Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (options.help) {
@@ -159,6 +173,7 @@ int Run(int argc, char** argv, StopSignals& signals) {
                   [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; }))
     throw RunEnd(kExitUsage, kShotsFolderGone);
   DataFolders folders = LocateFolders(LookAround(start, options));
+  const bool screenToStandardOutput = !StandardOutputIsNamed(options.record);
 
   const auto recorders = MakeRecorders(options.record);  // outlive the host, which tells them to the end
   std::unique_ptr<HostBase> host = MakeHost(start, options);
@@ -176,7 +191,7 @@ int Run(int argc, char** argv, StopSignals& signals) {
   host->Trace("exit", std::to_string(code));
   signals.OnSignal(nullptr);
   host.reset();  // closes the window before the text screen goes to the terminal
-  PrintTextScreen(game->display, isatty(STDOUT_FILENO) != 0);
+  if (screenToStandardOutput) PrintTextScreen(game->display, isatty(STDOUT_FILENO) != 0);
   return code;
 }
 

@@ -166,9 +166,12 @@ void CheckOutputsApart(const RecordSettings& record) {
   if (record.shotsDir)
     for (const TimedShot& shot : record.shotsAt)
       outputs.push_back({"--shot-at", *record.shotsDir / shot.name});
+  // One file however it is named: the same path, the same file (a hard link, a linked folder on the way), or
+  // a file not there yet of one name in one folder.
   const auto same = [](const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec);
+    if (a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec)) return true;
+    return a.filename() == b.filename() && fs::equivalent(a.parent_path(), b.parent_path(), ec);
   };
   for (std::size_t i = 0; i < outputs.size(); ++i)
     for (std::size_t j = i + 1; j < outputs.size(); ++j)

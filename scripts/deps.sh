@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and, for the browser tests, the npm packages pinned by
 # tests/shared/package-lock.json) that one kind of work needs; does nothing when all are there.
-#   deps.sh SET...   SET: play, web, package, test, fuzz
+#   deps.sh SET...          SET: play, web, package, test, fuzz
+#   deps.sh --list SET...   prints the Debian packages of those sets, one a line, and installs nothing
 #   play     building the game and its data set, and playing it in a window (`make play`, `make build`)
-#   web      the browser page: Debian's emscripten and Node.js (`make web`, `make serve`)
+#   web      the browser page: Debian's emscripten, Node.js, and rsvg-convert for its icons (`make web`,
+#            `make serve`)
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
 #   test     the whole suite (`make test`): all of the above, the test and benchmark libraries, Xvfb and the
 #            X tools that drive the window, the desktop files' validators, chromium and playwright-core,
-#            ffprobe (ffmpeg) for the page's videos
+#            ffmpeg for the page's videos and the animations as an outside player builds them up
 #   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
+list=
+[ "${1:-}" != --list ] || { list=1; shift; }
 [ $# -gt 0 ] || set -- play
 
 play=(build-essential cmake ninja-build pkg-config
       libpng-dev libgif-dev libwebp-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont)
-web=(emscripten)
+web=(emscripten librsvg2-bin)
 package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils openbox
@@ -37,9 +41,10 @@ for set in "$@"; do
 done
 # Node.js and npm from Debian, unless the machine has its own already.
 if [ -n "$need_node" ]; then
-  command -v node >/dev/null || packages+=(nodejs)
-  [ -z "$npm_ci" ] || command -v npm >/dev/null || packages+=(npm)
+  [ -z "$list" ] && command -v node >/dev/null || packages+=(nodejs)
+  [ -z "$npm_ci" ] || { [ -z "$list" ] && command -v npm >/dev/null; } || packages+=(npm)
 fi
+if [ -n "$list" ]; then printf '%s\n' "${packages[@]}" | sort -u; exit 0; fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -83,6 +83,7 @@ Decoded ReadGif(const std::string& file) {
     out.width = gif->width;
     out.height = gif->height;
     out.total = gif->totalDelay;
+    out.loops = gif->loops;
   }
   return out;
 }
@@ -166,10 +167,10 @@ TEST(Animation, EveryFrameGivesBackTheColoursShownAndHoldsOnlyWhatChanged) {
     EXPECT_EQ(frames[2].y, 400);
     EXPECT_EQ(frames[2].w, 10);
     EXPECT_EQ(frames[2].h, 20);
+    EXPECT_EQ(decoded.loops, 0);  // played for ever
     if (IsGif(format)) {
       for (const auto& f : frames) EXPECT_EQ(f.colours, 16);  // the registers are the palette
     } else if (IsWebp(format)) {
-      EXPECT_EQ(decoded.loops, 0);  // played for ever
       EXPECT_FALSE(frames[0].blends);
       EXPECT_FALSE(frames[2].blends);  // every pixel of its rectangle changed: nothing shows through
     }

@@ -118,6 +118,26 @@ TEST(OptionsTable, HelpKeepsToAHundredColumnsAndLosesNoWordOfAnOptionsText) {
   }
 }
 
+// Every line of an option's words stands in the help column: the first beside its name (or under it, when
+// the name is too long), each of the others below it; no other line is in the list.
+TEST(OptionsTable, EveryLineOfAnOptionsWordsStandsInTheHelpColumn) {
+  const std::string usage = UsageText();
+  const std::string column(20, ' ');
+  // The list: the paragraph after the synopsis and the line under it.
+  const std::size_t begin = usage.find("\n\n", usage.find("\n\n") + 2) + 2;
+  std::istringstream list(usage.substr(begin, usage.find("\n\n", begin) - begin));
+  int options = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.starts_with("  --")) {
+      ++options;
+      continue;
+    }
+    EXPECT_TRUE(line.starts_with(column) && line.size() > column.size() && line[column.size()] != ' ')
+        << "'" << line << "'";
+  }
+  EXPECT_EQ(options, static_cast<int>(OptionTable().size()));
+}
+
 TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
   const std::string readme = ReadSource("README.md");
   const std::string section = Between(readme, "## Command line\n", "\n- ");
