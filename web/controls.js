@@ -4,7 +4,8 @@
 //
 // facts: { state (run_state.js), scaling ('crisp' or 'fit'), faceDat, recording (the last ended run has one),
 // video (the browser can make videos), videoOn (one is being made) }.
-// `page` (page.js) has what the controls act on.
+// `page` (page.js) has what the controls act on: the runner (run.js), the picture (picture.js), the messages
+// (messages.js), the sharing (sharing.js), and the page's own doings below.
 export const CONTROLS = [
   { id: 'fullscreen', act: (page) => page.toggleFullscreen() },
   { id: 'scaling', act: (page) => page.toggleScaling(),

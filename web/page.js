@@ -103,10 +103,12 @@ const runner = new Runner(picture, {
 runner.life.changed = () => showBar();
 messages.offersBuiltin = () => builtData !== null;
 
-// --- the bar ---
+// --- the bar: what its controls act on ---
 const page = {
   runner,
   sharing,
+  picture,
+  messages,
   toggleFullscreen,
   toggleScaling() {
     picture.scaling = picture.scaling === 'crisp' ? 'fit' : 'crisp';
