@@ -6,10 +6,12 @@
 // video (the browser can make videos), videoOn (one is being made) }.
 // `page` (page.js) has what the controls act on: the runner (run.js), the picture (picture.js), the messages
 // (messages.js), the sharing (sharing.js), and the page's own doings below.
+const scalingWord = (facts) => (facts.scaling === 'crisp' ? 'Crisp' : 'Fit');
+
 export const CONTROLS = [
   { id: 'fullscreen', act: (page) => page.toggleFullscreen() },
   { id: 'scaling', act: (page) => page.toggleScaling(),
-    says: (f) => (f.scaling === 'crisp' ? 'Crisp' : 'Fit'), name: (f) => `Scaling: ${f.scaling === 'crisp' ? 'Crisp' : 'Fit'}` },
+    says: (f) => scalingWord(f), name: (f) => `Scaling: ${scalingWord(f)}` },
   { id: 'screenshot', act: (page) => page.screenshot() },
   { id: 'choose', act: (page) => page.chooseFolder() },
   { id: 'facedat', shown: (f) => f.faceDat, act: (page) => page.downloadFaceDat() },

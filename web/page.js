@@ -58,7 +58,7 @@ let table = null;       // data.json: the built-in data set's files and the code
 let builtData = null;   // [{ name, bytes, size }] of the page's own data set
 let chosenData = null;  // the player's own files, when chosen
 let inputScript = null; // the text of ?input=, of a shared run or of a dropped recording
-let watching = false;   // the page plays a shared run: nothing it writes is kept
+let shared = false;     // the input script is a shared run's: its runs are watched, nothing they write kept
 let runFaceDat = null;
 let failure = '';
 let firstFrameAt = null;
@@ -140,7 +140,8 @@ const page = {
 const bar = new Bar(page);
 function showBar() {
   bar.show({ state: runner.state, scaling: picture.scaling, faceDat: faceDats.text !== null,
-             recording: sharing.recording !== null, video: video !== null, videoOn: video !== null && video.recording });
+             recording: sharing.recording !== null, video: video !== null,
+             videoOn: video !== null && video.recording });
 }
 showBar();
 
@@ -214,7 +215,7 @@ function fileWritten(path, read) {
     return;
   }
   runFaceDat = text;
-  if (watching) return;  // a shared run's face is the sharer's: the viewer's own FACE.DAT stays
+  if (runner.life.watching) return;  // a shared run's face is the sharer's: the viewer's own FACE.DAT stays
   const replacedOther = faceDats.keep(text);
   showBar();
   if (replacedOther)
@@ -228,7 +229,8 @@ function start(files) {
   label.clear();
   canvas.setAttribute('aria-label', label.text());
   messages.announce('The game is running');
-  runner.start(files, { script: inputScript, watching, trace: params.get('trace') === '1', ownData: files !== builtData });
+  runner.start(files, { script: inputScript, watching: shared, trace: params.get('trace') === '1',
+                        ownData: files !== builtData });
 }
 
 // Ends the run there is and starts another on the player's files or the page's own; `script` (when not null)
@@ -237,7 +239,7 @@ async function startAfresh(script) {
   await runner.stop();
   if (script !== null) {
     inputScript = script;
-    watching = false;
+    shared = false;
     watchingBar.hidden = true;
   }
   start(chosenData || builtData);
@@ -316,7 +318,7 @@ window.ri3plus = {
   picture: () => picture.dataUrl(),
   recording: () => (sharing.recording ? sharing.recording.text : null),
   sharedLink: () => sharing.link,
-  watching: () => watching,
+  watching: () => runner.life.watching,
   runFaceDat: () => runFaceDat,
 };
 
@@ -344,7 +346,7 @@ async function main() {
       watchingBar.hidden = false;
       return;
     }
-    watching = true;
+    shared = true;
     watchingBar.hidden = false;
   }
   messages.announce('Loading the game');
