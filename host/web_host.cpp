@@ -32,9 +32,8 @@ EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8T
 EM_JS(void, ri3_traced, (const char* event, const char* detail),
       { Module.web.traced(UTF8ToString(event), UTF8ToString(detail)); });
 // The frame: the picture's bytes, and the first row and the count of the rows that changed.
-EM_JS(void, ri3_frame, (const std::uint8_t* rgba, int size, int firstRow, int rowCount), {
-  Module.web.frame(new Uint8ClampedArray(HEAPU8.buffer, rgba, size), firstRow, rowCount);
-});
+EM_JS(void, ri3_frame, (const std::uint8_t* rgba, int size, int firstRow, int rowCount),
+      { Module.web.frame(new Uint8ClampedArray(HEAPU8.buffer, rgba, size), firstRow, rowCount); });
 EM_JS(void, ri3_offer_picture, (const char* name, const std::uint8_t* rgba, int width, int height), {
   Module.web.offerPicture(UTF8ToString(name), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
