@@ -4,11 +4,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "app/sequence.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "record/animation.hpp"
+#include "record/animation_formats.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 #include "record/timed_shots.hpp"
@@ -64,9 +65,61 @@ TimedShot ParseShotAt(const std::string& text) {
   throw UsageError("--shot-at: no scene '" + shot->scene + "' (the scenes are " + scenes + ")");
 }
 
+// ".gif or .webp": the animations' extensions, as --animation asks for one.
+std::string AnimationExtensions() {
+  std::string text;
+  const auto formats = AnimationFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(formats[i].extension);
+  return text;
+}
+
+// ".gif an animated GIF, .webp a lossless animated WebP": what each extension makes.
+std::string AnimationFormatList() {
+  std::string text;
+  for (const AnimationFormat& format : AnimationFormats())
+    text += (text.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(format.described);
+  return text;
+}
+
+// A help text with the animations' formats put in for {formats} and {extensions}.
+std::string HelpText(std::string_view help) {
+  std::string text(help);
+  for (const auto& [mark, words] : {std::pair{std::string_view("{formats}"), AnimationFormatList()},
+                                    std::pair{std::string_view("{extensions}"), AnimationExtensions()}})
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), words);
+  return text;
+}
+
+// A help text laid out from `column` on: each of its lines starts a line of its own, and a word that would
+// run past `width` starts the next.
+std::string InColumn(const std::string& help, std::size_t column, std::size_t width) {
+  const std::string indent = "\n" + std::string(column, ' ');
+  std::string text;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (!text.empty()) text += indent;
+    std::size_t at = column;  // where the line ends so far
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (at > column && at + 1 + word.size() > width) {
+        text += indent;
+        at = column;
+      }
+      if (at > column) {
+        text += ' ';
+        ++at;
+      }
+      text += word;
+      at += word.size();
+    }
+  }
+  return text;
+}
+
 using V = const std::string&;
 
-// The synopsis's order. A help text's '\n' starts a line of its own under the one before.
+// The synopsis's order.
 constexpr OptionRow kOptions[] = {
     {"--data", "DIR",
      "read the data files from DIR (default: the data installed with the game, then\n"
@@ -88,8 +141,8 @@ constexpr OptionRow kOptions[] = {
     {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
      [](Options& o, V) { o.record.sceneShots = true; }},
     {"--shot-at", "S=NAME.png",
-     "headless: write NAME.png once S seconds of program time have passed; SCENE+S=NAME.png\n"
-     "counts them from the start of that scene (as the trace names it)",
+     "headless: write NAME.png once S seconds of program time have passed;\n"
+     "SCENE+S=NAME.png counts them from that scene's start (as the trace names it)",
      [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
     {"--trace", "", "trace lines on stderr: t=<seconds> <event> <detail>",
      [](Options& o, V) { o.host.trace = true; }},
@@ -103,17 +156,20 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, V) { o.fullscreen = true; }},
     {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
      [](Options& o, V v) { o.record.recordFile = PathValue("--record", "a file name", v); }},
-    {"--gif", "FILE", "write the run as an animated GIF to FILE (a lossless WebP if it ends in .webp)",
+    {"--gif", "FILE",
+     "write the run as an animation to FILE, in the format its name ends in: {formats}; any other name as "
+     "the first",
      [](Options& o, V v) { o.record.gifFile = PathValue("--gif", "a file name", v); }},
-    {"--animation", "FILE", "write the run as an animation to FILE: a GIF (.gif) or a lossless WebP (.webp)",
+    {"--animation", "FILE", "the same, FILE ending in {extensions}",
      [](Options& o, V v) {
        PathValue("--animation", "a file name", v);
        if (!HasAnimationExtension(v))
-         throw UsageError{"--animation wants a file name ending in .gif or .webp, not '" + v + "'"};
+         throw UsageError{"--animation wants a file name ending in " + AnimationExtensions() + ", not '" + v +
+                          "'"};
        o.record.animationFile = v;
      }},
     {"--gif-scale", "N", "the animations at N times 640x480 (1 to 8, default 1)",
-     [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
+     [](Options& o, V v) { o.record.animationScale = ParseWhole("--gif-scale", v, 1, 8); }},
     {"--help", "", "show this text", [](Options& o, V) { o.help = true; }, "-h", true},
     {"--version", "", "show the version", [](Options& o, V) { o.version = true; }, "", true},
 };
@@ -154,8 +210,7 @@ std::string UsageText() {
       named.resize(kColumn, ' ');
       text += named;
     }
-    for (const char c : row.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
-    text += '\n';
+    text += InColumn(HelpText(row.help), kColumn, kWidth) + '\n';
   }
   text +=
       "\n"
@@ -193,9 +248,12 @@ void CheckOutputsApart(const RecordSettings& record) {
   if (record.shotsDir)
     for (const TimedShot& shot : record.shotsAt)
       outputs.push_back({"--shot-at", *record.shotsDir / shot.name});
+  // One file however it is named: the same path, the same file (a hard link, a linked folder on the way), or
+  // a file not there yet of one name in one folder.
   const auto same = [](const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec);
+    if (a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec)) return true;
+    return a.filename() == b.filename() && fs::equivalent(a.parent_path(), b.parent_path(), ec);
   };
   for (std::size_t i = 0; i < outputs.size(); ++i)
     for (std::size_t j = i + 1; j < outputs.size(); ++j)

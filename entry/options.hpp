@@ -22,9 +22,9 @@ struct RecordSettings {
   bool sceneShots = false;                             // --scene-shots
   std::vector<TimedShot> shotsAt;                      // --shot-at
   std::optional<std::filesystem::path> recordFile;     // --record
-  std::optional<std::filesystem::path> gifFile;        // --gif (a WebP when it ends in .webp)
-  std::optional<std::filesystem::path> animationFile;  // --animation (.gif or .webp)
-  int gifScale = 1;                                    // --gif-scale, for both
+  std::optional<std::filesystem::path> gifFile;        // --gif (a GIF unless its name says another format)
+  std::optional<std::filesystem::path> animationFile;  // --animation (a name ending in a format's extension)
+  int animationScale = 1;                              // --gif-scale, for both (and the window's F9)
 };
 
 struct Options {
@@ -51,7 +51,9 @@ struct UsageError : RunEnd {
 struct OptionRow {
   std::string_view name;   // "--data"
   std::string_view value;  // what its value is called ("DIR"); empty when it takes none
-  std::string_view help;   // --help's text; each '\n' starts a line of its own under the one before
+  // --help's text, wrapped in its column; each '\n' starts a line of its own under the one before, and
+  // {formats} and {extensions} stand for the animation formats (".gif an animated GIF, ...", ".gif or ...").
+  std::string_view help;
   void (*apply)(Options& options, const std::string& value);  // throws UsageError on a bad value
   std::string_view alias = {};                                // "-h"
   bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line

@@ -1,6 +1,7 @@
 // The options are declared once (entry/options.cpp's table): the parser and --help are made from it, and
 // the manual page's and the README's synopses and option lists must name the same options with the same
-// values, in the same order.
+// values, in the same order. So are the animations' formats (record/animation_formats.cpp's table), which
+// --help, the README and the manual page list in its order.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "entry/options.hpp"
+#include "record/animation_formats.hpp"
 
 namespace ri3::test {
 namespace {
@@ -39,6 +41,12 @@ std::vector<std::string> Bracketed(const std::string& text) {
 std::string Plain(std::string text) {
   std::erase_if(text, [](char c) { return c == '*' || c == '_' || c == '\\'; });
   return text;
+}
+
+// Every run of blanks (a line's end and the next line's indent among them) as one space.
+std::string Words(const std::string& text) {
+  static const std::regex kBlanks(R"(\s+)");
+  return std::regex_replace(text, kBlanks, " ");
 }
 
 std::string Between(const std::string& text, const std::string& from, const std::string& to) {
@@ -83,6 +91,37 @@ TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfIts
   EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
 }
 
+TEST(OptionsTable, HelpKeepsToAHundredColumnsAndLosesNoWordOfAnOptionsText) {
+  const std::string usage = UsageText();
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+  const std::string words = Words(usage);
+  for (const OptionRow& row : OptionTable()) {
+    if (row.help.find('{') != std::string_view::npos) continue;  // the formats put in: the test below
+    EXPECT_NE(words.find(Words(std::string(row.help))), std::string::npos) << row.name;
+  }
+}
+
+// Every line of an option's words stands in the help column: the first beside its name (or under it, when
+// the name is too long), each of the others below it; no other line is in the list.
+TEST(OptionsTable, EveryLineOfAnOptionsWordsStandsInTheHelpColumn) {
+  const std::string usage = UsageText();
+  const std::string column(20, ' ');
+  // The list: the paragraph after the synopsis and the line under it.
+  const std::size_t begin = usage.find("\n\n", usage.find("\n\n") + 2) + 2;
+  std::istringstream list(usage.substr(begin, usage.find("\n\n", begin) - begin));
+  int options = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.starts_with("  --")) {
+      ++options;
+      continue;
+    }
+    EXPECT_TRUE(line.starts_with(column) && line.size() > column.size() && line[column.size()] != ' ')
+        << "'" << line << "'";
+  }
+  EXPECT_EQ(options, static_cast<int>(OptionTable().size()));
+}
+
 TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
   const std::string readme = ReadSource("README.md");
   const std::string section = Between(readme, "## Command line\n", "\n- ");
@@ -113,6 +152,49 @@ TEST(OptionsTable, TheManualPagesSynopsisAndOptionsAgreeWithTheTable) {
   const std::string options = Plain(Between(page, "# OPTIONS\n", "# FILES"));
   for (const OptionRow& row : OptionTable())
     EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
+}
+
+// ".gif an animated GIF, .webp a lossless animated WebP" and ".gif or .webp", worked out here from the table
+// on its own.
+std::string FormatList() {
+  std::string list;
+  for (const AnimationFormat& format : AnimationFormats())
+    list += (list.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(format.described);
+  return list;
+}
+std::string ExtensionChoice() {
+  const auto formats = AnimationFormats();
+  std::string choice;
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    choice += (i == 0 ? "" : i + 1 < formats.size() ? ", " : " or ") + std::string(formats[i].extension);
+  return choice;
+}
+
+TEST(OptionsTable, HelpTheReadmeAndTheManualPageListTheAnimationFormatsOfTheTable) {
+  ASSERT_GE(AnimationFormats().size(), 2u);
+  // Each names every format with its extension, in the table's order, and nothing more: the list ends
+  // there; and what --animation takes.
+  const std::string listed = ": " + FormatList() + ";", taken = "ending in " + ExtensionChoice();
+  const std::string help = Words(UsageText());
+  EXPECT_NE(help.find(listed), std::string::npos) << help;
+  EXPECT_NE(help.find(taken), std::string::npos) << help;
+  std::string readme = Words(Between(ReadSource("README.md"), "## Command line\n", "\nExit status:"));
+  std::erase(readme, '`');
+  EXPECT_NE(readme.find(listed), std::string::npos) << "README.md: " << readme;
+  EXPECT_NE(readme.find(taken), std::string::npos) << "README.md: " << readme;
+  const std::string page =
+      Words(Plain(Between(ReadSource("assets/install/ri3plus.6.scd.in"), "# OPTIONS\n", "# FILES")));
+  EXPECT_NE(page.find(listed), std::string::npos) << "the manual page: " << page;
+  EXPECT_NE(page.find(taken), std::string::npos) << "the manual page: " << page;
+  // --animation refuses any other name, saying which it takes.
+  try {
+    ParseOptions({"--animation", "run.txt"});
+    ADD_FAILURE() << "--animation took run.txt";
+  } catch (const UsageError& e) {
+    EXPECT_NE(std::string(e.what()).find(taken + ", not 'run.txt'"), std::string::npos) << e.what();
+  }
+  for (const AnimationFormat& format : AnimationFormats())
+    EXPECT_NO_THROW(ParseOptions({"--animation", "run" + std::string(format.extension)})) << format.name;
 }
 
 }  // namespace

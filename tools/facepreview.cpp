@@ -20,7 +20,7 @@
 #include "gfx/palette_schemes.hpp"
 #include "host/headless_host.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/screen_render.hpp"
 #include "tools/face_preview.hpp"
 
 namespace {

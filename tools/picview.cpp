@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "record/cp437_font.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/cp437_font.hpp"
+#include "screen/screen_render.hpp"
 #include "text/fonts.hpp"
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"

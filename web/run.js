@@ -9,7 +9,7 @@ const INPUT_FILE = '/input.txt';
 const RECORDING_FILE = '/recording.txt';
 
 // What host/web_host.cpp calls on Module.web, for the run `run` of `runner`. The names of the arguments are
-// those of the host's side: tests/web/unit/host_calls_test.mjs holds the two sides to each other.
+// those of the host's side: tests/web/unit/host_calls.test.mjs holds the two sides to each other.
 export function hostCalls(runner, run) {
   return {
     requestFrame() {

@@ -28,6 +28,9 @@ void Redirect(posix_spawn_file_actions_t& actions, int fd, const Output& output,
     case Output::To::Pipe:
       posix_spawn_file_actions_adddup2(&actions, pipeWriteEnd, fd);
       break;
+    case Output::To::Descriptor:
+      posix_spawn_file_actions_adddup2(&actions, output.descriptor, fd);
+      break;
   }
 }
 
