@@ -153,9 +153,7 @@ int Run(int argc, char** argv, StopSignals& signals) {
   const fs::path start = StartingFolder();
   TakePathsFrom(start, options);
   LoadInputScript(options);
-  if (options.record.shotsDir->empty() && options.host.script &&
-      std::any_of(options.host.script->begin(), options.host.script->end(),
-                  [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; }))
+  if (options.record.shotsDir->empty() && options.host.script && !options.host.script->shots.empty())
     throw RunEnd(kExitUsage, kShotsFolderGone);
   DataFolders folders = LocateFolders(LookAround(start, options));
 

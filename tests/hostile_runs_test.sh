@@ -504,5 +504,39 @@ fi
 printf 'wait 1\nmo\0ve 1 2\n' >"$work/nul.txt"
 run 10 --data "$(fresh data)" --input "$work/nul.txt"
 expect "a NUL in the script" 64 "^ri3plus: $work/nul.txt:2: unknown command 'mo\\\\x00ve'\$"
+# A shot's name with a NUL would be cut there by the system: notes.txt replaced with a PNG, FACE.DAT too.
+data=$(fresh data)
+echo "my notes" >"$work/notes.txt"
+for name in notes.txt FACE.DAT; do
+  printf 'wait 100\nshot %s\0.png\n' "$name" >"$work/nul-shot.txt"
+  run 10 --data "$data" --input "$work/nul-shot.txt" --shots "$work"
+  expect "a NUL in a shot's name ($name)" 64 \
+    "^ri3plus: $work/nul-shot.txt:2: 'shot' wants a file name without control bytes, not '$name\\\\x00.png'\$"
+done
+[ "$(cat "$work/notes.txt")" = "my notes" ] && [ ! -e "$work/FACE.DAT" ] &&
+  ok "a NUL in a shot's name: nothing of the folder replaced" || fail "a NUL in a shot's name: a file was written"
+# A script saved with a UTF-8 byte-order mark plays as without it.
+printf '\xEF\xBB\xBFwait 100\nshot marked.png\n' >"$work/bom.txt"
+rm -f "$work/marked.png"
+run 10 --data "$data" --input "$work/bom.txt" --shots "$work"
+expect "a script with a byte-order mark" 3 "^ri3plus: the input script has ended"
+[ -s "$work/marked.png" ] && ok "a script with a byte-order mark: its shot taken" || fail "a byte-order mark: no shot"
+
+# --- a script within the bound is read within the memory documented, whatever its lines ----------------------
+# 64 MiB of the shortest command lines, or of nothing but newlines, each script ending in a bad line so that
+# the run ends once it is read: the report names that line, and no "out of memory", within 450 MB of address
+# space (the documented peak of 415 MB and the program's own).
+yes '0 0 0' | head -c $((64 * 1024 * 1024 - 16)) >"$work/shortest-lines.txt"
+head -c $((60 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/newlines.txt"
+for script in shortest-lines newlines; do
+  printf 'bad line\n' >>"$work/$script.txt"
+  lines=$(wc -l <"$work/$script.txt")
+  start=$(date +%s%N)
+  (ulimit -v 450000 && exec "$ri3plus" --headless --data "$data" --input "$work/$script.txt" \
+    >"$work/out.txt" 2>"$work/err.txt" </dev/null)
+  code=$? took=$((($(date +%s%N) - start) / 1000000)) err=$(grep '^ri3plus: ' "$work/err.txt")
+  expect "64 MiB of $script in 450 MB" 64 "^ri3plus: $work/$script.txt:$lines: unknown command 'bad'\$"
+  rm -f "$work/$script.txt"
+done
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
