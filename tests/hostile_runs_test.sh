@@ -157,6 +157,23 @@ start=$(date +%s%N)
   >"$work/out.txt" 2>"$work/err.txt" </dev/null)
 code=$? took=$((($(date +%s%N) - start) / 1000000)) err=$(grep '^ri3plus: ' "$work/err.txt")
 expect "a GIF past ulimit -f" 2 '^ri3plus: Cannot write file: .*big.gif: cannot write it: file too large$'
+# Memory running out while a large GIF is made (450 MB of address space; where it runs out differs from run to
+# run): the process never aborts, the animation is given up with its own line and the recording is written.
+aborted=0
+for i in $(seq 8); do
+  rm -f "$work/oom-rec.txt"
+  (ulimit -v 450000 && exec "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --record "$work/oom-rec.txt" \
+    --gif "$work/oom.gif" --gif-scale 8 >/dev/null 2>"$work/err.txt" </dev/null)
+  code=$? err=$(grep '^ri3plus: ' "$work/err.txt")
+  case $code in
+    0) ;;
+    2) printf '%s\n' "$err" | grep -qE '^ri3plus: (out of memory|Cannot read file: .*: out of memory)' ||
+      fail "out of memory making a GIF, run $i: '$err'" ;;
+    *) aborted=$((aborted + 1)) && fail "out of memory making a GIF, run $i: exit $code ($(head -c 200 "$work/err.txt"))" ;;
+  esac
+  tail -1 "$work/oom-rec.txt" 2>/dev/null | grep -q '^# the run ended ' || fail "out of memory making a GIF, run $i: no recording"
+done
+[ $aborted -eq 0 ] && ok "out of memory making a GIF: 8 runs, none aborted, every recording written"
 
 # --- FACE.DAT's traps: links and FIFOs where the writer works ------------------------------------------------
 data=$(fresh data)
