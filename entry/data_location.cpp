@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -39,6 +40,13 @@ fs::path AbsoluteDirectory(const std::optional<std::string>& value) {
 fs::path InstalledDataFolder(const fs::path& program) {
   if (program.empty()) return {};
   return (program.parent_path() / RI3_DATA_FROM_PROGRAM).lexically_normal();
+}
+
+fs::path BuildTreeDataFolder(const fs::path& program) {
+  if (program.empty()) return {};
+  std::error_code ec;
+  const fs::path data = program.parent_path() / "data";
+  return fs::is_directory(data, ec) ? data : fs::path();
 }
 
 int DataFilesIn(const fs::path& folder) {
@@ -93,9 +101,15 @@ DataFolders LocateFolders(const Surroundings& around) {
     folders.data = *around.given;
   } else {
     if (!installed.empty()) folders.searched.push_back(installed);
+    // A program run from its build tree (build/ri3plus) has its data set beside it (build/data).
+    if (const fs::path built = BuildTreeDataFolder(around.program); !built.empty())
+      folders.searched.push_back(built);
     // A starting folder removed since has no name to look in.
-    if (!around.start.empty() && (installed.empty() || !SameFolder(installed, around.start)))
-      folders.searched.push_back(around.start);
+    const auto lookedIn = [&](const fs::path& folder) {
+      return std::any_of(folders.searched.begin(), folders.searched.end(),
+                         [&](const fs::path& searched) { return SameFolder(searched, folder); });
+    };
+    if (!around.start.empty() && !lookedIn(around.start)) folders.searched.push_back(around.start);
     int most = -1;
     for (const fs::path& candidate : folders.searched) {
       const int count = DataFilesIn(candidate);

@@ -115,11 +115,15 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
   if (captures.empty()) captures = start;
   const WindowSettings window{options.scale, options.fullscreen, captures, options.record.gifScale};
   auto host = MakeWindowHost(std::move(options.host), window);
-  if (!host) throw RunEnd(kExitStartupStop, "no display to open a window on; run with --headless");
+  if (!host)
+    throw RunEnd(kExitStartupStop,
+                 "no display to open a window on; play where DISPLAY or WAYLAND_DISPLAY names one, or play a "
+                 "mouse script without one: --headless --input SCRIPT");
   return host;
 #else
   (void)start;
-  throw RunEnd(kExitStartupStop, "this build has no window host; run with --headless");
+  throw RunEnd(kExitStartupStop,
+               "this build has no window host; play a mouse script without one: --headless --input SCRIPT");
 #endif
 }
 

@@ -112,6 +112,14 @@ rm "$data/ENGLISH.FNT"
 run 10 --data "$data"
 expect "no font" 1 '^ri3plus: Font file not found\.$'
 
+# With no display the line says what works: a display, or --headless with a script (without one, it says so).
+data=$(fresh data)
+env -u DISPLAY -u WAYLAND_DISPLAY "$ri3plus" --data "$data" >/dev/null 2>"$work/err.txt" </dev/null
+code=$? took=0 err=$(grep '^ri3plus: ' "$work/err.txt")
+expect "no display" 1 '(^ri3plus: no display to open a window on|^ri3plus: this build has no window host).*--headless --input SCRIPT$'
+run 10 --data "$data"
+expect "--headless with no script" 3 '^ri3plus: the game is waiting for the mouse, which --headless plays only from a script: give one with --input SCRIPT$'
+
 # --- a signal ends a headless run as its end does: the recording and the GIF written, then 128 + N -----------
 data=$(fresh data)
 # A run of seconds: every shot line writes and flushes a picture.
