@@ -100,7 +100,7 @@ struct InputStarved : RunEnd {
       : RunEnd(kExitStarved, scripted
                                  ? "the input script has ended and the game is still waiting for the mouse"
                                  : "the game is waiting for the mouse, which --headless plays only from a "
-                                   "script: give one with --input SCRIPT") {}
+                                   "script: give one with --input FILE") {}
 };
 
 }  // namespace ri3

@@ -118,12 +118,12 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
   if (!host)
     throw RunEnd(kExitStartupStop,
                  "no display to open a window on; play where DISPLAY or WAYLAND_DISPLAY names one, or play a "
-                 "mouse script without one: --headless --input SCRIPT");
+                 "mouse script without one: --headless --input FILE");
   return host;
 #else
   (void)start;
   throw RunEnd(kExitStartupStop,
-               "this build has no window host; play a mouse script without one: --headless --input SCRIPT");
+               "this build has no window host; play a mouse script without one: --headless --input FILE");
 #endif
 }
 

@@ -426,7 +426,7 @@ TEST(DataLocation, TheBuildTreesProgramPlaysFromTheDataBesideIt) {
   EXPECT_EQ(r.exitCode, kExitStarved) << r.err;
   EXPECT_EQ(r.err,
             "ri3plus: the game is waiting for the mouse, which --headless plays only from a script: give one "
-            "with --input SCRIPT\n");
+            "with --input FILE\n");
 }
 
 }  // namespace

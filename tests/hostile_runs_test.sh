@@ -116,9 +116,9 @@ expect "no font" 1 '^ri3plus: Font file not found\.$'
 data=$(fresh data)
 env -u DISPLAY -u WAYLAND_DISPLAY "$ri3plus" --data "$data" >/dev/null 2>"$work/err.txt" </dev/null
 code=$? took=0 err=$(grep '^ri3plus: ' "$work/err.txt")
-expect "no display" 1 '(^ri3plus: no display to open a window on|^ri3plus: this build has no window host).*--headless --input SCRIPT$'
+expect "no display" 1 '(^ri3plus: no display to open a window on|^ri3plus: this build has no window host).*--headless --input FILE$'
 run 10 --data "$data"
-expect "--headless with no script" 3 '^ri3plus: the game is waiting for the mouse, which --headless plays only from a script: give one with --input SCRIPT$'
+expect "--headless with no script" 3 '^ri3plus: the game is waiting for the mouse, which --headless plays only from a script: give one with --input FILE$'
 
 # --- a signal ends a headless run as its end does: the recording and the GIF written, then 128 + N -----------
 data=$(fresh data)
