@@ -44,9 +44,12 @@ fs::path InstalledDataFolder(const fs::path& program) {
 
 fs::path BuildTreeDataFolder(const fs::path& program) {
   if (program.empty()) return {};
+  // A build tree is the folder CMake configured (its CMakeCache.txt): a copy of the program elsewhere beside
+  // some folder named data is none.
   std::error_code ec;
-  const fs::path data = program.parent_path() / "data";
-  return fs::is_directory(data, ec) ? data : fs::path();
+  const fs::path tree = program.parent_path(), data = tree / "data";
+  if (!fs::is_regular_file(tree / "CMakeCache.txt", ec) || !fs::is_directory(data, ec)) return {};
+  return data;
 }
 
 int DataFilesIn(const fs::path& folder) {
@@ -100,16 +103,17 @@ DataFolders LocateFolders(const Surroundings& around) {
   if (around.given) {
     folders.data = *around.given;
   } else {
-    if (!installed.empty()) folders.searched.push_back(installed);
-    // A program run from its build tree (build/ri3plus) has its data set beside it (build/data).
-    if (const fs::path built = BuildTreeDataFolder(around.program); !built.empty())
-      folders.searched.push_back(built);
-    // A starting folder removed since has no name to look in.
     const auto lookedIn = [&](const fs::path& folder) {
       return std::any_of(folders.searched.begin(), folders.searched.end(),
                          [&](const fs::path& searched) { return SameFolder(searched, folder); });
     };
+    if (!installed.empty()) folders.searched.push_back(installed);
+    // A starting folder removed since has no name to look in.
     if (!around.start.empty() && !lookedIn(around.start)) folders.searched.push_back(around.start);
+    // Last, so that it changes nothing where the other two served: a program run from its build tree
+    // (build/ri3plus) has its data set beside it (build/data).
+    if (const fs::path built = BuildTreeDataFolder(around.program); !built.empty() && !lookedIn(built))
+      folders.searched.push_back(built);
     int most = -1;
     for (const fs::path& candidate : folders.searched) {
       const int count = DataFilesIn(candidate);
