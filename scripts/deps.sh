@@ -9,7 +9,8 @@
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
 #   test     the whole suite (`make test`): all of the above, the test and benchmark libraries, Xvfb and the
 #            X tools that drive the window, the desktop files' validators, chromium and playwright-core,
-#            ffmpeg for the page's videos and the animations as an outside player builds them up
+#            ffmpeg for the page's videos and the animations as an outside player builds them up, and the
+#            animations' floors of `make bench` (img2webp, gifsicle)
 #   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
 list=
@@ -23,7 +24,7 @@ package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils openbox
       man-db groff-base desktop-file-utils appstream
-      node-acorn chromium ffmpeg)
+      node-acorn chromium ffmpeg webp gifsicle)
 fuzz=(clang libclang-rt-14-dev)
 
 packages=()
