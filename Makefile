@@ -23,7 +23,8 @@ build:
 	@$(MAKE) --no-print-directory configure
 	@cmake --build --preset release -j $(JOBS) --target game
 
-# Everything in the native build: the game, its tools, the tests and the benchmarks.
+# Everything in the native build: the game, its tools, the tests and the benchmarks (the preset's targets
+# `all` and `suite`).
 build-all:
 	@bash scripts/deps.sh test
 	$(call fresh,build)
@@ -77,11 +78,12 @@ bench: build-all bench-web
 bench-web: web
 	node bench/web_bench.mjs
 
-# The Debian package of the build: build/ri3plus_<version>_<arch>.deb, then lintian on it (when installed).
+# The Debian package of the build: build/ri3plus_<version>_<arch>.deb, then lintian on it (when installed). Only
+# what it ships is built (the default target; the tests and benchmarks are the preset's `suite` beside it).
 package:
 	@bash scripts/deps.sh package
 	@$(MAKE) --no-print-directory configure
-	@cmake --build --preset release -j $(JOBS)
+	@cmake --build --preset release -j $(JOBS) --target all
 	@cd build && cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls build/ri3plus_*.deb
 	@if command -v lintian >/dev/null; then \

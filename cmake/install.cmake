@@ -73,12 +73,19 @@ add_custom_command(
 add_custom_target(install_files ALL DEPENDS ${RI3_ICON_PNGS} ${RI3_MAN_PAGE}.gz ${RI3_INSTALL_BUILT}/changelog.gz)
 
 install(TARGETS ri3plus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(RI3_INSTALLED_BINARIES ${CMAKE_INSTALL_BINDIR}/ri3plus)
+if(TARGET ri3window_module)
+  install(TARGETS ri3window_module LIBRARY DESTINATION ${RI3_INSTALL_WINDOWDIR})
+  list(APPEND RI3_INSTALLED_BINARIES ${RI3_INSTALL_WINDOWDIR}/$<TARGET_FILE_NAME:ri3window_module>)
+endif()
 # A stripped install (the package's) also loses the compiler's notes, as Debian's own tools strip them.
-install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+foreach(binary ${RI3_INSTALLED_BINARIES})
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
-                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ri3plus\"
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${binary}\"
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()")
+endforeach()
 # Only the data set's own files: a FACE.DAT a run left in the build tree is never installed.
 install(FILES ${RI3_PICTURE_FILES} ${RI3_DATA_DIR}/HANGUL.FNT ${RI3_DATA_DIR}/ENGLISH.FNT
         DESTINATION ${RI3_INSTALL_DATADIR})

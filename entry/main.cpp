@@ -24,7 +24,7 @@
 #include "record/input_recorder.hpp"
 #include "record/shot_recorder.hpp"
 #ifdef RI3_HAVE_WINDOW
-#include "host/sdl_window.hpp"
+#include "host/window_module.hpp"
 #endif
 
 namespace fs = std::filesystem;
@@ -115,7 +115,7 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
   fs::path captures = UserCapturesFolder();
   if (captures.empty()) captures = start;
   const WindowSettings window{options.scale, options.fullscreen, captures, options.record.animationScale};
-  auto host = MakeWindowHost(std::move(options.host), window);
+  auto host = OpenWindowHost(std::move(options.host), window);
   if (!host)
     throw RunEnd(kExitStartupStop,
                  "no display to open a window on; play where DISPLAY or WAYLAND_DISPLAY names one, or play a "

@@ -86,10 +86,22 @@ readonly=$saved
 
 check "nothing written into the install tree" "$before" "$(snapshot "$prefix")"
 
-# The tree moved elsewhere still finds its data.
+# The program finds its window host where the install put it: without a display it loads it, and says so.
+window_host_found() {  # window_host_found LABEL PROGRAM
+  local said
+  said=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" "$2" 2>&1 </dev/null)
+  case $said in
+    *"no display to open a window on"*) echo "ok: $1: the window host loads and finds no display" ;;
+    *) fail "$1: the window host: $(tail -c 300 <<<"$said")" ;;
+  esac
+}
+window_host_found "installed program" "$program"
+
+# The tree moved elsewhere still finds its data and its window host.
 mv "$prefix" "$work/moved"
 run_installed "moved tree" "$work/moved/games/ri3plus"
 face_in "moved tree" "$work/home/.local/share/ri3plus"
+window_host_found "moved tree" "$work/moved/games/ri3plus"
 mv "$work/moved" "$prefix"
 
 # --- what the desktop sees ---
