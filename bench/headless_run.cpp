@@ -5,7 +5,8 @@
 //                home folder, as the installed game runs (it finds its data beside itself, FACE.DAT goes to
 //                the home folder)
 // Options after RUNS are passed on to every run; with --gif FILE or --animation FILE the size of the
-// animation is told too (make bench runs the default script without and with each format).
+// animation is told too (make bench runs the default script without and with each format). Each run is
+// followed by one of its floor, /bin/true started the same way, and the line ends with the ratio of the medians.
 
 #include <stdlib.h>
 
@@ -69,9 +70,21 @@ int main(int argc, char** argv) {
       option = gif = std::filesystem::absolute(option).string();
     launch.argv.push_back(option);
   }
-  std::vector<double> millis;
+  ri3::test::Launch floorLaunch{{"/bin/true"}, {}, Output::Discard(), Output::Inherit()};
+  floorLaunch.workDir = launch.workDir;
+  std::vector<double> millis, floorMillis;
   long peakKiB = 0;
   for (int i = 0; i < runs; ++i) {
+    {
+      const auto start = std::chrono::steady_clock::now();
+      ri3::test::ChildProcess floor(floorLaunch);
+      if (!floor.started() || floor.Wait() != 0) {
+        std::fprintf(stderr, "headless_run: /bin/true did not run\n");
+        return 1;
+      }
+      floorMillis.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     const auto start = std::chrono::steady_clock::now();
     ri3::test::ChildProcess run(launch);
     if (!run.started()) {
@@ -88,12 +101,16 @@ int main(int argc, char** argv) {
     millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     peakKiB = std::max(peakKiB, usage.ru_maxrss);
   }
-  std::sort(millis.begin(), millis.end());
-  const double median = runs % 2 ? millis[runs / 2] : (millis[runs / 2 - 1] + millis[runs / 2]) / 2;
+  auto median = [runs](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return runs % 2 ? v[runs / 2] : (v[runs / 2 - 1] + v[runs / 2]) / 2;
+  };
+  const double game = median(millis), floor = median(floorMillis);
   std::printf(
-      "headless whole run%s%s: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB\n",
-      installed ? " of the installed tree" : "", extra.c_str(), median, runs, millis.front(), millis.back(),
-      static_cast<double>(peakKiB) / 1024.0);
+      "headless whole run%s%s: median %.1f ms of %d runs (min %.1f, max %.1f), peak memory %.1f MiB; "
+      "/bin/true %.2f ms: %.1f x\n",
+      installed ? " of the installed tree" : "", extra.c_str(), game, runs, millis.front(), millis.back(),
+      static_cast<double>(peakKiB) / 1024.0, floor, game / floor);
   if (!gif.empty()) {
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(gif, ec);

@@ -42,21 +42,25 @@ bool IsBareName(std::string_view name) {
 // Any directory entry (file or not) of that name in another letter case, for replacing on write.
 std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name, bool ordinaryFilesOnly) {
   if (!IsBareName(name)) return std::nullopt;
-  std::error_code ec;
   const fs::path exact = folder / name;
-  if (fs::exists(fs::symlink_status(exact, ec)) &&
-      (!ordinaryFilesOnly || fs::is_regular_file(fs::status(exact, ec))))
-    return exact;
-  std::optional<fs::path> found;
+  struct stat st {};
+  // One look at the exact name answers most searches: whatever is there (through a link), or a link to nothing.
+  if (::stat(exact.c_str(), &st) == 0 && (!ordinaryFilesOnly || S_ISREG(st.st_mode))) return exact;
+  if (!ordinaryFilesOnly && ::lstat(exact.c_str(), &st) == 0) return exact;
+  // Listed by the C library, names compared as they come: a path for every entry cost more than the listing.
   const fs::path listed = folder.empty() ? fs::path(".") : folder;
-  for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (!EqualIgnoringCase(entry, name)) continue;
-    if (ordinaryFilesOnly && !it->is_regular_file(ec)) continue;
-    if (!found || entry < found->filename().string())
-      found = folder / entry;  // the same answer whatever the listing order
+  DIR* dir = ::opendir(listed.c_str());
+  if (!dir) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (!EqualIgnoringCase(entryName, name) || (found && entryName >= *found)) continue;  // the same answer
+    if (ordinaryFilesOnly && (::stat((folder / entryName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
+    found = std::string(entryName);  // whatever the listing order
   }
-  return found;
+  ::closedir(dir);
+  if (!found) return std::nullopt;
+  return folder / *found;
 }
 
 // "user NAME", or the number where the account has no name.
@@ -368,19 +372,18 @@ void TextReader::PastEnd() const {
 
 std::string TextReader::ReadLine() {
   if (AtEnd()) PastEnd();
-  std::string text;
-  bool started = false;
-  while (pos_ < bytes_.size()) {
-    const char c = static_cast<char>(bytes_[pos_++]);
-    if (c == '\r') {
-      if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-      break;
-    }
-    if (c == '\0') continue;
-    if (c == ',') break;
-    if (!started && c == ' ') continue;
-    started = true;
-    text += c;
+  // The line ends at a carriage return (with the line feed after it) or a comma; a text picture's rows are
+  // long, so the end is found first and the text taken in one go.
+  const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(pos_);
+  const auto stop = std::find_if(begin, bytes_.end(), [](std::uint8_t c) { return c == '\r' || c == ','; });
+  // Spaces before the text are left out, and zero bytes anywhere.
+  const auto first = std::find_if(begin, stop, [](std::uint8_t c) { return c != ' ' && c != '\0'; });
+  std::string text(first, stop);
+  std::erase(text, '\0');
+  pos_ = static_cast<std::size_t>(stop - bytes_.begin());
+  if (stop != bytes_.end()) {
+    ++pos_;
+    if (*stop == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
   }
   return text;
 }
