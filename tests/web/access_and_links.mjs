@@ -25,6 +25,7 @@ await checks.run(async () => {
   {
     const session = await openPage(browser, url, {
       query: '?trace=1',
+      fastIntro: true,
       before: (page) => page.addInitScript(() => {
         window.announced = [];
         new MutationObserver((records) => {

@@ -13,6 +13,7 @@ await checks.run(async () => {
   const loaded = new Set();
   const session = await openPage(browser, url, {
     query: '?trace=1',
+    fastIntro: true,
     before: async (page) => page.on('request', (request) => {
       const u = new URL(request.url());
       if (u.origin === new URL(url).origin) loaded.add(request.isNavigationRequest() ? '/index.html' : u.pathname);

@@ -7,7 +7,8 @@
 // scene ends on the right and on the middle button (the left one and a tap are the whole run's and the touch
 // test's).
 //   node pointer_mapping.mjs --site DIR
-import { Checks, awaitLine, awaitState, canvasPixels, openPage, parseArgs, startBrowser } from '../shared/harness.mjs';
+import { Checks, awaitLine, awaitState, canvasPixels, fastIntroAgain, openPage, parseArgs, startBrowser } from
+  '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the pointer at every scale', 280);
@@ -83,7 +84,7 @@ await checks.run(async () => {
   for (const device of DEVICES) {
     const context = await browser.newContext({ viewport: device.rows[0].viewport, deviceScaleFactor: device.deviceScaleFactor,
                                                hasTouch: !!device.touch });
-    const session = await openPage(browser, url, { context, query: '?trace=1' });
+    const session = await openPage(browser, url, { context, query: '?trace=1', fastIntro: true });
     const { page } = session;
     await awaitLine(session, / begin FaceShapeBoard$/, 60);
     await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 30000, polling: 20 });
@@ -158,6 +159,7 @@ await checks.run(async () => {
         if (button === 'right') {
           await awaitState(page, 'ended', 60);
           from = session.lines.length;
+          await fastIntroAgain(page);
           await page.click('#again');
           await awaitLine(session, / begin FaceShapeBoard$/, 60, from);
         }

@@ -125,7 +125,7 @@ await checks.run(async () => {
   for (const device of DEVICES) {
     const context = await browser.newContext({ viewport: device.rows[0].viewport, hasTouch: !!device.touch,
                                                isMobile: !!device.touch, deviceScaleFactor: device.deviceScaleFactor });
-    const session = await openPage(browser, url, { context });
+    const session = await openPage(browser, url, { context, fastIntro: true });
     const { page } = session;
     await awaitState(page, 'running', 30);
     await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 60000, polling: 50 });

@@ -46,7 +46,7 @@ await checks.run(async () => {
   const want = replayHeadless(headlessRecording);
 
   const { browser, url } = await startBrowser(checks, args.site);
-  const player = await openPage(browser, url, { query: '?trace=1' });
+  const player = await openPage(browser, url, { query: '?trace=1', fastIntro: true });
   await player.context.grantPermissions(['clipboard-read', 'clipboard-write']);
   await awaitState(player.page, 'running', 30);
   let from = player.lines.length;
@@ -94,7 +94,7 @@ await checks.run(async () => {
   await player.context.close();
 
   const fragment = link.slice(link.indexOf('#'));
-  const viewer = await openPage(browser, url, { query: `?trace=1${fragment}` });
+  const viewer = await openPage(browser, url, { query: `?trace=1${fragment}`, fastIntro: true });
   await awaitLine(viewer, / exit 0$/, 120);
   await awaitState(viewer.page, 'ended', 10);
   checks.equal(await viewer.page.evaluate(() => window.ri3plus.runFaceDat()), want.faceDat,

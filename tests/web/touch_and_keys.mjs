@@ -14,7 +14,8 @@ const checks = new Checks('touch and keys', 200);
 
 await checks.run(async () => {
   const { browser, url } = await startBrowser(checks, args.site);
-  const session = await openPage(browser, url, { query: '?trace=1', viewport: { width: 800, height: 640 }, hasTouch: true });
+  const session = await openPage(browser, url, { query: '?trace=1', viewport: { width: 800, height: 640 }, hasTouch: true,
+                                                fastIntro: true });
   const { page } = session;
   checks.equal(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor), 'none',
                'the page\'s cursor is hidden over the canvas');
@@ -59,7 +60,7 @@ await checks.run(async () => {
   const wantGrade = headless.err.match(/open LV[A-E]\.SPR/)[0];
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                                              hasTouch: true, isMobile: true });
-  const phone = await openPage(browser, url, { query: '?trace=1', context });
+  const phone = await openPage(browser, url, { query: '?trace=1', context, fastIntro: true });
   for (const { x, y } of scriptClicks(script).slice(0, -1)) {  // the last click ends the result
     await phone.page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 60000, polling: 20 });
     const at = await screenToPage(phone.page, x, y);
