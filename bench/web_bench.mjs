@@ -5,10 +5,11 @@
 //     every run is; then also recording a video), and the floor page's,
 //   - the CPU while the result animation plays, visible, and the floor page's changing as many rows as often
 //     and changing only a small square as often,
-//   - page load to the first frame on the canvas, the game's and the floor page's,
+//   - page load to the frame after the first picture, the game's and the floor page's (with --loads-only, this
+//     alone: --loads N pairs, the two in turn),
 //   - the bytes web/serve.mjs sends for a first visit and for a repeat visit (compressed, headers included),
 //   - the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
-//   node bench/web_bench.mjs [--site DIR] [--runs N]     (`make bench-web`)
+//   node bench/web_bench.mjs [--site DIR] [--runs N] [--loads-only 1 [--loads N]]     (`make bench-web`)
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -97,11 +98,22 @@ if (location.search === '?animate=1') {
   return dir;
 }
 
+// From the navigation's start to the browser's frame after the first picture (the animation frame after the
+// page's `ri3plus-first-frame` mark, when that picture is on its way to the screen), the same for either page.
 async function firstFrameMs(browser, url) {
-  const session = await openPage(browser, url);
-  await session.page.waitForFunction(() => performance.getEntriesByName('ri3plus-first-frame').length > 0,
+  const session = await openPage(browser, url, {
+    before: (page) => page.addInitScript(() => {
+      new PerformanceObserver((marks, observer) => {
+        if (!marks.getEntriesByName('ri3plus-first-frame').length) return;
+        observer.disconnect();
+        requestAnimationFrame(() => performance.mark('ri3plus-frame-after-first-picture'));
+      }).observe({ entryTypes: ['mark'] });
+    }),
+  });
+  await session.page.waitForFunction(() => performance.getEntriesByName('ri3plus-frame-after-first-picture').length > 0,
                                      null, { timeout: 20000 });
-  const ms = await session.page.evaluate(() => performance.getEntriesByName('ri3plus-first-frame')[0].startTime);
+  const ms = await session.page.evaluate(
+    () => performance.getEntriesByName('ri3plus-frame-after-first-picture')[0].startTime);
   await session.context.close();
   return ms;
 }
@@ -137,11 +149,19 @@ await checks.run(async () => {
   const floor = await serve(floorSite(checks), 0);
   checks.cleanups.push(() => new Promise((done) => floor.server.close(done)));
 
-  // Page load to first frame, each in a fresh context (nothing cached), the game's and the floor's in turn.
+  // Page load to the frame after the first picture, each in a fresh context (nothing cached), the game's and the
+  // floor's in turn.
   const loads = [], floorLoads = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < Number(args.loads || 5); ++i) {
     loads.push(await firstFrameMs(browser, url));
     floorLoads.push(await firstFrameMs(browser, floor.url));
+  }
+  const loadLine = () => `page load to the frame after the first picture: ${loads.map((t) => t.toFixed(0)).join(' ')} ms ` +
+    `(median ${median(loads).toFixed(0)} ms); the floor page: ${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms ` +
+    `(median ${median(floorLoads).toFixed(0)} ms); ratio ${(median(loads) / median(floorLoads)).toFixed(2)}`;
+  if (args['loads-only']) {
+    console.log(loadLine());
+    return;
   }
 
   // What a first visit and a repeat one transfer.
@@ -243,8 +263,7 @@ await checks.run(async () => {
               `the floor page animating as much: ${(floorAnimation.cpu * 100).toFixed(1)} % ` +
               `(${floorAnimation.rate.toFixed(1)} frames a second), only a 16x16 square as often: ` +
               `${(floorSquare.cpu * 100).toFixed(1)} % (${floorSquare.rate.toFixed(1)} frames a second)`);
-  console.log(`page load to first frame: ${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms); ` +
-              `the floor page: ${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(floorLoads).toFixed(0)} ms)`);
+  console.log(loadLine());
   console.log(`transfer size: ${(raw / 1024).toFixed(0)} KiB, gzip ${(gzip / 1024).toFixed(0)} KiB`);
   console.log(`transferred from web/serve.mjs: first visit ${(firstVisit / 1024).toFixed(0)} KiB, ` +
               `repeat visit ${(repeatVisit / 1024).toFixed(1)} KiB`);

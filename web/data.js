@@ -50,6 +50,19 @@ async function readBody(response, { progress = null, bound = Infinity, what }) {
   return bytes;
 }
 
+// The game's compiled code: compiled while it downloads (its bytes counted on the way), not after.
+export async function compileCode(url, progress) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  const counted = response.body.pipeThrough(new TransformStream({
+    transform(chunk, stream) {
+      progress.add(chunk.length);
+      stream.enqueue(chunk);
+    },
+  }));
+  return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+}
+
 export async function fetchBytes(url, progress) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);

@@ -22,7 +22,9 @@
 // dropped onto the page replays there.
 import { latin1Bytes, latin1Text } from './bytes.js';
 import { Bar } from './controls.js';
-import { Progress, codeSize, fetchBytes, fetchInputScript, fetchTable, loadScript, unpack } from './data.js';
+import {
+  Progress, codeSize, compileCode, fetchBytes, fetchInputScript, fetchTable, loadScript, unpack,
+} from './data.js';
 import { download, stamp } from './download.js';
 import { pickFiles, readFiles } from './folder.js';
 import { SceneLabel } from './label.js';
@@ -365,7 +367,7 @@ async function main() {
   let script = null;
   try {
     const [code] = await Promise.all([
-      fetchBytes('ri3plus.wasm', progress).then((bytes) => WebAssembly.compile(bytes)),
+      compileCode('ri3plus.wasm', progress),
       loadScript('ri3plus.js').then(async () => {
         await tableLoad.catch(() => {});
         progress.add(codeSize(table, 'ri3plus.js'));
