@@ -316,7 +316,7 @@ void WindowHost::Publish(Clock::time_point now) {
   pacing_.Published(now, s);
 }
 
-void WindowHost::HoldStopMessage() {
+void WindowHost::HoldStopMessage(Held held) {
   notices_.Hint(true);
   view_->Wake();
   struct HintOff {
@@ -326,7 +326,7 @@ void WindowHost::HoldStopMessage() {
       host.view_->Wake();
     }
   } hintOff{*this};
-  const auto until = Clock::now() + kStopMessageTime;
+  const auto until = held == Held::kAWhile ? Clock::now() + settings_.farewellTime : Clock::time_point::max();
   const std::uint64_t seen = handOver_.dismissals();
   for (;;) {
     if (handOver_.quit() || handOver_.dismissals() != seen) return;

@@ -26,6 +26,7 @@
 #include "host/host_base.hpp"
 #include "host/pacing.hpp"
 #include "host/window_hand_over.hpp"
+#include "host/window_layout.hpp"
 #include "host/window_notices.hpp"
 #include "record/animation_recorder.hpp"
 
@@ -37,6 +38,10 @@ struct WindowSettings {
   // Where F12 and F9 write their pictures, made on first use (empty: the current folder).
   std::filesystem::path capturesDir;
   int gifScale = 1;  // F9's animation at this many times 640x480
+  Scaling scaling = Scaling::kCrisp;  // the picture's, until S switches it
+  std::filesystem::path choicesFile;  // where S keeps the choice for the next runs (empty: nowhere)
+  // How long the farewell stays when nobody closes it.
+  std::chrono::steady_clock::duration farewellTime = std::chrono::seconds(30);
 };
 
 // The window itself, driven by the host from the window's own thread (all but Wake).
@@ -72,15 +77,13 @@ class WindowHost final : public HostBase {
   bool opened() const { return opened_; }
   bool unanswered() const { return unanswered_; }
 
-  // How long what the run ends on (a start-up stop's message, an error report, the farewell) stays in the
-  // window when nobody clicks, presses a key or closes it.
-  static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
 
   void AttachDisplay(const Display& display) override;
   // The recorders write what they recorded, and an F9 animation still running is written.
   void Finish() override;
-  // Holds the screen with the hint under it that a click or a key closes it.
-  void HoldStopMessage() override;
+  // Holds the screen with the hint under it that a click or a key closes it: the farewell for the settings'
+  // farewellTime at most, a message of what went wrong until it is closed.
+  void HoldStopMessage(Held held) override;
   void RequestStop(int signal) override;
   std::int32_t ReadTimeOfDay() override;
   void Wait(std::uint32_t microseconds) override;
