@@ -5,7 +5,7 @@
 //   window_probe fades [--scale N]   the shaded-face scene's timed steps (64 + 64 fade steps of 30 ms, then
 //                                    8 frames of 40 ms), traced as the scene "ShadedFace"
 // After the mode: --scale N, --scaling crisp|fit (else what the window keeps, as the game does), --lines (the
-// picture of lines one pixel wide instead of the test card: see DrawLines).
+// picture of lines one pixel wide instead of the test card, and no arrow over it: see DrawLines).
 // Closing the window or Ctrl+Q ends it with status 0.
 
 #include <algorithm>
@@ -50,8 +50,8 @@ void DrawLines(Display& display) {
   }
 }
 
-void Clicks(Game& game, bool print) {
-  game.host->MouseShow();
+void Clicks(Game& game, bool print, bool arrow) {
+  if (arrow) game.host->MouseShow();
   if (print) {
     std::puts("ready");
     std::fflush(stdout);
@@ -145,9 +145,9 @@ int main(int argc, char** argv) {
       std::puts("busy");
       std::fflush(stdout);
       for (int step = 0; step < 50; ++step) WaitMicroseconds(*game, 30000);
-      Clicks(*game, true);
+      Clicks(*game, true, !lines);
     } else {
-      Clicks(*game, mode == "clicks");
+      Clicks(*game, mode == "clicks", !lines);
     }
   } catch (const QuitRequested&) {
     std::puts("quit");
