@@ -14,7 +14,7 @@ target_link_options(ri3plus PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1 -sEXPORT_NAME=createRi3plus -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
-  -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit)
+  -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit,_ri3_web_set_paused)
 
 # The page's own files, the game's icon for the installed page, and the data set packed into one file with its
 # table of contents, which also has the code's sizes (for an honest progress line): so the code comes first.

@@ -88,8 +88,8 @@ struct Window {
   }
   // The pointer as the SDL window reports it, from the window's side.
   void Pointer(int x, int y, std::int16_t bit = 0, bool down = false) {
-    host->handOver().PointerEvent({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, bit, down,
-                                  bit != 0, Clock::now());
+    host->PointerEvent({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, bit, down, bit != 0,
+                       Clock::now());
   }
 };
 
