@@ -160,8 +160,8 @@ std::string UsageText() {
   text +=
       "\n"
       "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
-      "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the RI3+ folder of your\n"
-      "pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n";
+      "animated GIF, P or Pause pauses the game and goes on, Ctrl+Q or closing the window ends the run.\n"
+      "Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n";
   return text;
 }
 

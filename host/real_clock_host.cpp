@@ -62,6 +62,9 @@ bool RealClockHost::paused() const {
 }
 
 void RealClockHost::SetPaused(bool paused) {
+  if (paused == this->paused()) return;
+  // Both lines at the program time the pause stands still at: the end's before the clock goes on.
+  if (!paused) Trace("pause", "off");
   {
     const std::lock_guard lock(inputMutex_);
     if (paused == pausedSince_.has_value()) return;
@@ -75,7 +78,7 @@ void RealClockHost::SetPaused(bool paused) {
       buttons_.Set(held_, ProgramAtLocked(real));
     }
   }
-  Trace("pause", paused ? "on" : "off");
+  if (paused) Trace("pause", "on");
   PauseChanged(paused);
 }
 
