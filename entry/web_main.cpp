@@ -1,5 +1,5 @@
 // ri3plus in a browser page: the page's settings as a command line, the web host, and one run of the game.
-// The page (web/page.js) lays the data files into a folder of the in-memory file system before the run and
+// The page (web/run.js) lays the data files into a folder of the in-memory file system before the run and
 // passes `--data DIR`, `--trace` and `--input FILE` as the page's address asks, and `--record FILE` always:
 // every run in the page is recorded.
 

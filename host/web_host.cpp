@@ -10,10 +10,10 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/scene_shot_name.hpp"
-#include "record/arrow_cursor.hpp"
-#include "record/screen_render.hpp"
+#include "screen/arrow_cursor.hpp"
+#include "screen/screen_render.hpp"
 
-// --- the page's side (web/page.js sets up Module.web) ---
+// --- the page's side (Module.web: web/run.js's hostCalls) ---
 
 // Milliseconds since the local midnight, as the browser's clock tells it.
 EM_JS(double, ri3_local_time_of_day_ms, (), {
@@ -25,20 +25,15 @@ EM_JS(void, ri3_draw_now, (), { Module.web.drawNow(); });
 // Resolves at `until` (performance.now() time; Infinity: never), or on the next input when asked.
 EM_ASYNC_JS(void, ri3_rest, (double until, int wakeOnInput),
             { await Module.web.rest(until, wakeOnInput != 0); });
-// The module keeps its running host for the calls that do not name it (ri3_web_set_paused).
-EM_JS(void, ri3_started, (void* host), {
-  Module.ri3plusHost = host;
-  Module.web.started(host, Module);
-});
-EM_JS(void, ri3_ended, (int code), {
-  Module.ri3plusHost = 0;
-  Module.web.ended(code);
-});
-EM_JS(void*, ri3_running_host, (), { return Module.ri3plusHost || 0; });
+EM_JS(void, ri3_started, (void* host), { Module.web.started(host, Module); });
+EM_JS(void, ri3_ended, (int code), { Module.web.ended(code); });
 EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8ToString(path)); });
 // The scenes begun and the files opened: the page names the scene and the grade shown in the canvas's label.
 EM_JS(void, ri3_traced, (const char* event, const char* detail),
       { Module.web.traced(UTF8ToString(event), UTF8ToString(detail)); });
+// The frame: the picture's bytes, and the first row and the count of the rows that changed.
+EM_JS(void, ri3_frame, (const std::uint8_t* rgba, int size, int firstRow, int rowCount),
+      { Module.web.frame(new Uint8ClampedArray(HEAPU8.buffer, rgba, size), firstRow, rowCount); });
 EM_JS(void, ri3_offer_picture, (const char* name, const std::uint8_t* rgba, int width, int height), {
   Module.web.offerPicture(UTF8ToString(name), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
@@ -153,23 +148,22 @@ void WebHost::SendPicture(TimePoint /*now*/, const Shown& shown) {
   if (!everDrawn_ || !(shown == drawn_)) ri3_request_frame();
 }
 
-const WebHost::PageFrame* WebHost::Frame(bool force) {
-  if (!display_) return nullptr;
+void WebHost::Frame(bool force) {
+  if (!display_) return;
   const Shown s = WhatToShow(ProgramNow());
-  if (!force && everDrawn_ && s == drawn_) return nullptr;
+  if (!force && everDrawn_ && s == drawn_) return;
   if (force) changes_.Forget();
   const RowBand band = changes_.Next(*display_, s);
   drawn_ = s;
   everDrawn_ = true;
-  if (band.empty()) return nullptr;  // drawn again, but the same picture
+  if (band.empty()) return;  // drawn again, but the same picture
   RenderScreenRows(*display_, picture_, band.first, band.count, s.textCursor);
   // The arrow's rows outside the band hold it already.
   if (s.arrow) DrawArrowCursor(picture_, s.arrowX, s.arrowY);
   const auto from = static_cast<std::size_t>(band.first) * kScreenWidth,
              pixels = static_cast<std::size_t>(band.count) * kScreenWidth;
   ToRgba(std::span(picture_).subspan(from, pixels), std::span(rgba_).subspan(from * 4, pixels * 4));
-  frame_ = {rgba_.data(), band.first, band.count};
-  return &frame_;
+  ri3_frame(rgba_.data(), static_cast<int>(rgba_.size()), band.first, band.count);
 }
 
 void WebHost::ShowNow() {
@@ -186,8 +180,8 @@ EMSCRIPTEN_KEEPALIVE void ri3_web_pointer(ri3::WebHost* host, int x, int y, int 
   host->Pointer(x, y, buttons);
 }
 
-EMSCRIPTEN_KEEPALIVE const ri3::WebHost::PageFrame* ri3_web_frame(ri3::WebHost* host, int force) {
-  return host->Frame(force != 0);
+EMSCRIPTEN_KEEPALIVE void ri3_web_frame(ri3::WebHost* host, int force) {
+  host->Frame(force != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void ri3_web_quit(ri3::WebHost* host) {
@@ -195,9 +189,9 @@ EMSCRIPTEN_KEEPALIVE void ri3_web_quit(ri3::WebHost* host) {
 }
 
 // The page's pause (1) and going on (0), as the window's P key: program time stands still meanwhile, and
-// neither the run's recording nor what the game reads counts the pause. Nothing while no run is going.
-EMSCRIPTEN_KEEPALIVE void ri3_web_set_paused(int paused) {
-  if (auto* host = static_cast<ri3::WebHost*>(ri3_running_host())) host->SetPaused(paused != 0);
+// neither the run's recording nor what the game reads counts the pause.
+EMSCRIPTEN_KEEPALIVE void ri3_web_set_paused(ri3::WebHost* host, int paused) {
+  host->SetPaused(paused != 0);
 }
 
 }  // extern "C"

@@ -58,15 +58,12 @@ class WebHost final : public RealClockHost {
   void Pointer(int x, int y, int buttons);
   // The page ends the run (another data folder, play again): the game stops at its next host call.
   void Quit() { quit_ = true; }
-  // The picture for the canvas, 640x480 RGBA, and the band of its rows that changed since the frame last
-  // drawn (all of them with `force`); nullptr when nothing changed. The page reads the three numbers from
-  // memory: keep their layout.
-  struct PageFrame {
-    const std::uint8_t* rgba;
-    std::int32_t firstRow;
-    std::int32_t rowCount;
-  };
-  const PageFrame* Frame(bool force);
+  // Hands the page the picture for the canvas, 640x480 RGBA, and the band of its rows that changed since the
+  // frame last drawn (all of them with `force`), by its call Module.web.frame(rgba, firstRow, rowCount); no
+  // call when nothing changed.
+  void Frame(bool force);
+  // The page's pause is the base's SetPaused: program time (and the time of day the game reads) stands still
+  // in between, and the game rests meanwhile.
   // Tells the page to draw the screen as it is now, at once: the run's last picture, without the text cursor.
   void ShowNow();
 
@@ -84,7 +81,6 @@ class WebHost final : public RealClockHost {
   ChangedRows changes_;                 // of the picture last drawn
   std::vector<std::uint32_t> picture_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;
-  PageFrame frame_{};
 };
 
 }  // namespace ri3

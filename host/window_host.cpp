@@ -46,7 +46,7 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
                                         .maxCatchUp = Clock::duration::zero(),
                                         .arrowFollowsPointer = true}),
       settings_(settings),
-      animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
+      animation_(settings.gifScale, AnimationRecorder::Ending::kAnnounce) {
   if (settings_.capturesDir.empty()) {
     try {
       settings_.capturesDir = std::filesystem::current_path();
