@@ -39,7 +39,8 @@ int Run(WebHost& host, Game& game, PageRecorders& recorders, int argc, char** ar
   host.Configure(std::move(options.host));
   game.folders = {data, data};
   host.Observe(recorders.pictures.emplace(options.record.sceneShots));
-  if (options.record.recordFile) host.Observe(recorders.input.emplace(*options.record.recordFile, RI3_VERSION));
+  if (options.record.recordFile)
+    host.Observe(recorders.input.emplace(*options.record.recordFile, RI3_VERSION));
   return RunAndReport(game, host, ReportOnScreen::kYes);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
@@ -102,7 +103,7 @@ WebHost::WebHost()
 
 void WebHost::Configure(HostConfig config) {
   config_ = std::move(config);
-  if (config_.script) script_ = ScriptedMouse(*config_.script);
+  if (config_.script) script_ = ScriptedMouse(std::exchange(*config_.script, {}));
 }
 
 void WebHost::Started() {

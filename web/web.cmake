@@ -30,6 +30,8 @@ foreach(path ${RI3_PAGE_FILES})
   list(APPEND RI3_OFFLINE_FILES ${name})
 endforeach()
 list(SORT RI3_OFFLINE_FILES)
+set(RI3_SITE_FILES ${RI3_OFFLINE_FILES} sw.js demo.txt)
+list(REMOVE_ITEM RI3_SITE_FILES ./)
 list(JOIN RI3_OFFLINE_FILES "', '" RI3_OFFLINE_FILES)
 configure_file(${CMAKE_SOURCE_DIR}/web/sw.js ${RI3_SITE}/sw.js @ONLY)
 find_program(RI3_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -47,9 +49,10 @@ add_custom_command(
   COMMAND ${RI3_RSVG_CONVERT} --width 512 --height 512 --output ${RI3_SITE}/icon-512.png ${RI3_ICON_SVG}
   COMMAND ${CMAKE_COMMAND} -DOUT=${RI3_SITE} "-DFILES=${RI3_DATA_FILES}"
           "-DCODE=${RI3_SITE}/ri3plus.js;${RI3_SITE}/ri3plus.wasm" -P ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  COMMAND ${CMAKE_COMMAND} -DSITE=${RI3_SITE} "-DKEEP=${RI3_SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/prune_site.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${RI3_PAGE_STAMP}
   DEPENDS ${RI3_PAGE_FILES} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_ICON_SVG}
-          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake ri3plus
+          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake ${CMAKE_SOURCE_DIR}/web/prune_site.cmake ri3plus
   COMMENT "Laying out the page in ${RI3_SITE}"
   VERBATIM)
 add_custom_target(page ALL DEPENDS ${RI3_PAGE_STAMP})
