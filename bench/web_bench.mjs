@@ -15,7 +15,7 @@ import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
 import {
   Checks, awaitLine, clickWhenIdle, openPage, parseArgs, scriptClicks, SOURCE_DIR, startBrowser, tempDir,
-} from '../tests/web/harness.mjs';
+} from '../tests/shared/harness.mjs';
 
 const args = parseArgs();
 const runs = Number(args.runs || 3);
@@ -225,9 +225,8 @@ await checks.run(async () => {
     await session.context.close();
   }
 
-  // What a browser downloads: the page, its style and script, the game's code and the data set.
-  const files = ['index.html', 'page.css', 'page.js', 'sw.js', 'manifest.webmanifest', 'ri3plus.js', 'ri3plus.wasm',
-                 'data.json', 'data.bin'];
+  // What a browser downloads: the page, its style and modules, the game's code and the data set.
+  const files = readdirSync(args.site).filter((f) => /\.(html|css|js|webmanifest|wasm|json|bin)$/.test(f));
   let raw = 0, gzip = 0;
   for (const f of files) {
     const bytes = readFileSync(join(args.site, f));

@@ -21,8 +21,8 @@
 #include "core/game.hpp"
 #include "host/sdl_window.hpp"
 #include "record/animation_recorder.hpp"
-#include "tests/support/child_process.hpp"
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/child_process.hpp"
+#include "tests/shared/fixture_data.hpp"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "entry/option_table.hpp"
 #include "host/host_base.hpp"
 #include "host/window_layout.hpp"
 #include "record/timed_shots.hpp"
@@ -43,26 +44,13 @@ struct Options {
   bool version = false;
 };
 
-// A command line that cannot be used; the entry reports it with the usage text.
-struct UsageError : RunEnd {
-  explicit UsageError(const std::string& message) : RunEnd(kExitUsage, message) {}
-};
+// Every option, in the synopsis's order: the synopsis, --help, the parser and the test of the manual page's
+// and the README's synopsis all read this table, so a new option is one row of it.
+std::span<const OptionRow<Options>> OptionTable();
 
-// One option of the command line: the synopsis, --help, the parser and the test of the manual page's and the
-// README's synopsis all read this table, so a new option is one entry here.
-struct OptionRow {
-  std::string_view name;   // "--data"
-  std::string_view value;  // what its value is called ("DIR"); empty when it takes none
-  // --help's text, wrapped in its column; each '\n' starts a line of its own under the one before, and
-  // {formats} and {extensions} stand for the animation formats (".gif an animated GIF, ...", ".gif or ...").
-  std::string_view help;
-  void (*apply)(Options& options, const std::string& value);  // throws UsageError on a bad value
-  std::string_view alias = {};                                // "-h"
-  bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line
-};
-
-// Every option, in the synopsis's order.
-std::span<const OptionRow> OptionTable();
+// A row's help text as --help shows it, before it is laid out in its column: the animation formats put in
+// for {formats} and {extensions} (".gif an animated GIF, ...", ".gif or ...").
+std::string OptionHelp(const OptionRow<Options>& row);
 
 // Parses argv[1..]. Throws UsageError with a message on a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);

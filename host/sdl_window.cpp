@@ -256,7 +256,8 @@ class SdlWindow final : public WindowView {
   bool ownFullscreen_ = false;
   SDL_Rect windowed_{};  // where the window was and how large before it covered the display itself
 
-  SDL_Texture* notices_ = nullptr;  // the lines as last drawn: the mark, the notice, the hint, one row each
+  SDL_Texture* notices_ =
+      nullptr;  // the lines as last drawn: the mark, the notice, the hint, the pause, a row each
   int noticeColumns_ = 0;
   WindowNotices::Showing shownNotices_;
   CaptureNames captureNames_;
@@ -268,7 +269,7 @@ constexpr std::uint32_t kNoticeText = 0xFFFFFFFF;
 constexpr std::uint32_t kNoticeBand = 0xC0000000;
 constexpr std::uint32_t kMarkBand = 0xE0C00000;
 // The rows of the lines' texture.
-constexpr int kMarkRow = 0, kNoticeRow = 1, kHintRow = 2, kNoticeRows = 3;
+constexpr int kMarkRow = 0, kNoticeRow = 1, kHintRow = 2, kPausedRow = 3, kNoticeRows = 4;
 
 int SdlWindow::Open() {
   const WindowSettings& settings = host_.settings();
@@ -499,6 +500,7 @@ void SdlWindow::PresentNotices(const WindowNotices::Showing& showing) {
     bottom -= height;
   };
   line(kHintRow, showing.hint);  // under the screen that waits, the lowest line
+  line(kPausedRow, showing.paused);
   line(kNoticeRow, !showing.notice.empty());
   if (showing.recording) {
     const int markWidth = (static_cast<int>(kRecordingMark.size()) + 2) * kGlyphWidth;
@@ -528,6 +530,7 @@ void SdlWindow::DrawNotices(const WindowNotices::Showing& showing, int columns) 
   DrawNoticeLine(kRecordingMark, kNoticeText, kMarkBand, markWidth, width, row(kMarkRow));
   DrawNoticeLine(showing.notice, kNoticeText, kNoticeBand, width, width, row(kNoticeRow));
   DrawNoticeLine(kCloseHint, kNoticeText, kNoticeBand, width, width, row(kHintRow));
+  DrawNoticeLine(kPausedLine, kNoticeText, kNoticeBand, width, width, row(kPausedRow));
   SDL_UpdateTexture(notices_, nullptr, noticePixels_.data(), width * 4);
 }
 
@@ -536,7 +539,7 @@ void SdlWindow::Handle(const SDL_Event& event) {
   const auto quit = [&] { handOver.Quit(); };
   const auto dismiss = [&] { handOver.Dismiss(); };
   const auto pointerEvent = [&](ScreenPoint at, std::int16_t bit, bool down, bool button) {
-    handOver.PointerEvent(at, bit, down, button, Clock::now());
+    host_.PointerEvent(at, bit, down, button, Clock::now());
     pointer_ = at;
   };
   switch (event.type) {
@@ -580,6 +583,8 @@ void SdlWindow::Handle(const SDL_Event& event) {
         SaveScreenshot();
       else if (key.sym == SDLK_F9)
         ToggleAnimation();
+      else if ((key.sym == SDLK_p || key.sym == SDLK_PAUSE) && host_.TogglePause())
+        needsPresent_ = true;
       else if (key.sym == SDLK_s && !(key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
         ToggleScaling();
       else if (!IsModifierKey(key.sym))

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and, for the browser tests, the npm packages pinned by
-# tests/web/package-lock.json) that one kind of work needs; does nothing when all are there.
+# tests/shared/package-lock.json) that one kind of work needs; does nothing when all are there.
 #   deps.sh SET...          SET: play, web, package, test, fuzz
 #   deps.sh --list SET...   prints the Debian packages of those sets, one a line, and installs nothing
 #   play     building the game and its data set, and playing it in a window (`make play`, `make build`)
@@ -76,7 +76,7 @@ fi
 # The npm packages are pinned to what runs on the oldest Node.js the tests support (Debian 12's): a machine with an
 # older one is told so here, not by a driver that refuses to start halfway through the suite.
 if [ -n "$npm_ci" ]; then
-  floor=$(sed -n 's/.*"node": *">= *\([0-9.]*\)".*/\1/p' "$(dirname "$0")/../tests/web/package.json")
+  floor=$(sed -n 's/.*"node": *">= *\([0-9.]*\)".*/\1/p' "$(dirname "$0")/../tests/shared/package.json")
   node -e 'const [a, b] = [process.versions.node, process.argv[1]].map((v) => v.split(".").map(Number));
            process.exit((a[0] - b[0] || a[1] - b[1] || a[2] - b[2]) < 0 ? 1 : 0)' "$floor" 2>/dev/null ||
     { echo "deps: the browser tests need Node.js $floor or newer; this machine has $(node --version)" >&2; exit 1; }
@@ -84,9 +84,9 @@ fi
 
 # playwright-core drives Debian's chromium (it downloads no browser); pngjs reads the pictures.
 if [ -n "$npm_ci" ]; then
-  web_tests="$(dirname "$0")/../tests/web"
+  web_tests="$(dirname "$0")/../tests/shared"
   if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
      [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
-    step "npm ci in tests/web" npm --prefix "$web_tests" ci --no-audit --no-fund --loglevel=error
+    step "npm ci in tests/shared" npm --prefix "$web_tests" ci --no-audit --no-fund --loglevel=error
   fi
 fi

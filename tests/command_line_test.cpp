@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.hpp"
+#include "tests/shared/child_process.hpp"
 #include "tests/support/gif_reader.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/support/child_process.hpp"
+#include "tests/shared/child_process.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace ri3::test {

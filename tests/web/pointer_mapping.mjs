@@ -7,7 +7,7 @@
 // scene ends on the right and on the middle button (the left one and a tap are the whole run's and the touch
 // test's).
 //   node pointer_mapping.mjs --site DIR
-import { Checks, awaitLine, awaitState, canvasPixels, openPage, parseArgs, startBrowser } from './harness.mjs';
+import { Checks, awaitLine, awaitState, canvasPixels, openPage, parseArgs, startBrowser } from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the pointer at every scale', 280);

@@ -1,4 +1,4 @@
-#include "tests/support/child_process.hpp"
+#include "tests/shared/child_process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
