@@ -811,8 +811,7 @@ void SdlWindow::ToggleAnimation() {
     return;
   }
   recorder.Start(path, host_.Now());
-  host_.notices().Notice("Recording a GIF: F9 again ends it", Clock::now());
-  host_.notices().Recording(true);
+  host_.notices().Recording(true);  // the mark says so, as the title does; the terminal hears of the file
   SDL_SetWindowTitle(window_, (std::string(kGameTitle) + " (recording a GIF)").c_str());
   needsUpload_ = true;  // the recording begins with the picture on show
 }

@@ -20,17 +20,20 @@ await "$work/weston.log" "launching '.*weston-desktop-shell'" 20 || skip "weston
 sleep 1
 
 mkdir "$work/empty"
+n=0
 for how in "SDL_VIDEODRIVER=wayland" "-u SDL_VIDEODRIVER -u DISPLAY"; do
-  (cd "$work/empty" && exec env $how WAYLAND_DISPLAY=ri3-test "$ri3plus" --trace --data . >out.txt 2>err.txt) &
+  n=$((n + 1))
+  err=$work/err$n.txt  # a file each: the next run's must not be read before it is made
+  (cd "$work/empty" && exec env $how WAYLAND_DISPLAY=ri3-test "$ri3plus" --trace --data . >/dev/null 2>"$err") &
   p=$!
   pids+=($p)
-  if await "$work/empty/err.txt" 'shown first-frame' 20; then
+  if await "$err" 'shown first-frame' 20; then
     echo "ok: $how: the window shows its first frame on Wayland"
   else
-    fail "$how: no first frame on Wayland: $(cat "$work/empty/err.txt")"
+    fail "$how: no first frame on Wayland: $(cat "$err")"
   fi
-  grep -q '^t=[0-9.]* renderer [a-z]' "$work/empty/err.txt" &&
-    echo "ok: $how: the trace names the renderer: $(grep -m1 ' renderer ' "$work/empty/err.txt" | cut -d' ' -f2-)" ||
+  grep -q '^t=[0-9.]* renderer [a-z]' "$err" &&
+    echo "ok: $how: the trace names the renderer: $(grep -m1 ' renderer ' "$err" | cut -d' ' -f2-)" ||
     fail "$how: no renderer in the trace"
   kill $p 2>/dev/null
   wait $p 2>/dev/null
