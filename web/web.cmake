@@ -34,6 +34,16 @@ set(RI3_SITE_FILES ${RI3_OFFLINE_FILES} sw.js demo.txt)
 list(REMOVE_ITEM RI3_SITE_FILES ./)
 list(JOIN RI3_OFFLINE_FILES "', '" RI3_OFFLINE_FILES)
 configure_file(${CMAKE_SOURCE_DIR}/web/sw.js ${RI3_SITE}/sw.js @ONLY)
+# The page asks for every one of its modules from the HTML at once, rather than a level of imports at a time.
+set(RI3_MODULE_PRELOADS "")
+foreach(path ${RI3_PAGE_FILES})
+  get_filename_component(name ${path} NAME)
+  if(name MATCHES "\\.js$")
+    string(APPEND RI3_MODULE_PRELOADS "\n  <link rel=\"modulepreload\" href=\"${name}\">")
+  endif()
+endforeach()
+set(RI3_INDEX_HTML ${CMAKE_BINARY_DIR}/index.html)
+configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${RI3_INDEX_HTML} @ONLY)
 find_program(RI3_RSVG_CONVERT rsvg-convert REQUIRED)
 set(RI3_ICON_SVG ${CMAKE_SOURCE_DIR}/assets/install/ri3plus.svg)
 file(GLOB RI3_DATA_FILES CONFIGURE_DEPENDS ${RI3_NATIVE_BUILD}/data/*)
@@ -43,6 +53,7 @@ add_custom_command(
   OUTPUT ${RI3_PAGE_STAMP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RI3_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${RI3_PAGE_FILES} ${RI3_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RI3_INDEX_HTML} ${RI3_SITE}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_SITE}/demo.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${RI3_ICON_SVG} ${RI3_SITE}/icon.svg
   COMMAND ${RI3_RSVG_CONVERT} --width 192 --height 192 --output ${RI3_SITE}/icon-192.png ${RI3_ICON_SVG}
@@ -51,7 +62,7 @@ add_custom_command(
           "-DCODE=${RI3_SITE}/ri3plus.js;${RI3_SITE}/ri3plus.wasm" -P ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
   COMMAND ${CMAKE_COMMAND} -DSITE=${RI3_SITE} "-DKEEP=${RI3_SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/prune_site.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${RI3_PAGE_STAMP}
-  DEPENDS ${RI3_PAGE_FILES} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_ICON_SVG}
+  DEPENDS ${RI3_PAGE_FILES} ${RI3_INDEX_HTML} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_ICON_SVG}
           ${CMAKE_SOURCE_DIR}/web/pack_data.cmake ${CMAKE_SOURCE_DIR}/web/prune_site.cmake ri3plus
   COMMENT "Laying out the page in ${RI3_SITE}"
   VERBATIM)
