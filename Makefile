@@ -47,8 +47,11 @@ serve: web
 play: build
 	./build/ri3plus --data build/data $(PLAY_ARGS)
 
+# The browser and window tests mostly wait on the game's real clock, so the suite runs two more tests at once
+# than there are processors.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
 test: build-all web
-	@ctest --preset release -j $(JOBS)
+	@ctest --preset release -j $(TEST_JOBS)
 
 # The suite without the browser tests (label web): no page to build, no browser to start, for a quick loop
 # while working on the game's own code.
