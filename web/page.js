@@ -811,12 +811,26 @@
   // --- a video of the canvas ---
   // The game's own 640x480 picture, whatever size the canvas shows it at.
   const video = window.ri3share.VideoRecorder.supported() ? new window.ri3share.VideoRecorder(picture) : null;
+  const NO_VIDEO = 'This browser cannot record video of the game';
   let videoStarted = null;
-  if (!video) videoButton.hidden = true;
+  // Where the browser cannot record, the button says so instead of offering it.
+  function refuseVideo(why) {
+    videoButton.disabled = true;
+    videoButton.textContent = 'No video here';
+    videoButton.title = `${NO_VIDEO} (${why}).`;
+    videoButton.classList.remove('active');
+  }
+  if (!video) refuseVideo('it offers no video type to record in');
   videoButton.addEventListener('click', async () => {
-    if (!video) return;
+    if (!video || videoButton.disabled) return;
     if (!video.recording) {
-      video.start();
+      try {
+        video.start();
+      } catch (error) {
+        refuseVideo(error.message || error.name || String(error));
+        say(`${NO_VIDEO}: ${error.message || error}`, { error: true });
+        return;
+      }
       videoStarted = new Date();
       videoButton.textContent = 'Stop video';
       videoButton.classList.add('active');
@@ -825,7 +839,14 @@
     videoButton.textContent = 'Record video';
     videoButton.classList.remove('active');
     const blob = await video.stop();
-    if (blob) download(blob, `ri3plus-${stamp(videoStarted)}.webm`);
+    if (blob && blob.size > 0) {
+      download(blob, `ri3plus-${stamp(videoStarted)}.${window.ri3share.VideoRecorder.extension(blob.type)}`);
+      return;
+    }
+    // An empty file would be no video: said instead, and not offered again.
+    refuseVideo('it recorded nothing');
+    say('The browser recorded nothing of the video, so no file is saved: it cannot record video of the game.',
+        { error: true });
   });
 
   // Ends the running game, if any, and resolves once it has.
