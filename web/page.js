@@ -77,8 +77,21 @@
   let endedWaiters = [];
 
   // --- what the page says: a panel of its own for messages, a line for progress, one announcement a stage ---
-  function say(text, { error = false, offerBuiltin = false } = {}) {
+  function say(text, { error = false, offerBuiltin = false, link = null } = {}) {
     messageText.textContent = text;
+    if (link !== null) {
+      // A field the player can select whole, wrapping however narrow the screen.
+      const field = document.createElement('textarea');
+      field.className = 'link';
+      field.readOnly = true;
+      field.value = link;
+      field.rows = 4;
+      field.setAttribute('aria-label', 'The link to this run');
+      const selectAll = () => field.select();
+      field.addEventListener('focus', selectAll);
+      field.addEventListener('click', selectAll);
+      messageText.append(field);
+    }
     panel.classList.toggle('error', error);
     builtinButton.hidden = !(offerBuiltin && builtData);
     panel.hidden = false;
@@ -765,16 +778,31 @@
     download(new Blob([bytes], { type: 'text/plain' }), `ri3plus-${stamp(recording.started)}.txt`);
   });
 
-  shareButton.addEventListener('click', async () => {
+  shareButton.addEventListener('click', () => {
     if (!recording) return;
-    const fragment = await window.ri3share.encodeRun(recording.text);
-    sharedLink = `${location.origin}${location.pathname}#${fragment}`;
+    const made = window.ri3share.encodeRun(recording.text).then((fragment) => `${location.origin}${location.pathname}#${fragment}`);
+    // Copying is asked for within the click, the link to follow: a browser that lets a page copy only while the
+    // click lasts (WebKit) would refuse a copy asked for once the link is made.
+    let copied;
     try {
-      await navigator.clipboard.writeText(sharedLink);
-      say(`The link to this run is copied (${sharedLink.length} characters). Whoever opens it watches this run.`);
+      copied = typeof ClipboardItem === 'function' && navigator.clipboard.write
+        ? navigator.clipboard.write([new ClipboardItem({
+          'text/plain': made.then((link) => new Blob([link], { type: 'text/plain' })),
+        })])
+        : made.then((link) => navigator.clipboard.writeText(link));
     } catch (error) {
-      say(`The link to this run (the browser would not copy it):\n${sharedLink}`);
+      copied = Promise.reject(error);  // no clipboard at all (an insecure page)
     }
+    copied.catch(() => {});  // looked at below
+    made.then(async (link) => {
+      sharedLink = link;
+      try {
+        await copied;
+        say(`The link to this run is copied (${link.length} characters). Whoever opens it watches this run.`);
+      } catch (error) {
+        say('The link to this run (the browser would not copy it; select it and copy it yourself):', { link });
+      }
+    });
   });
 
   // A recording (or any input script) dropped onto the page replays there.
