@@ -1,8 +1,8 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build build-all web serve play bench-web test test-asan bench sheet demo demo-gif golden fuzz \
-        package clean
+.PHONY: deps configure build build-all web serve play bench-web test test-native test-asan bench sheet shots demo \
+        demo-gif golden fuzz package clean
 
 # Each kind of work installs what it needs and no more (scripts/deps.sh): `make play` only the build's and the
 # window's packages, `make test` everything the suite needs.
@@ -48,6 +48,11 @@ play: build
 
 test: build-all web
 	@ctest --preset release -j $(JOBS)
+
+# The suite without the browser tests (label web): no page to build, no browser to start, for a quick loop
+# while working on the game's own code.
+test-native: build-all
+	@ctest --preset release -j $(JOBS) -LE web
 
 # The browser tests run the page `make web` builds, as in `make test`.
 test-asan: web
@@ -117,6 +122,10 @@ sheet: build
 	mkdir -p docs
 	./build/tools/picview --sheet build/data --out docs/data-set.png
 	./build/tools/facepreview --grid --data build/data --out docs/face-grid.png
+
+# The README's pictures of a run (docs/shots/): docs/readme-run.txt played headless on the built data set.
+shots: build
+	@bash scripts/readme-shots.sh
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-web

@@ -18,7 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/support/child_process.hpp"
+#include "tests/shared/child_process.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@ import { cpSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import {
   Checks, SOURCE_DIR, awaitLine, awaitState, openPage, parseArgs, screenToPage, scriptClicks, startBrowser, tempDir,
-} from '../tests/web/harness.mjs';
+} from '../tests/shared/harness.mjs';
 
 const args = parseArgs();
 const minutes = Number(args.minutes || 3);

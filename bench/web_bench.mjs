@@ -15,7 +15,7 @@ import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
 import {
   Checks, awaitLine, clickWhenIdle, openPage, parseArgs, scriptClicks, SOURCE_DIR, startBrowser, tempDir,
-} from '../tests/web/harness.mjs';
+} from '../tests/shared/harness.mjs';
 
 const args = parseArgs();
 const runs = Number(args.runs || 3);

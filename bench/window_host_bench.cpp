@@ -20,9 +20,9 @@
 
 #include "core/game.hpp"
 #include "host/sdl_window.hpp"
-#include "record/gif_recorder.hpp"
-#include "tests/support/child_process.hpp"
-#include "tests/support/fixture_data.hpp"
+#include "record/animation_recorder.hpp"
+#include "tests/shared/child_process.hpp"
+#include "tests/shared/fixture_data.hpp"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool HaveDisplay() {
 // --- one frame ---
 
 struct Window {
-  std::unique_ptr<ri3::GifRecorder> gif;  // outlives the host
+  std::unique_ptr<ri3::AnimationRecorder> gif;  // outlives the host
   std::unique_ptr<ri3::HostBase> host;
   std::unique_ptr<Game> game = std::make_unique<Game>();
   WindowHost* window() { return dynamic_cast<WindowHost*>(host.get()); }
@@ -53,7 +53,7 @@ std::optional<Window> OpenWindow(bool textMode, bool recording = false) {
   if (!w.host) return std::nullopt;
   if (recording) {
     // The animation is made as in a real run; the benchmark ends without writing it.
-    w.gif = std::make_unique<ri3::GifRecorder>(1, ri3::GifRecorder::Ending::kThrow);
+    w.gif = std::make_unique<ri3::AnimationRecorder>(1, ri3::AnimationRecorder::Ending::kThrow);
     w.gif->Start(fs::temp_directory_path() / "ri3bench-unwritten.gif", 0);
     w.host->Observe(*w.gif);
   }

@@ -1,5 +1,6 @@
 // ri3plus: the command line, the host and the recorders it asks for, and one run of the game.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@
 #include "host/headless_host.hpp"
 #include "host/pictures_folder.hpp"
 #include "host/process_guard.hpp"
-#include "record/gif_recorder.hpp"
+#include "record/animation_recorder.hpp"
 #include "record/input_recorder.hpp"
 #include "record/shot_recorder.hpp"
 #ifdef RI3_HAVE_WINDOW
@@ -113,7 +114,7 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
   // F12's and F9's pictures go where the desktop keeps pictures; without a home, where the game was started.
   fs::path captures = UserCapturesFolder();
   if (captures.empty()) captures = start;
-  const WindowSettings window{options.scale, options.fullscreen, captures, options.record.gifScale};
+  const WindowSettings window{options.scale, options.fullscreen, captures, options.record.animationScale};
   auto host = MakeWindowHost(std::move(options.host), window);
   if (!host) throw RunEnd(kExitStartupStop, "no display to open a window on; run with --headless");
   return host;
@@ -133,11 +134,25 @@ std::vector<std::unique_ptr<Recorder>> MakeRecorders(const RecordSettings& recor
     recorders.push_back(std::make_unique<InputRecording>(*record.recordFile, RI3_VERSION));
   for (const auto& file : {record.gifFile, record.animationFile})
     if (file) {
-      auto animation = std::make_unique<GifRecorder>(record.gifScale, GifRecorder::Ending::kThrow);
+      auto animation =
+          std::make_unique<AnimationRecorder>(record.animationScale, AnimationRecorder::Ending::kThrow);
       animation->Start(*file, 0);
       recorders.push_back(std::move(animation));
     }
   return recorders;
+}
+
+// Whether standard output is one of the outputs named (--record /dev/stdout, a pipe named both ways): the
+// text screen then stays out of it, where it would follow the recording's or the animation's last byte.
+bool StandardOutputIsNamed(const RecordSettings& record) {
+  struct stat out {};
+  if (fstat(STDOUT_FILENO, &out) != 0) return false;
+  for (const auto* file : {&record.recordFile, &record.gifFile, &record.animationFile}) {
+    struct stat named {};
+    if (*file && stat((*file)->c_str(), &named) == 0 && named.st_dev == out.st_dev && named.st_ino == out.st_ino)
+      return true;
+  }
+  return false;
 }
 
 int Run(int argc, char** argv, StopSignals& signals) {
@@ -158,6 +173,7 @@ int Run(int argc, char** argv, StopSignals& signals) {
                   [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; }))
     throw RunEnd(kExitUsage, kShotsFolderGone);
   DataFolders folders = LocateFolders(LookAround(start, options));
+  const bool screenToStandardOutput = !StandardOutputIsNamed(options.record);
 
   const auto recorders = MakeRecorders(options.record);  // outlive the host, which tells them to the end
   std::unique_ptr<HostBase> host = MakeHost(start, options);
@@ -175,7 +191,7 @@ int Run(int argc, char** argv, StopSignals& signals) {
   host->Trace("exit", std::to_string(code));
   signals.OnSignal(nullptr);
   host.reset();  // closes the window before the text screen goes to the terminal
-  PrintTextScreen(game->display, isatty(STDOUT_FILENO) != 0);
+  if (screenToStandardOutput) PrintTextScreen(game->display, isatty(STDOUT_FILENO) != 0);
   return code;
 }
 

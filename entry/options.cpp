@@ -1,14 +1,12 @@
 #include "entry/options.hpp"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/sequence.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
-#include "record/animation.hpp"
+#include "record/animation_formats.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 #include "record/timed_shots.hpp"
@@ -34,22 +32,6 @@ int ParseClock(const std::string& text) {
   return h * 3600 + m * 60 + s;
 }
 
-// A file or folder named on the command line: never an empty name.
-std::filesystem::path PathValue(std::string_view option, std::string_view kind, const std::string& v) {
-  if (v.empty()) throw UsageError(std::string(option) + " wants " + std::string(kind) + ", not ''");
-  return v;
-}
-
-// A whole number from `low` to `high`, else the option's complaint.
-int ParseWhole(const std::string& option, const std::string& v, int low, int high) {
-  int n = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (ec != std::errc() || end != v.data() + v.size() || n < low || n > high)
-    throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + v + "'");
-  return n;
-}
-
 // SECONDS=NAME.png or SCENE+SECONDS=NAME.png; the scene must be one of the run's.
 TimedShot ParseShotAt(const std::string& text) {
   const std::optional<TimedShot> shot = ParseTimedShot(text);
@@ -64,14 +46,40 @@ TimedShot ParseShotAt(const std::string& text) {
   throw UsageError("--shot-at: no scene '" + shot->scene + "' (the scenes are " + scenes + ")");
 }
 
+// ".gif or .webp": the animations' extensions, as --animation asks for one.
+std::string AnimationExtensions() {
+  std::string text;
+  const auto formats = AnimationFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(formats[i].extension);
+  return text;
+}
+
+// ".gif an animated GIF, .webp a lossless animated WebP": what each extension makes.
+std::string AnimationFormatList() {
+  std::string text;
+  for (const AnimationFormat& format : AnimationFormats())
+    text += (text.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(format.described);
+  return text;
+}
+
+// A help text with the animations' formats put in for {formats} and {extensions}.
+std::string HelpText(std::string_view help) {
+  std::string text(help);
+  for (const auto& [mark, words] : {std::pair{std::string_view("{formats}"), AnimationFormatList()},
+                                    std::pair{std::string_view("{extensions}"), AnimationExtensions()}})
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), words);
+  return text;
+}
+
 using V = const std::string&;
 
-// The synopsis's order. A help text's '\n' starts a line of its own under the one before.
-constexpr OptionRow kOptions[] = {
+// The synopsis's order. {formats} and {extensions} in a help text stand for the animation formats.
+constexpr OptionRow<Options> kOptions[] = {
     {"--data", "DIR",
      "read the data files from DIR (default: the data installed with the game, then\n"
-     "this folder); FACE.DAT goes there when it is your own writable folder, else to\n"
-     "$XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)",
+     "the current folder); FACE.DAT goes there when it is your own writable folder,\n"
+     "else to $XDG_DATA_HOME/ri3plus (~/.local/share/ri3plus)",
      [](Options& o, V v) { o.dataDir = PathValue("--data", "a folder", v); }},
     {"--headless", "", "run without a window, on a virtual clock", [](Options& o, V) { o.headless = true; }},
     {"--input", "FILE", "drive the mouse from a script (move/press/release/click/wait/shot lines)",
@@ -83,104 +91,69 @@ constexpr OptionRow kOptions[] = {
        o.host.clockSeconds = ParseClock(v);
        o.clockGiven = true;
      }},
-    {"--shots", "DIR", "where shot lines and scene shots are written (default: this folder)",
+    {"--shots", "DIR",
+     "where shot lines, scene shots and --shot-at pictures are written (default: the current folder)",
      [](Options& o, V v) { o.record.shotsDir = PathValue("--shots", "a folder", v); }},
     {"--scene-shots", "", "write NN-<Scene>.png at the end of every scene",
      [](Options& o, V) { o.record.sceneShots = true; }},
     {"--shot-at", "S=NAME.png",
-     "headless: write NAME.png once S seconds of program time have passed; SCENE+S=NAME.png\n"
-     "counts them from the start of that scene (as the trace names it)",
+     "headless: write NAME.png once S seconds of program time have passed;\n"
+     "SCENE+S=NAME.png counts them from that scene's start (as the trace names it)",
      [](Options& o, V v) { o.record.shotsAt.push_back(ParseShotAt(v)); }},
-    {"--trace", "", "trace lines on stderr: t=<seconds> <event> <detail>",
+    {"--trace", "", "write trace lines on standard error: t=<seconds> <event> <detail>",
      [](Options& o, V) { o.host.trace = true; }},
-    {"--adapter", "CLASS", "the display adapter to report: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)",
+    {"--adapter", "CLASS",
+     "the display adapter the start-up checks are told of: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)",
      [](Options& o, V v) { o.host.adapter = v; }},
-    {"--no-mouse", "", "report that no mouse driver is installed",
+    {"--no-mouse", "", "tell the start-up checks that no mouse driver is installed",
      [](Options& o, V) { o.host.mousePresent = false; }},
-    {"--scale", "N", "window: N times 640x480 (default: the largest that fits the desktop)",
+    {"--scale", "N", "window: N times 640x480, 1 to 16 (default: the largest that fits the desktop)",
      [](Options& o, V v) { o.scale = ParseWhole("--scale", v, 1, 16); }},
     {"--fullscreen", "", "window: start in desktop fullscreen (Alt+Enter or F11 toggles)",
      [](Options& o, V) { o.fullscreen = true; }},
     {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
      [](Options& o, V v) { o.record.recordFile = PathValue("--record", "a file name", v); }},
-    {"--gif", "FILE", "write the run as an animated GIF to FILE (a lossless WebP if it ends in .webp)",
+    {"--gif", "FILE",
+     "write the run as an animation to FILE, in the format its name ends in: {formats}; any other name as "
+     "the first",
      [](Options& o, V v) { o.record.gifFile = PathValue("--gif", "a file name", v); }},
-    {"--animation", "FILE", "write the run as an animation to FILE: a GIF (.gif) or a lossless WebP (.webp)",
+    {"--animation", "FILE", "the same, FILE ending in {extensions}",
      [](Options& o, V v) {
        PathValue("--animation", "a file name", v);
        if (!HasAnimationExtension(v))
-         throw UsageError{"--animation wants a file name ending in .gif or .webp, not '" + v + "'"};
+         throw UsageError{"--animation wants a file name ending in " + AnimationExtensions() + ", not '" + v +
+                          "'"};
        o.record.animationFile = v;
      }},
     {"--gif-scale", "N", "the animations at N times 640x480 (1 to 8, default 1)",
-     [](Options& o, V v) { o.record.gifScale = ParseWhole("--gif-scale", v, 1, 8); }},
-    {"--help", "", "show this text", [](Options& o, V) { o.help = true; }, "-h", true},
-    {"--version", "", "show the version", [](Options& o, V) { o.version = true; }, "", true},
+     [](Options& o, V v) { o.record.animationScale = ParseWhole("--gif-scale", v, 1, 8); }},
+    HelpOption<Options>(),
+    {"--version", "", "show the version and exit", [](Options& o, V) { o.version = true; }, "", true},
 };
-
-// "--data DIR", "--headless": an option as the synopsis and the help name it.
-std::string Named(const OptionRow& row) {
-  return row.value.empty() ? std::string(row.name) : std::string(row.name) + " " + std::string(row.value);
-}
 
 }  // namespace
 
-std::span<const OptionRow> OptionTable() {
+std::span<const OptionRow<Options>> OptionTable() {
   return kOptions;
 }
 
+std::string OptionHelp(const OptionRow<Options>& row) {
+  return HelpText(row.help);
+}
+
 std::string UsageText() {
-  constexpr std::size_t kWidth = 100, kColumn = 20;
-  const std::string lead = "usage: ri3plus ", indent(lead.size(), ' ');
-  std::string text = lead, line = lead;
-  for (const OptionRow& row : kOptions) {
-    const std::string item = "[" + Named(row) + "]";
-    if (line.size() > lead.size() && line.size() + 1 + item.size() > kWidth) {
-      text += "\n" + indent;
-      line = indent;
-    } else if (line.size() > lead.size()) {
-      text += ' ';
-      line += ' ';
-    }
-    text += item;
-    line += item;
-  }
-  text += "\n\n" + std::string(kGameTitle) + ", the face-building game, for today's desktops.\n\n";
-  for (const OptionRow& row : kOptions) {
-    std::string named = "  " + Named(row);
-    if (named.size() + 2 > kColumn) {
-      text += named + "\n" + std::string(kColumn, ' ');  // too long for the column: the words below it
-    } else {
-      named.resize(kColumn, ' ');
-      text += named;
-    }
-    for (const char c : row.help) text += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
-    text += '\n';
-  }
-  text +=
-      "\n"
+  std::vector<OptionText> rows;
+  for (const OptionRow<Options>& row : kOptions) rows.push_back({row.name, row.value, OptionHelp(row)});
+  return FormatUsage(
+      "ri3plus", rows, std::string(kGameTitle) + ", the face-building game, for today's desktops.",
       "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
       "animated GIF, Ctrl+Q or closing the window ends the run. Pictures go to the RI3+ folder of your\n"
-      "pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n";
-  return text;
+      "pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n");
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionRow& s) {
-      return a == s.name || (!s.alias.empty() && a == s.alias);
-    });
-    if (row == std::end(kOptions)) throw UsageError("unknown option '" + a + "'");
-    static const std::string kNone;
-    if (row->value.empty()) {
-      row->apply(o, kNone);
-    } else {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      row->apply(o, args[++i]);
-    }
-  }
+  ApplyOptions<Options>(kOptions, args, o);
   return o;
 }
 
@@ -193,9 +166,12 @@ void CheckOutputsApart(const RecordSettings& record) {
   if (record.shotsDir)
     for (const TimedShot& shot : record.shotsAt)
       outputs.push_back({"--shot-at", *record.shotsDir / shot.name});
+  // One file however it is named: the same path, the same file (a hard link, a linked folder on the way), or
+  // a file not there yet of one name in one folder.
   const auto same = [](const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec);
+    if (a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec)) return true;
+    return a.filename() == b.filename() && fs::equivalent(a.parent_path(), b.parent_path(), ec);
   };
   for (std::size_t i = 0; i < outputs.size(); ++i)
     for (std::size_t j = i + 1; j < outputs.size(); ++j)

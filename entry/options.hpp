@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "entry/option_table.hpp"
 #include "host/host_base.hpp"
 #include "record/timed_shots.hpp"
 
@@ -22,9 +23,9 @@ struct RecordSettings {
   bool sceneShots = false;                             // --scene-shots
   std::vector<TimedShot> shotsAt;                      // --shot-at
   std::optional<std::filesystem::path> recordFile;     // --record
-  std::optional<std::filesystem::path> gifFile;        // --gif (a WebP when it ends in .webp)
-  std::optional<std::filesystem::path> animationFile;  // --animation (.gif or .webp)
-  int gifScale = 1;                                    // --gif-scale, for both
+  std::optional<std::filesystem::path> gifFile;        // --gif (a GIF unless its name says another format)
+  std::optional<std::filesystem::path> animationFile;  // --animation (a name ending in a format's extension)
+  int animationScale = 1;                              // --gif-scale, for both (and the window's F9)
 };
 
 struct Options {
@@ -41,24 +42,13 @@ struct Options {
   bool version = false;
 };
 
-// A command line that cannot be used; the entry reports it with the usage text.
-struct UsageError : RunEnd {
-  explicit UsageError(const std::string& message) : RunEnd(kExitUsage, message) {}
-};
+// Every option, in the synopsis's order: the synopsis, --help, the parser and the test of the manual page's
+// and the README's synopsis all read this table, so a new option is one row of it.
+std::span<const OptionRow<Options>> OptionTable();
 
-// One option of the command line: the synopsis, --help, the parser and the test of the manual page's and the
-// README's synopsis all read this table, so a new option is one entry here.
-struct OptionRow {
-  std::string_view name;   // "--data"
-  std::string_view value;  // what its value is called ("DIR"); empty when it takes none
-  std::string_view help;   // --help's text; each '\n' starts a line of its own under the one before
-  void (*apply)(Options& options, const std::string& value);  // throws UsageError on a bad value
-  std::string_view alias = {};                                // "-h"
-  bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line
-};
-
-// Every option, in the synopsis's order.
-std::span<const OptionRow> OptionTable();
+// A row's help text as --help shows it, before it is laid out in its column: the animation formats put in
+// for {formats} and {extensions} (".gif an animated GIF, ...", ".gif or ...").
+std::string OptionHelp(const OptionRow<Options>& row);
 
 // Parses argv[1..]. Throws UsageError with a message on a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);

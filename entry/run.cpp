@@ -5,7 +5,7 @@
 #include "app/report_screen.hpp"
 #include "app/sequence.hpp"
 #include "core/errors.hpp"
-#include "record/screen_render.hpp"
+#include "screen/screen_render.hpp"
 
 namespace ri3 {
 

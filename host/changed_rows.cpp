@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "record/arrow_cursor.hpp"
+#include "screen/arrow_cursor.hpp"
 
 namespace ri3 {
 

@@ -23,9 +23,9 @@
 #include "host/pictures_folder.hpp"
 #include "host/window_host.hpp"
 #include "host/window_notices.hpp"
-#include "record/arrow_cursor.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/arrow_cursor.hpp"
+#include "screen/screen_render.hpp"
 
 namespace ri3 {
 
@@ -597,7 +597,7 @@ std::filesystem::path SdlWindow::StampedPath(const char* extension) {
 }
 
 void SdlWindow::ToggleAnimation() {
-  GifRecorder& recorder = host_.animation();
+  AnimationRecorder& recorder = host_.animation();
   if (recorder.running()) {
     recorder.Stop(host_.Now());  // the recorder prints the path once it is written, and tells the notices
     host_.notices().Recording(false);

@@ -10,8 +10,8 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/scene_shot_name.hpp"
-#include "record/arrow_cursor.hpp"
-#include "record/screen_render.hpp"
+#include "screen/arrow_cursor.hpp"
+#include "screen/screen_render.hpp"
 
 // --- the page's side (web/page.js sets up Module.web) ---
 

@@ -56,7 +56,7 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       start_(Clock::now()),
       startClock_(LocalClockMicros()),
       pacing_(start_, 16ms),
-      animation_(settings.gifScale, GifRecorder::Ending::kAnnounce) {
+      animation_(settings.gifScale, AnimationRecorder::Ending::kAnnounce) {
   if (settings_.capturesDir.empty()) {
     try {
       settings_.capturesDir = std::filesystem::current_path();

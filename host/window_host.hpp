@@ -9,7 +9,7 @@
 // its waits and reads, at most one per display refresh. The window itself is a WindowView (the SDL one:
 // host/sdl_window.hpp). The threads meet in the WindowHandOver (host/window_hand_over.hpp), through which the
 // pictures, the pointer, its buttons (kept in a ButtonQueue, so no click is lost between two polls), a quit
-// and a dismissal pass. Besides it the window's thread tells the run's recorders and F9's GifRecorder of each
+// and a dismissal pass. Besides it the window's thread tells the run's recorders and F9's animation of each
 // picture it shows (PictureShown; a recorder that wants pictures guards itself), reads the window's own lines
 // (WindowNotices, which guards itself too), and otherwise only what stays as it was at the start: the
 // settings, the clock's start, whether to trace.
@@ -27,7 +27,7 @@
 #include "host/pacing.hpp"
 #include "host/window_hand_over.hpp"
 #include "host/window_notices.hpp"
-#include "record/gif_recorder.hpp"
+#include "record/animation_recorder.hpp"
 
 namespace ri3 {
 
@@ -101,8 +101,8 @@ class WindowHost final : public HostBase {
   // Open: the display server has answered. False when the game's thread has given up waiting for it.
   bool DisplayAnswered();
   WindowHandOver& handOver() { return handOver_; }
-  GifRecorder& animation() { return animation_; }  // F9's
-  WindowNotices& notices() { return notices_; }    // the window's own lines over the picture
+  AnimationRecorder& animation() { return animation_; }  // F9's
+  WindowNotices& notices() { return notices_; }          // the window's own lines over the picture
   // The window shows `frame`, with the arrow's tip at (x, y) when `arrow`: the recorders are told.
   void PictureShown(const Display& frame, bool arrow, int x, int y);
   const WindowSettings& settings() const { return settings_; }
@@ -139,7 +139,7 @@ class WindowHost final : public HostBase {
   WindowHandOver handOver_;
   WindowNotices notices_;
   std::unique_ptr<WindowView> view_;
-  GifRecorder animation_;  // F9's; it tells the notices and the view, so it goes before them
+  AnimationRecorder animation_;  // F9's; it tells the notices and the view, so it goes before them
   std::thread thread_;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "record/cp437_font.hpp"
+#include "screen/cp437_font.hpp"
 
 namespace ri3 {
 

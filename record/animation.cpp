@@ -1,9 +1,7 @@
 #include "record/animation.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
-#include <string>
 
 namespace ri3 {
 
@@ -34,22 +32,7 @@ SameColour SameColours(const std::array<std::uint32_t, AnimationFrame::kColours>
   return same;
 }
 
-std::string LowerExtension(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
-
 }  // namespace
-
-AnimationFormat AnimationFormatOf(const std::filesystem::path& path) {
-  return LowerExtension(path) == ".webp" ? AnimationFormat::Webp : AnimationFormat::Gif;
-}
-
-bool HasAnimationExtension(const std::filesystem::path& path) {
-  const std::string extension = LowerExtension(path);
-  return extension == ".gif" || extension == ".webp";
-}
 
 Animation::Animation(std::unique_ptr<AnimationEncoder> encoder, int scale, int threads)
     : encoder_(std::move(encoder)), scale_(std::clamp(scale, 1, 8)) {

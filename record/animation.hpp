@@ -1,8 +1,9 @@
 #pragma once
 // A run as an animation, lossless: every distinct picture shown, each frame only the rectangle that changed
 // (the pixels in it that keep their colour left transparent), so that decoding gives back the colours shown.
-// The file formats (GIF, WebP) differ only in how one frame's rectangle is compressed and how the frames are
-// put together; what the frames are and how long each is shown is decided here, the same for every format.
+// The file formats (record/animation_formats.hpp) differ only in how one frame's rectangle is compressed and
+// how the frames are put together; what the frames are and how long each is shown is decided here, the same
+// for every format.
 //
 // Timing, so that every viewer plays the animation as the run was: delays are program time in hundredths of a
 // second counted from the first picture, each frame starting on the hundredth nearest its picture's time (the
@@ -21,14 +22,13 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
 
-#include "record/screen_picture.hpp"
+#include "screen/screen_picture.hpp"
 
 namespace ri3 {
 
@@ -120,14 +120,5 @@ class Animation {
   std::exception_ptr failure_;
   std::vector<std::thread> workers_;
 };
-
-// The file formats, told by the file's name.
-enum class AnimationFormat { Gif, Webp };
-// ".webp" (in any letter case) is WebP; every other name is a GIF.
-AnimationFormat AnimationFormatOf(const std::filesystem::path& path);
-// Whether the name ends in one of the formats' own extensions (".gif", ".webp").
-bool HasAnimationExtension(const std::filesystem::path& path);
-// An animation in that format (the browser has none: there this throws a RunEnd).
-std::unique_ptr<Animation> MakeAnimation(AnimationFormat format, int scale, int threads = 0);
 
 }  // namespace ri3

@@ -1,12 +1,62 @@
-#include "record/animation.hpp"
+#include "record/animation_formats.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
 #include "record/gif_animation.hpp"
 #include "record/webp_animation.hpp"
 
 namespace ri3 {
 
-std::unique_ptr<Animation> MakeAnimation(AnimationFormat format, int scale, int threads) {
-  if (format == AnimationFormat::Webp) return std::make_unique<WebpAnimation>(scale, threads);
-  return std::make_unique<GifAnimation>(scale, threads);
+namespace {
+
+template <class Encoder>
+constexpr auto Encoding() -> std::unique_ptr<AnimationEncoder> (*)() {
+#ifdef __EMSCRIPTEN__
+  return nullptr;
+#else
+  return []() -> std::unique_ptr<AnimationEncoder> { return std::make_unique<Encoder>(); };
+#endif
+}
+
+constexpr AnimationFormat kFormats[] = {
+    {".gif", "GIF", "an animated GIF", Encoding<GifEncoder>()},
+    {".webp", "WebP", "a lossless animated WebP", Encoding<WebpEncoder>()},
+};
+
+std::string LowerExtension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+const AnimationFormat* Named(const std::filesystem::path& path) {
+  const std::string extension = LowerExtension(path);
+  const auto format = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                   [&](const AnimationFormat& f) { return f.extension == extension; });
+  return format == std::end(kFormats) ? nullptr : format;
+}
+
+}  // namespace
+
+std::span<const AnimationFormat> AnimationFormats() {
+  return kFormats;
+}
+
+const AnimationFormat& AnimationFormatOf(const std::filesystem::path& path) {
+  const AnimationFormat* format = Named(path);
+  return format ? *format : kFormats[0];
+}
+
+bool HasAnimationExtension(const std::filesystem::path& path) {
+  return Named(path) != nullptr;
+}
+
+std::unique_ptr<Animation> MakeAnimation(const AnimationFormat& format, int scale, int threads) {
+  if (!format.encoder) throw std::logic_error(std::string(format.name) + " animations are not built here");
+  return std::make_unique<Animation>(format.encoder(), scale, threads);
 }
 
 }  // namespace ri3

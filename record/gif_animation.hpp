@@ -21,10 +21,4 @@ class GifEncoder final : public AnimationEncoder {
                                      std::span<const std::shared_ptr<AnimationFrame>> frames) const override;
 };
 
-class GifAnimation : public Animation {
- public:
-  explicit GifAnimation(int scale = 1, int threads = 0)
-      : Animation(std::make_unique<GifEncoder>(), scale, threads) {}
-};
-
 }  // namespace ri3

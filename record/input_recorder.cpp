@@ -89,7 +89,8 @@ std::optional<std::uint64_t> RecordedStartClock(std::string_view script) {
 
 namespace {
 
-// What the recording holds before it goes to its file.
+// What the recording holds before it goes to its file's copy, which nobody sees before the run ends. A stream
+// (a pipe, a FIFO, a terminal) has its reader now: there each line goes as it is made.
 constexpr std::size_t kFlushBytes = 64 << 10;
 
 }  // namespace
@@ -107,7 +108,8 @@ void InputRecording::RunStarts(std::uint64_t startClockMicros) {
 
 void InputRecording::MouseRead(std::uint64_t micros, MouseState state) {
   recorder_.Read(micros, state);
-  if (recorder_.pendingBytes() >= kFlushBytes) Flush();
+  const std::size_t pending = recorder_.pendingBytes();
+  if (pending >= kFlushBytes || (pending > 0 && file_ && file_->isStream())) Flush();
 }
 
 void InputRecording::Flush() {

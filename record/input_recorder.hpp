@@ -39,7 +39,8 @@ class InputRecorder {
 };
 
 // --record as one of the run's recorders: every mouse read, streamed into `path` as the run goes (through the
-// careful writer, so a file of that name is replaced only by the whole recording, once the run ends).
+// careful writer, so a file of that name is replaced only by the whole recording, once the run ends; a stream
+// is given each line as it is made).
 class InputRecording final : public Recorder {
  public:
   // `version`: the program's, named in the script's first line.

@@ -4,7 +4,7 @@
 
 #include "core/scene_shot_name.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/screen_render.hpp"
 
 namespace ri3 {
 

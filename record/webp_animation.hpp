@@ -26,10 +26,4 @@ class WebpEncoder final : public AnimationEncoder {
                                      std::span<const std::shared_ptr<AnimationFrame>> frames) const override;
 };
 
-class WebpAnimation : public Animation {
- public:
-  explicit WebpAnimation(int scale = 1, int threads = 0)
-      : Animation(std::make_unique<WebpEncoder>(), scale, threads) {}
-};
-
 }  // namespace ri3

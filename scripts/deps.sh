@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and, for the browser tests, the npm packages pinned by
-# tests/web/package-lock.json) that one kind of work needs; does nothing when all are there.
-#   deps.sh SET...   SET: play, web, package, test, fuzz
+# tests/shared/package-lock.json) that one kind of work needs; does nothing when all are there.
+#   deps.sh SET...          SET: play, web, package, test, fuzz
+#   deps.sh --list SET...   prints the Debian packages of those sets, one a line, and installs nothing
 #   play     building the game and its data set, and playing it in a window (`make play`, `make build`)
-#   web      the browser page: Debian's emscripten and Node.js (`make web`, `make serve`)
+#   web      the browser page: Debian's emscripten, Node.js, and rsvg-convert for its icons (`make web`,
+#            `make serve`)
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
 #   test     the whole suite (`make test`): all of the above, the test and benchmark libraries, Xvfb and the
 #            X tools that drive the window, the desktop files' validators, the browsers the page is tried in
 #            (chromium, firefox-esr, WebKitGTK's webkit2gtk-driver) and their npm drivers (playwright-core,
-#            puppeteer-core; neither downloads a browser), ffprobe (ffmpeg) for the page's videos
+#            puppeteer-core; neither downloads a browser), ffmpeg for the page's videos and the animations as
+#            an outside player builds them up
 #   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
+list=
+[ "${1:-}" != --list ] || { list=1; shift; }
 [ $# -gt 0 ] || set -- play
 
 play=(build-essential cmake ninja-build pkg-config
       libpng-dev libgif-dev libwebp-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont)
-web=(emscripten)
+web=(emscripten librsvg2-bin)
 package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils openbox
@@ -38,9 +43,10 @@ for set in "$@"; do
 done
 # Node.js and npm from Debian, unless the machine has its own already.
 if [ -n "$need_node" ]; then
-  command -v node >/dev/null || packages+=(nodejs)
-  [ -z "$npm_ci" ] || command -v npm >/dev/null || packages+=(npm)
+  [ -z "$list" ] && command -v node >/dev/null || packages+=(nodejs)
+  [ -z "$npm_ci" ] || { [ -z "$list" ] && command -v npm >/dev/null; } || packages+=(npm)
 fi
+if [ -n "$list" ]; then printf '%s\n' "${packages[@]}" | sort -u; exit 0; fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -59,7 +65,7 @@ fi
 # The npm packages are pinned to what runs on the oldest Node.js the tests support (Debian 12's): a machine with an
 # older one is told so here, not by a driver that refuses to start halfway through the suite.
 if [ -n "$npm_ci" ]; then
-  floor=$(sed -n 's/.*"node": *">= *\([0-9.]*\)".*/\1/p' "$(dirname "$0")/../tests/web/package.json")
+  floor=$(sed -n 's/.*"node": *">= *\([0-9.]*\)".*/\1/p' "$(dirname "$0")/../tests/shared/package.json")
   node -e 'const [a, b] = [process.versions.node, process.argv[1]].map((v) => v.split(".").map(Number));
            process.exit((a[0] - b[0] || a[1] - b[1] || a[2] - b[2]) < 0 ? 1 : 0)' "$floor" 2>/dev/null ||
     { echo "deps: the browser tests need Node.js $floor or newer; this machine has $(node --version)" >&2; exit 1; }
@@ -68,10 +74,10 @@ fi
 # playwright-core drives Debian's chromium, puppeteer-core its firefox-esr (neither downloads a browser); pngjs
 # reads the pictures.
 if [ -n "$npm_ci" ]; then
-  web_tests="$(dirname "$0")/../tests/web"
+  web_tests="$(dirname "$0")/../tests/shared"
   if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
      [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
-    echo "deps: npm ci in tests/web"
+    echo "deps: npm ci in tests/shared"
     (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 fi

@@ -2,7 +2,7 @@
 // the hair board waiting for a click, written to docs/web-page.png. Needs `make web` first.
 //   node scripts/web-page-shot.mjs
 import { join } from 'node:path';
-import { Checks, SOURCE_DIR, awaitLine, openPage, screenToPage, startBrowser } from '../tests/web/harness.mjs';
+import { Checks, SOURCE_DIR, awaitLine, openPage, screenToPage, startBrowser } from '../tests/shared/harness.mjs';
 
 const checks = new Checks('the page\'s picture', 120);
 await checks.run(async () => {

@@ -1,4 +1,4 @@
-// The animations of a run, GIF and WebP, decoded again (giflib; libwebp's demuxer and decoder): the colours
+// The animations of a run, in every format of the table, each decoded again by its reader below: the colours
 // shown, only what changed, and delays that every viewer plays as the run was.
 
 #include "record/animation.hpp"
@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "record/gif_animation.hpp"
-#include "record/webp_animation.hpp"
+#include "record/animation_formats.hpp"
 #include "tests/support/gif_reader.hpp"
 #include "tests/support/webp_reader.hpp"
 
@@ -20,10 +20,16 @@ namespace {
 
 using test::GifCanvas;
 
-constexpr AnimationFormat kFormats[] = {AnimationFormat::Gif, AnimationFormat::Webp};
+// What only one format does is checked for that format.
+bool IsGif(const AnimationFormat& format) {
+  return format.extension == ".gif";
+}
+bool IsWebp(const AnimationFormat& format) {
+  return format.extension == ".webp";
+}
 
-const char* Name(AnimationFormat f) {
-  return f == AnimationFormat::Gif ? "GIF" : "WebP";
+const AnimationFormat& Webp() {
+  return AnimationFormatOf("run.webp");
 }
 
 // A register value as a monitor shows it: round(v * 255 / 63).
@@ -63,43 +69,59 @@ struct Decoded {
   int loops = -1;
 };
 
-Decoded Decode(AnimationFormat format, const std::vector<std::uint8_t>& bytes) {
+Decoded ReadGif(const std::string& file) {
   Decoded out;
-  const std::string file(bytes.begin(), bytes.end());
-  if (format == AnimationFormat::Gif) {
-    EXPECT_EQ(file.substr(0, 6), "GIF89a");
-    const auto gif = test::DecodeGif(
-        file, [&](std::size_t, long long at, const test::GifFrameInfo& f, const GifCanvas& canvas) {
-          out.frames.push_back({f.x, f.y, f.w, f.h, f.delay, f.colours, false});
-          out.canvases.push_back(canvas);
-          out.starts.push_back(at);
-        });
-    EXPECT_TRUE(gif.has_value()) << "giflib cannot read the animation";
-    if (gif) {
-      out.width = gif->width;
-      out.height = gif->height;
-      out.total = gif->totalDelay;
-    }
-  } else {
-    EXPECT_EQ(file.substr(8, 4), "WEBP");
-    const auto webp = test::DecodeWebp(
-        file, [&](std::size_t, long long at, const test::WebpFrameInfo& f, const GifCanvas& canvas) {
-          EXPECT_EQ(f.durationMs % 10, 0) << "a WebP delay is whole hundredths, as the GIF's";
-          EXPECT_TRUE(f.lossless);
-          out.frames.push_back({f.x, f.y, f.w, f.h, f.durationMs / 10, 0, f.blends});
-          out.canvases.push_back(canvas);
-          out.starts.push_back(at / 10);
-        });
-    EXPECT_TRUE(webp.has_value()) << "libwebp cannot read the animation";
-    if (webp) {
-      EXPECT_TRUE(webp->animated || webp->frames.size() == 1);
-      out.width = webp->width;
-      out.height = webp->height;
-      out.total = webp->totalMs / 10;
-      out.loops = webp->loops;
-    }
+  EXPECT_EQ(file.substr(0, 6), "GIF89a");
+  const auto gif = test::DecodeGif(
+      file, [&](std::size_t, long long at, const test::GifFrameInfo& f, const GifCanvas& canvas) {
+        out.frames.push_back({f.x, f.y, f.w, f.h, f.delay, f.colours, false});
+        out.canvases.push_back(canvas);
+        out.starts.push_back(at);
+      });
+  EXPECT_TRUE(gif.has_value()) << "giflib cannot read the animation";
+  if (gif) {
+    out.width = gif->width;
+    out.height = gif->height;
+    out.total = gif->totalDelay;
+    out.loops = gif->loops;
   }
   return out;
+}
+
+Decoded ReadWebp(const std::string& file) {
+  Decoded out;
+  EXPECT_EQ(file.substr(8, 4), "WEBP");
+  const auto webp = test::DecodeWebp(
+      file, [&](std::size_t, long long at, const test::WebpFrameInfo& f, const GifCanvas& canvas) {
+        EXPECT_EQ(f.durationMs % 10, 0) << "a WebP delay is whole hundredths, as the GIF's";
+        EXPECT_TRUE(f.lossless);
+        out.frames.push_back({f.x, f.y, f.w, f.h, f.durationMs / 10, 0, f.blends});
+        out.canvases.push_back(canvas);
+        out.starts.push_back(at / 10);
+      });
+  EXPECT_TRUE(webp.has_value()) << "libwebp cannot read the animation";
+  if (webp) {
+    EXPECT_TRUE(webp->animated || webp->frames.size() == 1);
+    out.width = webp->width;
+    out.height = webp->height;
+    out.total = webp->totalMs / 10;
+    out.loops = webp->loops;
+  }
+  return out;
+}
+
+// How each format of the table is read back. A format without its reader here fails every test below.
+struct Reader {
+  std::string_view extension;
+  Decoded (*read)(const std::string& file);
+};
+constexpr Reader kReaders[] = {{".gif", ReadGif}, {".webp", ReadWebp}};
+
+Decoded Decode(const AnimationFormat& format, const std::vector<std::uint8_t>& bytes) {
+  for (const Reader& reader : kReaders)
+    if (reader.extension == format.extension) return reader.read(std::string(bytes.begin(), bytes.end()));
+  ADD_FAILURE() << "no reader for " << format.name << " animations: the tests cannot tell what they hold";
+  return {};
 }
 
 std::vector<long long> Delays(const Decoded& d) {
@@ -118,8 +140,8 @@ Display Board() {
 }
 
 TEST(Animation, EveryFrameGivesBackTheColoursShownAndHoldsOnlyWhatChanged) {
-  for (const AnimationFormat format : kFormats) {
-    SCOPED_TRACE(Name(format));
+  for (const AnimationFormat& format : AnimationFormats()) {
+    SCOPED_TRACE(std::string(format.name));
     Display d = Board();
     const auto animation = MakeAnimation(format, 1, 1);
     animation->Show(Picture(d), 0);
@@ -145,10 +167,10 @@ TEST(Animation, EveryFrameGivesBackTheColoursShownAndHoldsOnlyWhatChanged) {
     EXPECT_EQ(frames[2].y, 400);
     EXPECT_EQ(frames[2].w, 10);
     EXPECT_EQ(frames[2].h, 20);
-    if (format == AnimationFormat::Gif) {
+    EXPECT_EQ(decoded.loops, 0);  // played for ever
+    if (IsGif(format)) {
       for (const auto& f : frames) EXPECT_EQ(f.colours, 16);  // the registers are the palette
-    } else {
-      EXPECT_EQ(decoded.loops, 0);  // played for ever
+    } else if (IsWebp(format)) {
       EXPECT_FALSE(frames[0].blends);
       EXPECT_FALSE(frames[2].blends);  // every pixel of its rectangle changed: nothing shows through
     }
@@ -157,11 +179,11 @@ TEST(Animation, EveryFrameGivesBackTheColoursShownAndHoldsOnlyWhatChanged) {
 
 TEST(Animation, AWebpFrameStartsOnAnEvenPixelAndStillShowsOnlyWhatChanged) {
   Display d = Board();
-  WebpAnimation webp(1, 1);
-  webp.Show(Picture(d), 0);
+  const auto webp = MakeAnimation(Webp(), 1, 1);
+  webp->Show(Picture(d), 0);
   d.FilledBox(301, 203, 305, 204, 9);  // odd corner
-  webp.Show(Picture(d), 50'000);
-  const Decoded decoded = Decode(AnimationFormat::Webp, webp.Finish(100'000));
+  webp->Show(Picture(d), 50'000);
+  const Decoded decoded = Decode(Webp(), webp->Finish(100'000));
   ASSERT_EQ(decoded.frames.size(), 2u);
   EXPECT_EQ(decoded.frames[1].x, 300);
   EXPECT_EQ(decoded.frames[1].y, 202);
@@ -210,9 +232,9 @@ TEST(Animation, DelaysAreHundredthsOfAtLeastTwoAndTheLastPictureIsHeld) {
        {0, 1}},
       {"and shown for one hundredth it is held as long", {0, 50'000}, 60'000, {5, 1 + 300}, {0, 1}},
   };
-  for (const AnimationFormat format : kFormats)
+  for (const AnimationFormat& format : AnimationFormats())
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(Name(format)) + ": " + c.what);
+      SCOPED_TRACE(std::string(format.name) + ": " + c.what);
       Display d = Board();
       const auto animation = MakeAnimation(format, 1, 1);
       std::vector<GifCanvas> pictures;
@@ -233,8 +255,8 @@ TEST(Animation, DelaysAreHundredthsOfAtLeastTwoAndTheLastPictureIsHeld) {
 }
 
 TEST(Animation, OnlyAChangeThePlayerCanSeeMakesAFrame) {
-  for (const AnimationFormat format : kFormats) {
-    SCOPED_TRACE(Name(format));
+  for (const AnimationFormat& format : AnimationFormats()) {
+    SCOPED_TRACE(std::string(format.name));
     Display d = Board();
     d.WriteRegister(3, 0, 0, 0);
     d.WriteRegister(4, 0, 0, 0);
@@ -255,26 +277,31 @@ TEST(Animation, OnlyAChangeThePlayerCanSeeMakesAFrame) {
 
 TEST(Animation, AShowingLongerThanOneFrameCanCarryKeepsItsLengthAndPicture) {
   struct Case {
-    AnimationFormat format;
+    std::string_view extension;
     std::uint64_t gap;  // hundredths until the change
     std::vector<long long> delays;
   };
   const Case cases[] = {
-      {AnimationFormat::Gif, 140'000, {65535, 65535, 140'000 - 2 * 65535, 50 + 300}},
+      {".gif", 140'000, {65535, 65535, 140'000 - 2 * 65535, 50 + 300}},
       // One hundredth over: the rest is not left to a frame of one hundredth.
-      {AnimationFormat::Gif, 65536, {65533, 3, 50 + 300}},
-      {AnimationFormat::Webp, 140'000, {140'000, 50 + 300}},
-      {AnimationFormat::Webp, 1'700'000, {1'677'721, 1'700'000 - 1'677'721, 50 + 300}},
+      {".gif", 65536, {65533, 3, 50 + 300}},
+      {".webp", 140'000, {140'000, 50 + 300}},
+      {".webp", 1'700'000, {1'677'721, 1'700'000 - 1'677'721, 50 + 300}},
   };
+  for (const AnimationFormat& format : AnimationFormats())
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                            [&](const Case& c) { return c.extension == format.extension; }))
+        << "no case for " << format.name << "'s longest frame";
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(Name(c.format)) + " " + std::to_string(c.gap));
+    const AnimationFormat& format = AnimationFormatOf("run" + std::string(c.extension));
+    SCOPED_TRACE(std::string(format.name) + " " + std::to_string(c.gap));
     Display d = Board();
-    const auto animation = MakeAnimation(c.format, 1, 1);
+    const auto animation = MakeAnimation(format, 1, 1);
     animation->Show(Picture(d), 0);
     const GifCanvas before = Expected(d);
     d.SetPixel(0, 0, 9);
     animation->Show(Picture(d), c.gap * 10'000);
-    const Decoded decoded = Decode(c.format, animation->Finish(c.gap * 10'000 + 500'000));
+    const Decoded decoded = Decode(format, animation->Finish(c.gap * 10'000 + 500'000));
     EXPECT_EQ(Delays(decoded), c.delays);
     for (std::size_t f = 0; f + 1 < decoded.canvases.size(); ++f)
       EXPECT_TRUE(decoded.canvases[f] == before) << "the extra frames change nothing";
@@ -283,8 +310,8 @@ TEST(Animation, AShowingLongerThanOneFrameCanCarryKeepsItsLengthAndPicture) {
 }
 
 TEST(Animation, ScaleEnlargesEveryPixelAndTheArrowBringsItsTwoColours) {
-  for (const AnimationFormat format : kFormats) {
-    SCOPED_TRACE(Name(format));
+  for (const AnimationFormat& format : AnimationFormats()) {
+    SCOPED_TRACE(std::string(format.name));
     Display d = Board();
     const auto animation = MakeAnimation(format, 2, 1);
     animation->Show(Picture(d, true, 100, 150), 0);
@@ -294,7 +321,7 @@ TEST(Animation, ScaleEnlargesEveryPixelAndTheArrowBringsItsTwoColours) {
     ASSERT_EQ(decoded.canvases.size(), 2u);
     EXPECT_EQ(decoded.width, 1280);
     EXPECT_EQ(decoded.height, 960);
-    if (format == AnimationFormat::Gif) {
+    if (IsGif(format)) {
       EXPECT_EQ(decoded.frames[0].colours, 32);
     }
     EXPECT_EQ(decoded.frames[1].x, 602);
@@ -318,8 +345,8 @@ TEST(Animation, ScaleEnlargesEveryPixelAndTheArrowBringsItsTwoColours) {
 }
 
 TEST(Animation, TheFileIsTheSameWhateverTheNumberOfThreads) {
-  for (const AnimationFormat format : kFormats) {
-    SCOPED_TRACE(Name(format));
+  for (const AnimationFormat& format : AnimationFormats()) {
+    SCOPED_TRACE(std::string(format.name));
     auto make = [&](int threads) {
       Display d = Board();
       const auto animation = MakeAnimation(format, 1, threads);
@@ -338,28 +365,39 @@ TEST(Animation, TheFileIsTheSameWhateverTheNumberOfThreads) {
 }
 
 TEST(Animation, ARecordingThatSawNothingIsStillAPicture) {
-  for (const AnimationFormat format : kFormats) {
-    SCOPED_TRACE(Name(format));
+  for (const AnimationFormat& format : AnimationFormats()) {
+    SCOPED_TRACE(std::string(format.name));
     const auto animation = MakeAnimation(format, 1, 1);
     const Decoded decoded = Decode(format, animation->Finish(0));
     ASSERT_EQ(decoded.canvases.size(), 1u);
     EXPECT_EQ(decoded.canvases[0][0], 0u);
     // A WebP of one frame over the whole canvas is written as a still picture.
-    EXPECT_EQ(Delays(decoded), std::vector<long long>{format == AnimationFormat::Gif ? 300 : 0});
+    EXPECT_EQ(Delays(decoded), std::vector<long long>{IsWebp(format) ? 0 : 300});
   }
 }
 
 TEST(Animation, TheFormatIsTheFileNames) {
-  EXPECT_EQ(AnimationFormatOf("run.webp"), AnimationFormat::Webp);
-  EXPECT_EQ(AnimationFormatOf("/a/b/RUN.WebP"), AnimationFormat::Webp);
-  EXPECT_EQ(AnimationFormatOf("run.gif"), AnimationFormat::Gif);
-  EXPECT_EQ(AnimationFormatOf("run"), AnimationFormat::Gif);
-  EXPECT_EQ(AnimationFormatOf("webp"), AnimationFormat::Gif);
-  EXPECT_EQ(AnimationFormatOf("run.webp.gif"), AnimationFormat::Gif);
+  EXPECT_EQ(AnimationFormatOf("run.webp").name, "WebP");
+  EXPECT_EQ(AnimationFormatOf("/a/b/RUN.WebP").name, "WebP");
+  EXPECT_EQ(AnimationFormatOf("run.gif").name, "GIF");
+  EXPECT_EQ(AnimationFormatOf("run").name, "GIF");
+  EXPECT_EQ(AnimationFormatOf("webp").name, "GIF");
+  EXPECT_EQ(AnimationFormatOf("run.webp.gif").name, "GIF");
   EXPECT_TRUE(HasAnimationExtension("x.GIF"));
   EXPECT_TRUE(HasAnimationExtension("x.webp"));
-  EXPECT_FALSE(HasAnimationExtension("x.png"));
+  EXPECT_FALSE(HasAnimationExtension("x.txt"));
   EXPECT_FALSE(HasAnimationExtension(".webp"));
+  // Every format is told by its own extension, in any letter case, and makes its own file.
+  for (const AnimationFormat& format : AnimationFormats()) {
+    std::string upper(format.extension);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(&AnimationFormatOf("run" + upper), &format) << format.name;
+    EXPECT_TRUE(HasAnimationExtension("run" + std::string(format.extension))) << format.name;
+    ASSERT_NE(format.encoder, nullptr) << format.name;
+  }
+  // A format whose encoder is not built here (as in the browser) makes no animation.
+  const AnimationFormat unbuilt{".x", "X", "an X", nullptr};
+  EXPECT_THROW(MakeAnimation(unbuilt, 1, 1), std::logic_error);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/shared/fixture_data.hpp"
 #include "tests/support/face_dat.hpp"
-#include "tests/support/fixture_data.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/scenes.hpp"
 #include "tests/support/scripted_game.hpp"

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -37,6 +38,7 @@ struct Injection {
   bool noUnnamed = false;    // the file system has no unnamed files (as on many besides Linux's own)
   int times = 1;
   std::string writeBeforeRename = {};  // a path another writer writes in the moment before this one's rename
+  std::function<void()> whileWritten = {};  // done at the first write: what appears meanwhile
 };
 
 // The test's injection lives here: the calls are plain function pointers.
@@ -70,6 +72,7 @@ const WriteCalls kInjecting{
       return SystemWriteCalls().openAt(folder, name, flags, mode);
     },
     [](int file, const void* bytes, unsigned long count) -> long {
+      if (injected.whileWritten) std::exchange(injected.whileWritten, nullptr)();
       if (Failing("write")) return -1;
       return SystemWriteCalls().write(file, bytes, injected.shortWrites && count > 3 ? 3 : count);
     },
@@ -205,15 +208,25 @@ TEST(CarefulWrite, AFailedFolderFlushIsReportedWithTheNewFileInPlace) {
 
 TEST(CarefulWrite, KeepsAnExistingFilesModeAndGivesANewOneTheUmasks) {
   test::TempDir tmp;
-  const fs::path kept = tmp.path() / "KEPT.DAT", fresh = tmp.path() / "NEW.DAT";
+  const fs::path kept = tmp.path() / "KEPT.DAT", fresh = tmp.path() / "NEW.DAT", link = tmp.path() / "LINK.DAT";
   test::WriteFile(kept, "old");
   ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
+  // A link's own bits say 0777: the file that replaces it is a new one, with a new file's bits.
+  const fs::path pointedAt = tmp.path() / "pointed-at";
+  test::WriteFile(pointedAt, "theirs");
+  ASSERT_EQ(::chmod(pointedAt.c_str(), 0606), 0);
+  fs::create_symlink(pointedAt, link);
+  ASSERT_EQ(ModeOf(link), 0777u);
   const mode_t before = ::umask(027);
   WriteWholeFile(kept, "new");
   WriteWholeFile(fresh, "new");
+  WriteWholeFile(link, "new");
   ::umask(before);
   EXPECT_EQ(ModeOf(kept), 0604u);
   EXPECT_EQ(ModeOf(fresh), 0640u);
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(ModeOf(link), 0640u);
+  EXPECT_EQ(ModeOf(pointedAt), 0606u);
 }
 
 // The window's recorder writes on a thread of its own while the game writes FACE.DAT: the umask the new files
@@ -326,6 +339,49 @@ TEST(CarefulWrite, OnlyAFileALinkOrNothingIsReplacedAnythingElseIsReportedAndKep
     if (listening >= 0) ::close(listening);
   }
   EXPECT_NE(test::ReadFile("/etc/hostname"), "new");
+}
+
+// What takes the target's place while the copy is written is looked at again just before the rename: a FIFO
+// or a device that appeared meanwhile is reported and kept, and the copy goes.
+TEST(CarefulWrite, AFifoOrDeviceThatAppearsWhileTheFileIsWrittenIsReportedAndKept) {
+  struct Case {
+    const char* what;
+    mode_t kind;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"FIFO", S_IFIFO, "Cannot write file: OUT: a FIFO has that name"},
+      {"character device", S_IFCHR, "Cannot write file: OUT: a character device has that name"},
+  };
+  for (const bool noUnnamed : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (noUnnamed ? ", named copy" : ", unnamed copy"));
+      test::TempDir tmp;
+      const fs::path target = tmp.path() / "OUT";
+      test::WriteFile(target, "old");
+      int appeared = -1;
+      injected = {};
+      injected.noUnnamed = noUnnamed;
+      injected.whileWritten = [&] {
+        ::unlink(target.c_str());
+        appeared = ::mknod(target.c_str(), c.kind | 0600, c.kind == S_IFCHR ? makedev(1, 3) : 0);
+      };
+      std::string report;
+      try {
+        WriteWholeFile(target, "new", "OUT", kInjecting);
+      } catch (const GameError& e) {
+        report = e.what();
+      }
+      if (appeared != 0) {
+        std::printf("[ SKIPPED  ] %s: it cannot be made here (%s)\n", c.what, std::strerror(errno));
+        continue;
+      }
+      EXPECT_EQ(report, c.report);
+      struct stat st {};
+      ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+      EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"OUT"});
+    }
 }
 
 // Every legal name can be written: a copy's name fits the folder's limit whatever the target's length.
@@ -521,6 +577,36 @@ TEST(OutputFile, AFifoIsWrittenWhenItHasAReaderAndReportedAtOnceWhenNot) {
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A descriptor shared with another process may be non-blocking: a full pipe behind it is waited on, however
+// slowly its reader takes the bytes, never a failure once its 64 KiB are full.
+TEST(OutputFile, AFullNonBlockingPipeIsWaitedOnNotAFailure) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+  std::string got;
+  std::thread reader([&] {
+    std::array<char, 4096> buffer{};
+    for (;;) {
+      const ssize_t n = ::read(ends[0], buffer.data(), buffer.size());
+      if (n == 0) break;
+      if (n > 0) got.append(buffer.data(), static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // slower than the writer
+    }
+  });
+  std::string big;
+  for (int i = 0; big.size() < 300'000; ++i) big += std::to_string(i) + " ";
+  std::string report;
+  try {
+    WriteOutputFile("/dev/fd/" + std::to_string(ends[1]), big, "run.gif");
+  } catch (const GameError& e) {
+    report = e.what();
+  }
+  ::close(ends[1]);
+  reader.join();
+  ::close(ends[0]);
+  EXPECT_EQ(report, "");
+  EXPECT_TRUE(got == big) << got.size() << " of " << big.size() << " bytes came";
 }
 
 TEST(OutputFile, APipeWhoseReaderIsGoneIsAReportNotTheEndOfTheProcess) {

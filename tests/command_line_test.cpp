@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
 
@@ -83,7 +83,22 @@ TEST(CommandLine, EmptyNamesLooseNumbersAndTwoOutputsOnOneFileAreRefusedWithOneL
        "ri3plus: --record and --gif name one file, " + here + "/./x.out: one would replace the other"},
       {{"--headless", "--shot-at", "1=a.png", "--gif", "a.png"},
        "ri3plus: --gif and --shot-at name one file, " + here + "/a.png: one would replace the other"},
+      // One file only the file system can tell: through a linked folder (the file there or not yet), or two
+      // names of one file.
+      {{"--headless", "--record", "real/new.out", "--gif", "linked/new.out"},
+       "ri3plus: --record and --gif name one file, " + here + "/linked/new.out: one would replace the other"},
+      {{"--headless", "--record", "linked/old.webp", "--animation", "real/old.webp"},
+       "ri3plus: --record and --animation name one file, " + here + "/real/old.webp: one would replace the other"},
+      {{"--headless", "--shots", "linked", "--shot-at", "1=new.png", "--gif", "real/new.png"},
+       "ri3plus: --gif and --shot-at name one file, " + here + "/linked/new.png: one would replace the other"},
+      {{"--headless", "--record", "hard.out", "--gif", "real/hard-link.out"},
+       "ri3plus: --record and --gif name one file, " + here + "/real/hard-link.out: one would replace the other"},
   };
+  fs::create_directory(dir.path() / "real");
+  fs::create_directory_symlink("real", dir.path() / "linked");
+  WriteFile(dir.path() / "real/old.webp", "old");
+  WriteFile(dir.path() / "hard.out", "old");
+  fs::create_hard_link(dir.path() / "hard.out", dir.path() / "real/hard-link.out");
   for (const Case& c : cases) {
     const RunResult r = RunRi3(c.args, dir.path());
     EXPECT_EQ(r.exitCode, 64) << c.line;

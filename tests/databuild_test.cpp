@@ -12,7 +12,7 @@
 #include "scenes/face_outline.hpp"
 #include "scenes/face_shape_board.hpp"
 #include "scenes/selection_board.hpp"
-#include "tests/support/child_process.hpp"
+#include "tests/shared/child_process.hpp"
 #include "tests/support/outline_model.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"

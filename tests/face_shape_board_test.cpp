@@ -10,8 +10,8 @@
 
 #include "core/errors.hpp"
 #include "gfx/palette.hpp"
+#include "tests/shared/fixture_data.hpp"
 #include "tests/support/face_dat.hpp"
-#include "tests/support/fixture_data.hpp"
 #include "tests/support/hot_spot_probes.hpp"
 #include "tests/support/scripted_game.hpp"
 

@@ -1,6 +1,6 @@
 // The fixture data set itself: what other tests build on must have the game's formats.
 
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 
 #include <gtest/gtest.h>
 

@@ -116,12 +116,18 @@ expect "no font" 1 '^ri3plus: Font file not found\.$'
 data=$(fresh data)
 # A run of seconds: every shot line writes and flushes a picture.
 for _ in $(seq 10000); do printf 'wait 1\nshot s.png\n'; done >"$work/shots.txt"
+# on_the_board TRACE: waits until the run tracing into TRACE (a file of its own, never one an earlier run
+# left) is on the first board, long after it set up its signals.
+on_the_board() {
+  for _ in $(seq 200); do grep -q 'begin FaceShapeBoard' "$1" 2>/dev/null && return; sleep 0.05; done
+}
 for sig in TERM HUP INT QUIT USR1 ALRM; do
   rm -f "$work/rec.txt" "$work/run.gif"
+  trace=$work/trace-$sig.txt
   env --default-signal=$sig "$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" \
-    --record "$work/rec.txt" --gif "$work/run.gif" >/dev/null 2>"$work/err.txt" </dev/null &
+    --record "$work/rec.txt" --gif "$work/run.gif" >/dev/null 2>"$trace" </dev/null &
   p=$!
-  for _ in $(seq 200); do grep -q 'begin FaceShapeBoard' "$work/err.txt" && break; sleep 0.05; done
+  on_the_board "$trace"
   kill -$sig $p
   wait $p
   code=$? want=$((128 + $(kill -l $sig)))
@@ -130,18 +136,74 @@ for sig in TERM HUP INT QUIT USR1 ALRM; do
     fail "headless SIG$sig: no whole recording"
   [ "$(head -c 6 "$work/run.gif" 2>/dev/null)" = GIF89a ] && ok "headless SIG$sig: the GIF is written" ||
     fail "headless SIG$sig: no GIF"
-  grep -q "^ri3plus: stopped by SIG$sig\$" "$work/err.txt" && grep -q " exit $want\$" "$work/err.txt" &&
+  grep -q "^ri3plus: stopped by SIG$sig\$" "$trace" && grep -q " exit $want\$" "$trace" &&
     ok "headless SIG$sig: one line says so, the trace ends with exit $want" ||
-    fail "headless SIG$sig: $(grep '^ri3plus\| exit ' "$work/err.txt")"
+    fail "headless SIG$sig: $(grep '^ri3plus\| exit ' "$trace")"
 done
+# A stop signal the program was started ignoring stays ignored (nohup's SIGHUP; a background job of a shell
+# without job control, as this one, is started with SIGINT ignored): the run goes on until a SIGTERM.
+for sig in HUP INT; do
+  trace=$work/trace-ignored-$sig.txt
+  case $sig in
+    HUP) nohup "$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" \
+      >/dev/null 2>"$trace" </dev/null & ;;
+    INT) "$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" \
+      >/dev/null 2>"$trace" </dev/null & ;;
+  esac
+  p=$!
+  on_the_board "$trace"
+  ignored=$(awk '/^SigIgn:/ {print $2}' /proc/$p/status 2>/dev/null)
+  if [ -n "$ignored" ] && (((16#$ignored >> ($(kill -l $sig) - 1)) & 1)); then
+    kill -$sig $p
+    sleep 0.3
+    kill -0 $p 2>/dev/null && ok "started with SIG$sig ignored: SIG$sig does not stop the run" ||
+      fail "started with SIG$sig ignored: SIG$sig stopped the run ($(grep '^ri3plus' "$trace"))"
+    kill -TERM $p
+    wait $p
+    code=$?
+    [ $code -eq 143 ] && ok "started with SIG$sig ignored: SIGTERM still stops it" ||
+      fail "started with SIG$sig ignored: exit $code after SIGTERM, expected 143"
+  else
+    echo "SKIP: the run was not started with SIG$sig ignored here"
+    kill -KILL $p
+    wait $p 2>/dev/null
+  fi
+done
+# A second stop signal while the files are written ends the program at once: here the GIF goes into a FIFO
+# whose reader never reads, and would wait for ever.
+rm -f "$work/stuck-fifo" && mkfifo "$work/stuck-fifo"
+exec 3<>"$work/stuck-fifo"  # a reader that takes nothing
+trace=$work/trace-second.txt
+"$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" --gif "$work/stuck-fifo" \
+  >/dev/null 2>"$trace" </dev/null &
+p=$!
+on_the_board "$trace"
+kill -TERM $p
+sleep 0.5
+if ! kill -0 $p 2>/dev/null; then
+  fail "a second signal: the run ended at the first, with its GIF unread ($(grep '^ri3plus' "$trace"))"
+  wait $p
+else
+  start=$(date +%s%N)
+  kill -TERM $p
+  for _ in $(seq 500); do kill -0 $p 2>/dev/null || break; sleep 0.01; done
+  took=$((($(date +%s%N) - start) / 1000000))
+  kill -0 $p 2>/dev/null && kill -KILL $p
+  wait $p
+  code=$?
+  [ $code -eq 143 ] && [ $took -lt 500 ] && ok "a second signal while the GIF is written: exit $code in $took ms" ||
+    fail "a second signal while the GIF is written: exit $code after $took ms, expected 143 at once"
+fi
+exec 3<&-
 # The recording goes to its file as the run goes: through a FIFO, its first lines come before the run ends.
 rm -f "$work/rec-fifo" && mkfifo "$work/rec-fifo"
 cat "$work/rec-fifo" >"$work/rec-streamed.txt" &
 reader=$!
+trace=$work/trace-fifo.txt
 "$ri3plus" --headless --trace --data "$data" --input "$work/shots.txt" --shots "$work" --record "$work/rec-fifo" \
-  >/dev/null 2>"$work/err.txt" </dev/null &
+  >/dev/null 2>"$trace" </dev/null &
 p=$!
-for _ in $(seq 200); do grep -q 'begin FaceShapeBoard' "$work/err.txt" && break; sleep 0.05; done
+on_the_board "$trace"
 head -1 "$work/rec-streamed.txt" | grep -q '^# ri3plus .* recording, started at ' &&
   ok "--record into a FIFO: the recording comes while the run goes on" ||
   fail "--record into a FIFO: nothing came while the run went on"

@@ -13,7 +13,7 @@
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
-#include "record/gif_recorder.hpp"
+#include "record/animation_recorder.hpp"
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 #include "record/shot_recorder.hpp"
@@ -62,7 +62,7 @@ Outcome Play(const std::string& script, bool skip, const std::vector<std::uint64
     shots.timed.push_back({"", shotTimes[i], "at" + std::to_string(i) + ".png"});
   ShotRecorder shooter(shots);
   InputRecording recording(tmp.path() / "rec.txt", "test");
-  GifRecorder gif(1, GifRecorder::Ending::kThrow);
+  AnimationRecorder gif(1, AnimationRecorder::Ending::kThrow);
   gif.Start(tmp.path() / "run.gif", 0);
   CountingHost host(std::move(config), skip);
   for (Recorder* recorder : std::initializer_list<Recorder*>{&shooter, &recording, &gif})

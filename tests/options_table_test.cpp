@@ -1,9 +1,12 @@
 // The options are declared once (entry/options.cpp's table): the parser and --help are made from it, and
 // the manual page's and the README's synopses and option lists must name the same options with the same
-// values, in the same order.
+// values, in the same order, and the manual page's entries open with the help texts. So are the animations'
+// formats (record/animation_formats.cpp's table), which --help, the README and the manual page list in its
+// order.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "entry/options.hpp"
+#include "record/animation_formats.hpp"
 
 namespace ri3::test {
 namespace {
@@ -23,7 +27,7 @@ std::string ReadSource(const std::string& path) {
 }
 
 // "--data DIR" as the synopses write an option.
-std::string Named(const OptionRow& row) {
+std::string Named(const OptionRow<Options>& row) {
   return row.value.empty() ? std::string(row.name) : std::string(row.name) + " " + std::string(row.value);
 }
 
@@ -35,10 +39,30 @@ std::vector<std::string> Bracketed(const std::string& text) {
   return items;
 }
 
-// The manual page's markup taken off: *bold*, _underlined_ and the escaped bracket at a line's start.
-std::string Plain(std::string text) {
-  std::erase_if(text, [](char c) { return c == '*' || c == '_' || c == '\\'; });
-  return text;
+// The manual page's markup taken off as scdoc reads it: *bold*, _underlined_ (an underscore within a word, as
+// in XDG_DATA_HOME, or after a '+', is a letter) and an escaped character (the bracket at a line's start).
+std::string Plain(const std::string& text) {
+  const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  std::string plain;
+  bool underlined = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i], before = i > 0 ? text[i - 1] : ' ',
+               after = i + 1 < text.size() ? text[i + 1] : ' ';
+    if (c == '\\' && i + 1 < text.size()) {
+      plain += text[++i];
+    } else if (c == '_' && before != '+' && (!alnum(before) || (underlined && !alnum(after)))) {
+      underlined = !underlined;
+    } else if (c != '*') {
+      plain += c;
+    }
+  }
+  return plain;
+}
+
+// Every run of blanks (a line's end and the next line's indent among them) as one space.
+std::string Words(const std::string& text) {
+  static const std::regex kBlanks(R"(\s+)");
+  return std::regex_replace(text, kBlanks, " ");
 }
 
 std::string Between(const std::string& text, const std::string& from, const std::string& to) {
@@ -50,7 +74,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
 
 TEST(OptionsTable, EveryOptionHasANameAValueOrNoneAndAHelpTextAndParses) {
   std::vector<std::string> names;
-  for (const OptionRow& row : OptionTable()) {
+  for (const OptionRow<Options>& row : OptionTable()) {
     EXPECT_TRUE(row.name.starts_with("--")) << row.name;
     EXPECT_FALSE(row.help.empty()) << row.name;
     EXPECT_NE(row.apply, nullptr) << row.name;
@@ -69,10 +93,10 @@ TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfIts
   const std::string usage = UsageText();
   const std::string synopsis = usage.substr(0, usage.find("\n\n"));
   std::vector<std::string> expected;
-  for (const OptionRow& row : OptionTable()) expected.push_back(Named(row));
+  for (const OptionRow<Options>& row : OptionTable()) expected.push_back(Named(row));
   EXPECT_EQ(Bracketed(synopsis), expected);
   // Its words beside it, or in the same column on the next line when the name is too long for the column.
-  for (const OptionRow& row : OptionTable()) {
+  for (const OptionRow<Options>& row : OptionTable()) {
     const std::string line = "\n  " + Named(row);
     EXPECT_TRUE(usage.find(line + "  ") != std::string::npos ||
                 usage.find(line + "\n" + std::string(20, ' ') + std::string(row.help.substr(0, 8))) !=
@@ -83,16 +107,47 @@ TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfIts
   EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
 }
 
+TEST(OptionsTable, HelpKeepsToAHundredColumnsAndLosesNoWordOfAnOptionsText) {
+  const std::string usage = UsageText();
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+  const std::string words = Words(usage);
+  for (const OptionRow<Options>& row : OptionTable()) {
+    if (row.help.find('{') != std::string_view::npos) continue;  // the formats put in: the test below
+    EXPECT_NE(words.find(Words(std::string(row.help))), std::string::npos) << row.name;
+  }
+}
+
+// Every line of an option's words stands in the help column: the first beside its name (or under it, when
+// the name is too long), each of the others below it; no other line is in the list.
+TEST(OptionsTable, EveryLineOfAnOptionsWordsStandsInTheHelpColumn) {
+  const std::string usage = UsageText();
+  const std::string column(20, ' ');
+  // The list: the paragraph after the synopsis and the line under it.
+  const std::size_t begin = usage.find("\n\n", usage.find("\n\n") + 2) + 2;
+  std::istringstream list(usage.substr(begin, usage.find("\n\n", begin) - begin));
+  int options = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.starts_with("  --")) {
+      ++options;
+      continue;
+    }
+    EXPECT_TRUE(line.starts_with(column) && line.size() > column.size() && line[column.size()] != ' ')
+        << "'" << line << "'";
+  }
+  EXPECT_EQ(options, static_cast<int>(OptionTable().size()));
+}
+
 TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
   const std::string readme = ReadSource("README.md");
   const std::string section = Between(readme, "## Command line\n", "\n- ");
   ASSERT_FALSE(section.empty()) << "no synopsis under '## Command line' in README.md";
   std::vector<std::string> expected;
-  for (const OptionRow& row : OptionTable()) expected.push_back(Named(row));
+  for (const OptionRow<Options>& row : OptionTable()) expected.push_back(Named(row));
   EXPECT_EQ(Bracketed(section), expected);
   // Each option of a run is described in the list below it, with its value as the synopsis gives it.
   const std::string list = Between(readme, "## Command line\n", "\nExit status:");
-  for (const OptionRow& row : OptionTable()) {
+  for (const OptionRow<Options>& row : OptionTable()) {
     if (row.alone) continue;
     EXPECT_NE(list.find("`" + Named(row) + "`"), std::string::npos) << row.name;
   }
@@ -104,15 +159,96 @@ TEST(OptionsTable, TheManualPagesSynopsisAndOptionsAgreeWithTheTable) {
   ASSERT_FALSE(synopsis.empty()) << "no SYNOPSIS in the manual page";
   // A run's options in brackets; those that show something and end the program on a line of their own.
   std::vector<std::string> run, alone;
-  for (const OptionRow& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
+  for (const OptionRow<Options>& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
   EXPECT_EQ(Bracketed(synopsis), run);
   std::string aloneLine = "ri3plus";
   for (std::size_t i = 0; i < alone.size(); ++i) aloneLine += (i == 0 ? " " : " | ") + alone[i];
   EXPECT_NE(synopsis.find("\n" + aloneLine + "\n"), std::string::npos) << aloneLine;
   // Each option has an entry of its own under OPTIONS.
   const std::string options = Plain(Between(page, "# OPTIONS\n", "# FILES"));
-  for (const OptionRow& row : OptionTable())
+  for (const OptionRow<Options>& row : OptionTable())
     EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
+}
+
+// The manual page's description of the option named `named` ("--data DIR"), its lines joined, markup off.
+std::string ManualEntry(const std::string& options, const std::string& named) {
+  std::istringstream lines(options);
+  std::string line, entry;
+  bool in = false;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with('\t')) {
+      if (in) break;
+      in = Plain(line) == named;
+    } else if (in) {
+      entry += (entry.empty() ? "" : " ") + line.substr(1);
+    }
+  }
+  return Plain(entry);
+}
+
+// What comes before the first full stop that ends a sentence (followed by a blank or the end), with it.
+std::string FirstSentence(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '.' && (i + 1 == text.size() || text[i + 1] == ' ')) return text.substr(0, i + 1);
+  return text;
+}
+
+// The manual page opens each option's description with the option's --help text, as a sentence of its own:
+// the same words, a capital first letter and a full stop; the page underlines what --help writes as <word>.
+TEST(OptionsTable, EachOptionsHelpTextOpensItsEntryInTheManualPage) {
+  const std::string options =
+      Between(ReadSource("assets/install/ri3plus.6.scd.in"), "# OPTIONS\n", "# FILES");
+  ASSERT_FALSE(options.empty()) << "no OPTIONS in the manual page";
+  for (const OptionRow<Options>& row : OptionTable()) {
+    std::string help;
+    for (const char c : OptionHelp(row))
+      if (c != '<' && c != '>') help += c == '\n' ? ' ' : c;
+    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+    EXPECT_EQ(FirstSentence(ManualEntry(options, Named(row))), help + ".") << row.name;
+  }
+}
+
+// ".gif an animated GIF, .webp a lossless animated WebP" and ".gif or .webp", worked out here from the table
+// on its own.
+std::string FormatList() {
+  std::string list;
+  for (const AnimationFormat& format : AnimationFormats())
+    list += (list.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(format.described);
+  return list;
+}
+std::string ExtensionChoice() {
+  const auto formats = AnimationFormats();
+  std::string choice;
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    choice += (i == 0 ? "" : i + 1 < formats.size() ? ", " : " or ") + std::string(formats[i].extension);
+  return choice;
+}
+
+TEST(OptionsTable, HelpTheReadmeAndTheManualPageListTheAnimationFormatsOfTheTable) {
+  ASSERT_GE(AnimationFormats().size(), 2u);
+  // Each names every format with its extension, in the table's order, and nothing more: the list ends
+  // there; and what --animation takes.
+  const std::string listed = ": " + FormatList() + ";", taken = "ending in " + ExtensionChoice();
+  const std::string help = Words(UsageText());
+  EXPECT_NE(help.find(listed), std::string::npos) << help;
+  EXPECT_NE(help.find(taken), std::string::npos) << help;
+  std::string readme = Words(Between(ReadSource("README.md"), "## Command line\n", "\nExit status:"));
+  std::erase(readme, '`');
+  EXPECT_NE(readme.find(listed), std::string::npos) << "README.md: " << readme;
+  EXPECT_NE(readme.find(taken), std::string::npos) << "README.md: " << readme;
+  const std::string page =
+      Words(Plain(Between(ReadSource("assets/install/ri3plus.6.scd.in"), "# OPTIONS\n", "# FILES")));
+  EXPECT_NE(page.find(listed), std::string::npos) << "the manual page: " << page;
+  EXPECT_NE(page.find(taken), std::string::npos) << "the manual page: " << page;
+  // --animation refuses any other name, saying which it takes.
+  try {
+    ParseOptions({"--animation", "run.txt"});
+    ADD_FAILURE() << "--animation took run.txt";
+  } catch (const UsageError& e) {
+    EXPECT_NE(std::string(e.what()).find(taken + ", not 'run.txt'"), std::string::npos) << e.what();
+  }
+  for (const AnimationFormat& format : AnimationFormats())
+    EXPECT_NO_THROW(ParseOptions({"--animation", "run" + std::string(format.extension)})) << format.name;
 }
 
 }  // namespace

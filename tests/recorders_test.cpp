@@ -1,4 +1,4 @@
-// The run's recorders: what a host tells them and when, the PNG shots, the GIF recorder both hosts feed, and
+// The run's recorders: what a host tells them and when, the PNG shots, the animation recorder both hosts feed, and
 // the call that tells a host a file was written.
 
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 
 #include "core/errors.hpp"
 #include "core/files.hpp"
-#include "record/gif_recorder.hpp"
+#include "record/animation_recorder.hpp"
 #include "record/recorder.hpp"
-#include "record/screen_render.hpp"
 #include "record/shot_recorder.hpp"
+#include "screen/screen_render.hpp"
 #include "tests/support/gif_reader.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
@@ -189,11 +189,11 @@ std::string ReadAll(const fs::path& path) {
   return bytes.str();
 }
 
-TEST(GifRecorder, AnAnimationRunsFromItsStartToItsStopAndTheNextBeginsWithThePictureOnShow) {
+TEST(AnimationRecorder, AnAnimationRunsFromItsStartToItsStopAndTheNextBeginsWithThePictureOnShow) {
   TempDir dir;
   Display display;
   display.EnterGraphicsMode();
-  GifRecorder gif(1, GifRecorder::Ending::kThrow);
+  AnimationRecorder gif(1, AnimationRecorder::Ending::kThrow);
   EXPECT_FALSE(gif.WantsPictures());
   gif.Start(dir.path() / "one.gif", 0);
   EXPECT_TRUE(gif.WantsPictures());
@@ -215,11 +215,11 @@ TEST(GifRecorder, AnAnimationRunsFromItsStartToItsStopAndTheNextBeginsWithThePic
   EXPECT_EQ(two->totalDelay, 150 + 300);
 }
 
-TEST(GifRecorder, AFileNamedWebpIsAWebpOfTheSameFrames) {
+TEST(AnimationRecorder, AFileNamedWebpIsAWebpOfTheSameFrames) {
   TempDir dir;
   Display display;
   display.EnterGraphicsMode();
-  GifRecorder webp(1, GifRecorder::Ending::kThrow);
+  AnimationRecorder webp(1, AnimationRecorder::Ending::kThrow);
   webp.Start(dir.path() / "run.WEBP", 0);
   webp.Shown(display, false, -1, -1, 0);
   display.FilledBox(0, 0, 99, 99, 9);
@@ -233,15 +233,15 @@ TEST(GifRecorder, AFileNamedWebpIsAWebpOfTheSameFrames) {
   EXPECT_EQ(decoded->totalMs, 1000 + 3000);
 }
 
-TEST(GifRecorder, AFailedWriteEndsTheFinishForTheRunsGifAndIsOnlyReportedForTheWindowsOwn) {
+TEST(AnimationRecorder, AFailedWriteEndsTheFinishForTheRunsGifAndIsOnlyReportedForTheWindowsOwn) {
   TempDir dir;
   Display display;
   display.EnterGraphicsMode();
-  for (const auto ending : {GifRecorder::Ending::kThrow, GifRecorder::Ending::kAnnounce}) {
-    GifRecorder gif(1, ending);
+  for (const auto ending : {AnimationRecorder::Ending::kThrow, AnimationRecorder::Ending::kAnnounce}) {
+    AnimationRecorder gif(1, ending);
     gif.Start(dir.path() / "no-such-folder" / "run.gif", 0);
     gif.Shown(display, false, -1, -1, 0);
-    if (ending == GifRecorder::Ending::kThrow) {
+    if (ending == AnimationRecorder::Ending::kThrow) {
       EXPECT_THROW(gif.Finish(1'000'000, 0), GameError);
     } else {
       EXPECT_NO_THROW(gif.Finish(1'000'000, 0));

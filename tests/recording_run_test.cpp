@@ -3,19 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/shared/child_process.hpp"
 #include "tests/support/gif_reader.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/scenes.hpp"
+#include "tests/support/viewer_frames.hpp"
 #include "tests/support/webp_reader.hpp"
 
 namespace ri3::test {
@@ -124,6 +135,7 @@ struct Played {
   std::vector<long long> starts, delays;
   long long total = 0;
   int width = 0;
+  int loops = -1;
 };
 
 Played PlayGif(const std::string& bytes) {
@@ -135,7 +147,7 @@ Played PlayGif(const std::string& bytes) {
         p.delays.push_back(f.delay);
       });
   EXPECT_TRUE(gif.has_value()) << "giflib cannot read the GIF";
-  if (gif) p.total = gif->totalDelay, p.width = gif->width;
+  if (gif) p.total = gif->totalDelay, p.width = gif->width, p.loops = gif->loops;
   return p;
 }
 
@@ -149,7 +161,7 @@ Played PlayWebp(const std::string& bytes) {
         p.delays.push_back(f.durationMs / 10);
       });
   EXPECT_TRUE(webp.has_value()) << "libwebp cannot read the WebP";
-  if (webp) p.total = webp->totalMs / 10, p.width = webp->width;
+  if (webp) p.total = webp->totalMs / 10, p.width = webp->width, p.loops = webp->loops;
   return p;
 }
 
@@ -209,6 +221,7 @@ TEST(Recording, TheAnimationsOfAHeadlessRunShowWhatTheShotsShowAndEndOnTheFarewe
     SCOPED_TRACE(played == &gif ? "GIF" : "WebP");
     ASSERT_FALSE(p.canvases.empty());
     EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.loops, 0) << "played for ever";
     // The run's length, then the farewell held for three seconds.
     EXPECT_LE(std::abs((p.total - 300) * 10 - end), 10) << p.total << " cs, run " << end << " ms";
     EXPECT_GE(p.delays.back(), 300);
@@ -235,6 +248,19 @@ TEST(Recording, TheAnimationsOfAHeadlessRunShowWhatTheShotsShowAndEndOnTheFarewe
   EXPECT_EQ(webp.starts, gif.starts);
   EXPECT_EQ(webp.delays, gif.delays);
   EXPECT_TRUE(webp.canvases == gif.canvases);
+  // The GIF as an outside player builds it up, each frame over those before it as its disposal says: every
+  // frame at its time, and every picture the one the shots were checked against.
+  std::string why;
+  const auto viewed = FramesAsFfmpegPlaysThem(tmp.path() / "run.gif", why);
+  ASSERT_TRUE(viewed.has_value()) << why;
+  ASSERT_EQ(viewed->size(), gif.canvases.size());
+  std::vector<std::size_t> unlike;
+  for (std::size_t f = 0; f < viewed->size(); ++f) {
+    EXPECT_EQ((*viewed)[f].start, gif.starts[f]) << "frame " << f;
+    if ((*viewed)[f].adler != PictureChecksum(gif.canvases[f])) unlike.push_back(f);
+  }
+  EXPECT_TRUE(unlike.empty()) << unlike.size() << " of " << viewed->size() << " frames differ, the first "
+                              << unlike.front();
 
   // The shaded face: a fade out and a fade in of 64 steps of 30 ms, of which the first of each shows what
   // was already on show, then eight animation pictures of 40 ms.
@@ -253,6 +279,102 @@ TEST(Recording, TheAnimationsOfAHeadlessRunShowWhatTheShotsShowAndEndOnTheFarewe
   EXPECT_LE(inScene, 63 + 63 + 8 + 1);  // and what the board left, when it changed as the scene began
 }
 
+// A reader of the recording (a FIFO, or standard output into one) has each line while the run goes on: once
+// the shot the script takes after a state is written, the line of that state has come, seconds before the
+// run would end.
+TEST(Recording, AStreamedRecordingBringsEachStateWhileTheRunGoesOn) {
+  for (const bool throughStdout : {false, true}) {
+    SCOPED_TRACE(throughStdout ? "--record /dev/stdout, into a FIFO" : "--record FIFO");
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data", shots = tmp.path() / "shots", fifo = tmp.path() / "rec.fifo";
+    CopyDataSet(data);
+    fs::create_directories(shots);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // Three places on the first board, a shot after each; then shots enough for seconds of work.
+    const std::pair<int, int> places[] = {{100, 100}, {200, 150}, {300, 200}};
+    std::string script;
+    for (std::size_t i = 0; i < std::size(places); ++i)
+      script += "move " + std::to_string(places[i].first) + " " + std::to_string(places[i].second) +
+                "\nwait 200\nshot after" + std::to_string(i) + ".png\n";
+    for (int i = 0; i < 400; ++i) script += "wait 1\nshot more.png\n";
+    WriteFile(tmp.path() / "script.txt", script);
+    ChildProcess child({{RI3_BINARY, "--headless", "--data", data.string(), "--input", "script.txt", "--shots",
+                         shots.string(), "--record", throughStdout ? "/dev/stdout" : fifo.string()},
+                        tmp.path(),
+                        throughStdout ? Output::ToFile(fifo) : Output::Discard(),
+                        Output::Discard()});
+    ASSERT_TRUE(child.started());
+    std::string got;
+    const auto drain = [&] {
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, static_cast<std::size_t>(n));
+    };
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+      const fs::path shot = shots / ("after" + std::to_string(i) + ".png");
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!fs::exists(shot) && std::chrono::steady_clock::now() < limit) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_TRUE(fs::exists(shot)) << "the run never took its shot " << i;
+      drain();
+      siginfo_t ended{};
+      ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child.pid()), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+      ASSERT_EQ(ended.si_pid, 0) << "the run ended before the recording was looked at: that proves nothing";
+      const std::regex line("(^|\n)[0-9]+ " + std::to_string(places[i].first) + " " +
+                            std::to_string(places[i].second) + "\n");
+      EXPECT_TRUE(std::regex_search(got, line)) << "place " << i << " not in what came so far:\n" << got;
+    }
+    ::kill(child.pid(), SIGKILL);
+    child.Wait();
+    ::close(reader);
+  }
+}
+
+// Standard output a pipe that another process made non-blocking, read slowly: a recording or an animation
+// named /dev/stdout waits for its reader however full the pipe is, and comes whole, nothing after it.
+TEST(Recording, AnOutputIntoAFullNonBlockingStandardOutputWaitsForItsReaderAndComesAlone) {
+  for (const char* option : {"--gif", "--record"}) {
+    SCOPED_TRACE(option);
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    CopyDataSet(data);
+    WriteFile(tmp.path() / "script.txt", RunScript("widest"));
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    ChildProcess child({{RI3_BINARY, "--headless", "--data", data.string(), "--input", "script.txt", option,
+                         "/dev/stdout"},
+                        tmp.path(),
+                        Output::Descriptor(ends[1]),
+                        Output::ToFile(tmp.path() / "err.txt")});
+    ::close(ends[1]);
+    ASSERT_TRUE(child.started());
+    std::string got;
+    for (;;) {
+      char buffer[16384];
+      const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+      if (n < 0 && errno != EAGAIN) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // slower than the program writes
+    }
+    ::close(ends[0]);
+    EXPECT_EQ(child.Wait(), 0) << ReadFile(tmp.path() / "err.txt");
+    if (std::string(option) == "--gif") {
+      EXPECT_GT(got.size(), 64u << 10) << "more than a pipe holds";
+      EXPECT_TRUE(DecodeGif(got).has_value());
+      EXPECT_TRUE(got.ends_with(";")) << "the GIF ends on its trailer, not '" << got.substr(got.rfind(';'), 80)
+                                      << "'";
+    } else {
+      EXPECT_EQ(got.rfind("# ri3plus ", 0), 0u);
+      EXPECT_EQ(got.substr(got.rfind('\n', got.size() - 2) + 1, 16), "# the run ended ") << got;
+    }
+  }
+}
+
 TEST(Recording, BadRecordingOptionsAreRefusedBeforeTheRun) {
   TempDir dir;
   for (const auto& args : std::vector<std::vector<std::string>>{{"--gif-scale", "0"},
@@ -261,7 +383,7 @@ TEST(Recording, BadRecordingOptionsAreRefusedBeforeTheRun) {
                                                                 {"--record"},
                                                                 {"--gif"},
                                                                 {"--animation"},
-                                                                {"--animation", "run.png"},
+                                                                {"--animation", "run.txt"},
                                                                 {"--animation", "run"}}) {
     const RunResult r = RunRi3(args, dir.path());
     EXPECT_EQ(r.exitCode, 64) << args[0];

@@ -84,5 +84,25 @@ TEST(ReportScreen, AReportLongerThanTheScreenEndsInAnEllipsisAndKeepsTheTitle) {
   EXPECT_EQ(RowText(*display, 25), "");
 }
 
+// Ordinary words fill their rows to the edge: the last row shown still ends in "..." within the screen's
+// width, and nothing scrolls the title away.
+TEST(ReportScreen, AReportOfOrdinaryWordsLongerThanTheScreenEndsInAnEllipsisAndKeepsTheTitle) {
+  auto display = std::make_unique<Display>();
+  std::string line = "ri3plus: Bad data file: LOGO.SPR:";
+  for (int i = 0; i < 200; ++i) line += " the file is damaged or not a picture of this game, or it was cut short";
+  const Rows rows = ReportRows(line, kTextColumns - 2);
+  ASSERT_GT(rows.size(), 22u);
+  ShowReportOnTextScreen(*display, line);
+  EXPECT_EQ(RowText(*display, 1), std::string(30, ' ') + "\"MIRAVELLO 3 plus\"");
+  EXPECT_EQ(RowText(*display, 2), "");
+  for (int row = 3; row < 24; ++row) EXPECT_EQ(RowText(*display, row), "  " + rows[row - 3]) << "row " << row;
+  const std::string last = RowText(*display, 24);
+  EXPECT_GE(rows[21].size(), 76u) << "the row the ellipsis ends must be one that fills the screen";
+  EXPECT_EQ(last.size(), 80u) << last;
+  EXPECT_TRUE(last.ends_with("...")) << last;
+  EXPECT_EQ(("  " + rows[21]).rfind(last.substr(0, last.size() - 3), 0), 0u) << "the row's words, cut";
+  EXPECT_EQ(RowText(*display, 25), "");
+}
+
 }  // namespace
 }  // namespace ri3

@@ -1,14 +1,14 @@
 // The picture a host shows, as indices and as true colour: the same colours either way, the arrow drawn by
 // one piece of code for both.
 
-#include "record/screen_picture.hpp"
+#include "screen/screen_picture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "record/arrow_cursor.hpp"
-#include "record/screen_render.hpp"
+#include "screen/arrow_cursor.hpp"
+#include "screen/screen_render.hpp"
 
 namespace ri3 {
 namespace {

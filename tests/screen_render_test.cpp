@@ -1,4 +1,4 @@
-#include "record/screen_render.hpp"
+#include "screen/screen_render.hpp"
 
 #include <gtest/gtest.h>
 

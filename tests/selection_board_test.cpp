@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 #include "tests/support/hot_spot_probes.hpp"
 #include "tests/support/scripted_game.hpp"
 

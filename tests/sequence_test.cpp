@@ -12,7 +12,7 @@
 
 #include "core/errors.hpp"
 #include "gfx/palette.hpp"
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 #include "tests/support/test_host.hpp"
 
 namespace ri3 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/scenes.hpp"
 

@@ -1,6 +1,5 @@
-// The data-set builder: reads assets/manifest.txt and its sources and writes the game's picture files.
-//   databuild --manifest FILE --assets DIR --out DIR [--fonts DIR] [--stamp FILE]
-//   databuild --check DIR      checks every data file in DIR against the data set's limits
+// The data-set builder: reads assets/manifest.txt and its sources and writes the game's picture files, or
+// checks a folder of data files against the data set's limits (--help: the options, from the table below).
 // Any fault is printed naming its file and ends with status 1; nothing faulty is written.
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "tools/data_formats.hpp"
 #include "tools/data_labels.hpp"
 #include "tools/data_manifest.hpp"
+#include "tools/tool_command_line.hpp"
 
 namespace fs = std::filesystem;
 using namespace ri3::data;
@@ -92,66 +92,68 @@ std::vector<std::uint8_t> BuildEntry(const Entry& e, const fs::path& assets, con
   return bytes;
 }
 
+struct Settings {
+  fs::path manifest, assets, out, fonts, stamp, check;
+  bool help = false;
+};
+
+using V = const std::string&;
+
+constexpr ri3::OptionRow<Settings> kOptions[] = {
+    {"--manifest", "FILE", "the art to build: each data file's kind, sources and slots (assets/manifest.txt)",
+     [](Settings& s, V v) { s.manifest = ri3::PathValue("--manifest", "a file name", v); }},
+    {"--assets", "DIR", "where the manifest's sources are (default: the manifest's folder)",
+     [](Settings& s, V v) { s.assets = ri3::PathValue("--assets", "a folder", v); }},
+    {"--out", "DIR", "write the data files into DIR (made if it is not there)",
+     [](Settings& s, V v) { s.out = ri3::PathValue("--out", "a folder", v); }},
+    {"--fonts", "DIR", "read the game's font files from DIR, for the pictures' labels",
+     [](Settings& s, V v) { s.fonts = ri3::PathValue("--fonts", "a folder", v); }},
+    {"--stamp", "FILE", "once every file is built, write how many to FILE",
+     [](Settings& s, V v) { s.stamp = ri3::PathValue("--stamp", "a file name", v); }},
+    {"--check", "DIR", "build nothing: check every data file in DIR against the data set's limits",
+     [](Settings& s, V v) { s.check = ri3::PathValue("--check", "a folder", v); }},
+    ri3::HelpOption<Settings>(),
+};
+
+int Build(Settings s) {
+  if (!s.check.empty()) {
+    if (!s.manifest.empty() || !s.out.empty())
+      throw ri3::UsageError("--check builds nothing: no --manifest or --out");
+    return Check(s.check);
+  }
+  if (s.manifest.empty() || s.out.empty())
+    throw ri3::UsageError("--manifest and --out are needed (or --check)");
+  if (s.assets.empty()) s.assets = s.manifest.parent_path();
+  const auto text = ReadAll(s.manifest);
+  const Manifest m = ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                                   s.manifest.filename().string());
+  // Labels need the game's fonts, loaded from their folder; every other path is made absolute first.
+  s.assets = fs::absolute(s.assets);
+  s.out = fs::absolute(s.out);
+  LabelPainter painter;
+  if (!s.fonts.empty()) painter = MakeFontPainter(s.fonts);
+  fs::create_directories(s.out);
+  int failed = 0;
+  for (const Entry& e : m.entries) {
+    try {
+      WriteIfChanged(s.out / e.file, BuildEntry(e, s.assets, painter));
+    } catch (const BuildError& err) {
+      std::cerr << "databuild: " << e.file << " (" << s.manifest.filename().string() << ":" << e.line
+                << "): " << err.what() << " ";
+      ++failed;
+    }
+  }
+  if (failed) return 1;
+  if (!s.stamp.empty()) std::ofstream(s.stamp) << m.entries.size() << " files\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path manifestPath, assets, out, fonts, stamp, checkDir;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&]() -> fs::path {
-      if (i + 1 >= argc) {
-        std::cerr << "databuild: " << a << " needs a value\n";
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--manifest")
-      manifestPath = next();
-    else if (a == "--assets")
-      assets = next();
-    else if (a == "--out")
-      out = next();
-    else if (a == "--fonts")
-      fonts = next();
-    else if (a == "--stamp")
-      stamp = next();
-    else if (a == "--check")
-      checkDir = next();
-    else {
-      std::cerr << "usage: databuild --manifest FILE --assets DIR --out DIR [--fonts DIR] [--stamp FILE]\n"
-                   "       databuild --check DIR\n";
-      return 2;
-    }
-  }
-  try {
-    if (!checkDir.empty()) return Check(checkDir);
-    if (manifestPath.empty() || out.empty()) throw BuildError("--manifest and --out are needed");
-    if (assets.empty()) assets = manifestPath.parent_path();
-    const auto text = ReadAll(manifestPath);
-    const Manifest m =
-        ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                      manifestPath.filename().string());
-    // Labels need the game's fonts, loaded from their folder; every other path is made absolute first.
-    assets = fs::absolute(assets);
-    out = fs::absolute(out);
-    LabelPainter painter;
-    if (!fonts.empty()) painter = MakeFontPainter(fonts);
-    fs::create_directories(out);
-    int failed = 0;
-    for (const Entry& e : m.entries) {
-      try {
-        WriteIfChanged(out / e.file, BuildEntry(e, assets, painter));
-      } catch (const BuildError& err) {
-        std::cerr << "databuild: " << e.file << " (" << manifestPath.filename().string() << ":" << e.line
-                  << "): " << err.what() << "\n";
-        ++failed;
-      }
-    }
-    if (failed) return 1;
-    if (!stamp.empty()) std::ofstream(stamp) << m.entries.size() << " files\n";
-    return 0;
-  } catch (const std::exception& err) {
-    std::cerr << "databuild: " << err.what() << "\n";
-    return 1;
-  }
+  return ri3::tools::RunTool<Settings>(
+      {"databuild", kOptions,
+       "The data-set builder: writes the game's picture files from the manifest's art, refusing any file "
+       "the game could not use; or checks a folder of data files."},
+      argc, argv, Build);
 }

@@ -249,7 +249,7 @@ void WriteBinary(const std::string& path, const std::vector<std::uint8_t>& bytes
 
 void WriteCp437Source(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path);
-  out << "// Made by fontgen from GNU Unifont; do not edit.\n#include \"record/cp437_font.hpp\"\n"
+  out << "// Made by fontgen from GNU Unifont; do not edit.\n#include \"screen/cp437_font.hpp\"\n"
          "namespace ri3 {\nconst std::array<std::uint8_t, 4096> kCp437Font = {{\n";
   for (std::size_t i = 0; i < bytes.size(); ++i) out << int{bytes[i]} << (i % 16 == 15 ? ",\n" : ",");
   out << "}};\n}  // namespace ri3\n";

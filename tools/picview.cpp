@@ -1,11 +1,7 @@
 // The data-set viewer: renders picture files, banks (every slot, numbered), text pictures and font files to
-// PNG.
-//   picview FILE --out PNG [--palette NAME] [--scale S] [--n N --k K]
-//   picview --shot PNG --out PNG [--crop X,Y,W,H] [--scale S]   a piece of a screen shot, enlarged
-//   picview --sheet DIR --out PNG      a contact sheet of every data file in DIR, each in the palette the
-//                                      game shows it in
-// Banks take their bounds and files their palette from the game's table of data files, or from --n and --k
-// and --palette (S2, S3, S4, BOARD or CREDITS).
+// PNG, or a piece of a screen shot enlarged, or a contact sheet of a data set (--help: the options, from the
+// table below). Banks take their bounds and files their palette from the game's table of data files, or from
+// --n and --k and --palette.
 
 #include <algorithm>
 #include <array>
@@ -18,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "record/cp437_font.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/cp437_font.hpp"
+#include "screen/screen_render.hpp"
 #include "text/fonts.hpp"
 #include "tools/data_art.hpp"
 #include "tools/data_formats.hpp"
+#include "tools/tool_command_line.hpp"
 
 namespace fs = std::filesystem;
 using namespace ri3::data;
@@ -175,86 +172,95 @@ Canvas Sheet(const fs::path& dir) {
   return sheet;
 }
 
+struct Settings {
+  fs::path file, out, sheet, shot;
+  std::optional<std::array<int, 4>> crop;
+  std::string palette;
+  int scale = 1;
+  std::optional<int> n, k;
+  bool help = false;
+};
+
+using V = const std::string&;
+
+constexpr ri3::OptionRow<Settings> kOptions[] = {
+    {"", "FILE", "the data file to show: a picture, a bank (every slot, numbered), a text picture or a font",
+     [](Settings& s, V v) {
+       if (!s.file.empty()) throw ri3::UsageError("one FILE at a time, not '" + v + "' too");
+       s.file = v;
+     }},
+    {"--out", "PNG", "write the picture to PNG",
+     [](Settings& s, V v) { s.out = ri3::PathValue("--out", "a file name", v); }},
+    {"--palette", "NAME",
+     "FILE in the palette S2, S3, S4, BOARD or CREDITS (default: the one the game shows it in)",
+     [](Settings& s, V v) {
+       if (!FindPalette(v))
+         throw ri3::UsageError("--palette wants S2, S3, S4, BOARD or CREDITS, not '" + v + "'");
+       s.palette = v;
+     }},
+    {"--scale", "S", "S times the size, 1 to 16 (default 1)",
+     [](Settings& s, V v) { s.scale = ri3::ParseWhole("--scale", v, 1, 16); }},
+    {"--n", "N", "FILE as a bank of bounds (0..N, 0..K), for a file the game's table does not know",
+     [](Settings& s, V v) { s.n = ri3::ParseWhole("--n", v, 0, 255); }},
+    {"--k", "K", "the bank's other bound, with --n",
+     [](Settings& s, V v) { s.k = ri3::ParseWhole("--k", v, 1, 255); }},
+    {"--shot", "PNG", "instead of FILE, a piece of a screen shot, enlarged",
+     [](Settings& s, V v) { s.shot = ri3::PathValue("--shot", "a file name", v); }},
+    {"--crop", "X,Y,W,H", "the piece of --shot's picture (default: all of it)",
+     [](Settings& s, V v) {
+       constexpr int kLow[] = {0, 0, 1, 1}, kHigh[] = {4095, 4095, 4096, 4096};
+       const std::vector<int> c = ri3::ParseWholeList("--crop", v, kLow, kHigh);
+       s.crop = std::array{c[0], c[1], c[2], c[3]};
+     }},
+    {"--sheet", "DIR",
+     "instead of FILE, a contact sheet of every data file in DIR, each in the palette "
+     "the game shows it in",
+     [](Settings& s, V v) { s.sheet = ri3::PathValue("--sheet", "a folder", v); }},
+    ri3::HelpOption<Settings>(),
+};
+
+// A piece of a screen shot, enlarged.
+Canvas ShotPiece(const Settings& s) {
+  const RgbaImage img = LoadSource(s.shot);
+  const std::array<int, 4> crop = s.crop.value_or(std::array{0, 0, img.width, img.height});
+  Canvas result(crop[2] * s.scale, crop[3] * s.scale, kBackdrop);
+  for (int y = 0; y < crop[3] * s.scale; ++y)
+    for (int x = 0; x < crop[2] * s.scale; ++x) {
+      const int sx = crop[0] + x / s.scale, sy = crop[1] + y / s.scale;
+      if (sx < 0 || sy < 0 || sx >= img.width || sy >= img.height) continue;
+      const Rgba& p = img.At(sx, sy);
+      result.Set(x, y, (std::uint32_t{p.r} << 16) | (std::uint32_t{p.g} << 8) | p.b);
+    }
+  return result;
+}
+
+Canvas OneFile(const Settings& s) {
+  std::string palette = s.palette;
+  if (palette.empty())
+    if (const FileLimits* lim = FindLimits(s.file.filename().string())) palette = lim->palette;
+  const Palette16 pal = palette.empty() ? ri3::kDefaultRegisters : *FindPalette(palette);
+  std::optional<std::pair<int, int>> bounds;
+  if (s.n) bounds = std::pair{*s.n, *s.k};
+  return RenderFile(s.file, pal, s.scale, bounds, 1600);
+}
+
+int Show(const Settings& s) {
+  if (s.out.empty()) throw ri3::UsageError("--out is needed");
+  if ((!s.file.empty()) + (!s.shot.empty()) + (!s.sheet.empty()) != 1)
+    throw ri3::UsageError("one of FILE, --shot and --sheet is needed");
+  if (s.n.has_value() != s.k.has_value()) throw ri3::UsageError("--n and --k go together");
+  if (s.crop && s.shot.empty()) throw ri3::UsageError("--crop is a piece of --shot's picture");
+  const Canvas result = !s.shot.empty() ? ShotPiece(s) : !s.sheet.empty() ? Sheet(s.sheet) : OneFile(s);
+  ri3::WritePng(s.out, result.width, result.height, result.pixels);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path file, out, sheetDir, shot;
-  std::array<int, 4> crop{0, 0, 0, 0};
-  std::string paletteName;
-  int scale = 1;
-  std::optional<int> n, k;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << "picview: " << a << " needs a value\n";
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--out")
-      out = next();
-    else if (a == "--palette")
-      paletteName = next();
-    else if (a == "--scale")
-      scale = std::max(1, std::stoi(next()));
-    else if (a == "--n")
-      n = std::stoi(next());
-    else if (a == "--k")
-      k = std::stoi(next());
-    else if (a == "--shot")
-      shot = next();
-    else if (a == "--crop") {
-      const std::string v = next();
-      if (std::sscanf(v.c_str(), "%d,%d,%d,%d", &crop[0], &crop[1], &crop[2], &crop[3]) != 4) {
-        std::cerr << "picview: --crop wants X,Y,W,H\n";
-        return 2;
-      }
-    } else if (a == "--sheet")
-      sheetDir = next();
-    else if (!a.starts_with("--") && file.empty())
-      file = a;
-    else {
-      std::cerr << "usage: picview FILE --out PNG [--palette NAME] [--scale S] [--n N --k K]\n"
-                   "       picview --shot PNG --out PNG [--crop X,Y,W,H] [--scale S]\n"
-                   "       picview --sheet DIR --out PNG\n";
-      return 2;
-    }
-  }
-  try {
-    if (out.empty()) throw BuildError("--out is needed");
-    Canvas result(1, 1, 0);
-    if (!shot.empty()) {
-      const RgbaImage img = LoadSource(shot);
-      if (crop[2] <= 0 || crop[3] <= 0) crop = {0, 0, img.width, img.height};
-      result = Canvas(crop[2] * scale, crop[3] * scale, kBackdrop);
-      for (int y = 0; y < crop[3] * scale; ++y)
-        for (int x = 0; x < crop[2] * scale; ++x) {
-          const int sx = crop[0] + x / scale, sy = crop[1] + y / scale;
-          if (sx < 0 || sy < 0 || sx >= img.width || sy >= img.height) continue;
-          const Rgba& p = img.At(sx, sy);
-          result.Set(x, y, (std::uint32_t{p.r} << 16) | (std::uint32_t{p.g} << 8) | p.b);
-        }
-    } else if (!sheetDir.empty()) {
-      result = Sheet(sheetDir);
-    } else {
-      if (file.empty()) throw BuildError("no file to show");
-      if (paletteName.empty())
-        if (const FileLimits* lim = FindLimits(file.filename().string())) paletteName = lim->palette;
-      Palette16 pal = ri3::kDefaultRegisters;
-      if (!paletteName.empty()) {
-        const Palette16* found = FindPalette(paletteName);
-        if (!found) throw BuildError("unknown palette " + paletteName + " (S2, S3, S4, BOARD or CREDITS)");
-        pal = *found;
-      }
-      std::optional<std::pair<int, int>> bounds;
-      if (n && k) bounds = std::pair{*n, *k};
-      result = RenderFile(file, pal, scale, bounds, 1600);
-    }
-    ri3::WritePng(out, result.width, result.height, result.pixels);
-    return 0;
-  } catch (const std::exception& e) {
-    std::cerr << "picview: " << e.what() << "\n";
-    return 1;
-  }
+  return ri3::tools::RunTool<Settings>(
+      {"picview", kOptions,
+       "The data-set viewer: renders a data file, a piece of a screen shot or a contact sheet of the data "
+       "set to PNG. Banks take their bounds and files their palette from the game's table of data files."},
+      argc, argv, Show);
 }

@@ -15,7 +15,7 @@
 #include "core/game.hpp"
 #include "host/headless_host.hpp"
 #include "record/png_writer.hpp"
-#include "record/screen_render.hpp"
+#include "screen/screen_render.hpp"
 #include "text/fonts.hpp"
 #include "text/johab.hpp"
 #include "text/text_drawing.hpp"

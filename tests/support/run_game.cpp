@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/support/child_process.hpp"
+#include "tests/shared/child_process.hpp"
 
 namespace ri3::test {
 
@@ -35,10 +35,10 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) {
+RunResult RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& workDir) {
   TempDir io;
   const fs::path outPath = io.path() / "out", errPath = io.path() / "err";
-  Launch launch{{RI3_BINARY}, workDir, Output::ToFile(outPath), Output::ToFile(errPath)};
+  Launch launch{{program.string()}, workDir, Output::ToFile(outPath), Output::ToFile(errPath)};
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
   ChildProcess child(launch);
   if (!child.started()) throw std::runtime_error("cannot start " + launch.argv[0]);
@@ -51,6 +51,10 @@ RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) 
   r.err = ReadFile(errPath);
   if (killed) r.err += "\n(killed: still running after " + std::to_string(kRunTimeLimit.count()) + " s)\n";
   return r;
+}
+
+RunResult RunRi3(const std::vector<std::string>& args, const fs::path& workDir) {
+  return RunProgram(RI3_BINARY, args, workDir);
 }
 
 RunResult RunHeadless(const fs::path& dataDir, const std::string& script,

@@ -30,7 +30,10 @@ class TempDir {
 // A headless run takes well under a second; one still running after this is killed (exit code -1).
 inline constexpr std::chrono::seconds kRunTimeLimit{60};
 
-// Runs ri3plus with the given arguments (the binary's path is added) from `workDir`.
+// Runs a program with the given arguments (its path is added) from `workDir`.
+RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& workDir);
+// The same for ri3plus.
 RunResult RunRi3(const std::vector<std::string>& args, const std::filesystem::path& workDir);
 
 // Runs `ri3plus --headless --trace --data <dataDir> [--input script] extra...` from dataDir's parent.

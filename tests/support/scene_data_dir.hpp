@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace ri3::test {

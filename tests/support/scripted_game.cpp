@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 #include "tools/data_formats.hpp"
 
 namespace ri3::test {

@@ -8,7 +8,7 @@ import { cpSync, truncateSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { serve } from '../../web/serve.mjs';
-import { Checks, awaitLine, awaitState, openPage, parseArgs, startBrowser, tempDir } from './harness.mjs';
+import { Checks, awaitLine, awaitState, openPage, parseArgs, startBrowser, tempDir } from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the page for everyone, and from links', 150);

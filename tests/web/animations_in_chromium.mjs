@@ -6,7 +6,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   Checks, decodePng, differingPixels, openPage, parseArgs, readPng, runHeadless, startBrowser,
-} from './harness.mjs';
+} from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the animations in Chromium', 150);

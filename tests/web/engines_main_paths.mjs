@@ -1,4 +1,4 @@
-// The page's main paths in one engine of the table (engines/engines.mjs), by real clicks and keys:
+// The page's main paths in one engine of the table (tests/shared/engines/), by real clicks and keys:
 // - a whole run through an input script's choices ends with the headless run's FACE.DAT and grade, the still
 //   credit screen pixel for pixel as the headless picture (on the canvas and in the F12 screenshot), the
 //   farewell and exit status 0;
@@ -15,13 +15,13 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Checks, differingPixels, decodePng, parseArgs, readPng, runHeadless, scriptClicks, tempDir } from './harness.mjs';
-import { ENGINES } from './engines/engines.mjs';
+import { Checks, differingPixels, decodePng, parseArgs, readPng, runHeadless, scriptClicks, tempDir } from '../shared/harness.mjs';
+import { ENGINES } from '../shared/engines/engines.mjs';
 import {
   awaitDownload, awaitLine, awaitState, clickElement, clickWhenIdle, downloadCount, errors, lines, picture,
   screenToPage, waitFor,
-} from './engines/game.mjs';
-import { serveSite } from './engines/site.mjs';
+} from '../shared/engines/game.mjs';
+import { serveSite } from '../shared/engines/site.mjs';
 
 const args = parseArgs();
 const engine = ENGINES[args.engine];

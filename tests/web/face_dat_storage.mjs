@@ -4,7 +4,7 @@
 //   node face_dat_storage.mjs --site DIR --ri3plus BIN --data DIR --script FILE
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, startBrowser } from './harness.mjs';
+import { Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, startBrowser } from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('FACE.DAT across a reload', 180);

@@ -1,7 +1,7 @@
 // The page says clearly when it cannot run: no WebAssembly in the browser, the game's code or its data files
 // not to be had from the server. Each leaves the page in state "failed" with its message on the page.
 //   node load_failures.mjs --site DIR
-import { Checks, openPage, parseArgs, startBrowser } from './harness.mjs';
+import { Checks, openPage, parseArgs, startBrowser } from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the page\'s load failures', 90);

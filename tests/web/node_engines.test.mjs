@@ -1,6 +1,7 @@
-// The browser tests run on the oldest Node.js the project supports (package.json's "engines": Debian 12's own
-// is 18.20.4): every package the lock file pins must accept that version, or `npm ci` installs a driver that
-// refuses to start on a fresh machine while the suite passes on a newer one.
+// The browser tests run on the oldest Node.js the project supports (the harness's package.json, in
+// tests/shared/, names it in "engines": Debian 12's own is 18.20.4): every package the lock file pins must
+// accept that version, or `npm ci` installs a driver that refuses to start on a fresh machine while the suite
+// passes on a newer one.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -58,8 +59,8 @@ test('the range check reads npm ranges as npm does', () => {
 });
 
 test('every pinned package runs on the oldest Node.js the browser tests support', () => {
-  const floor = JSON.parse(readFileSync(here('package.json'), 'utf8')).engines.node.replace(/^>=\s*/, '');
-  const lock = JSON.parse(readFileSync(here('package-lock.json'), 'utf8'));
+  const floor = JSON.parse(readFileSync(here('../shared/package.json'), 'utf8')).engines.node.replace(/^>=\s*/, '');
+  const lock = JSON.parse(readFileSync(here('../shared/package-lock.json'), 'utf8'));
   const refused = Object.entries(lock.packages)
     .filter(([, p]) => p.engines?.node && !satisfies(floor, p.engines.node))
     .map(([name, p]) => `${name || 'the tests'} wants Node.js ${p.engines.node}`);

@@ -2,7 +2,7 @@
 // the browser reads it; after a first visit a repeat one transfers only what changed (the server answers 304);
 // then with the network cut a reload still plays the game to the face shape board.
 //   node offline.mjs --site DIR
-import { Checks, awaitLine, awaitState, openPage, parseArgs, startBrowser } from './harness.mjs';
+import { Checks, awaitLine, awaitState, openPage, parseArgs, startBrowser } from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the page offline', 150);

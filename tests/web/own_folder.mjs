@@ -5,7 +5,7 @@
 //   node own_folder.mjs --site DIR --data DIR
 import { cpSync, mkdirSync, readdirSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Checks, awaitLine, awaitState, openPage, parseArgs, startBrowser, tempDir } from './harness.mjs';
+import { Checks, awaitLine, awaitState, openPage, parseArgs, startBrowser, tempDir } from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the player\'s own data folder', 200);

@@ -7,12 +7,12 @@
 // scene ends on the right and on the middle button (the left one and a tap are the whole run's and the touch
 // test's).
 //   node pointer_mapping.mjs --site DIR
-import { Checks, awaitLine, awaitState, canvasPixels, openPage, parseArgs, startBrowser } from './harness.mjs';
+import { Checks, awaitLine, awaitState, canvasPixels, openPage, parseArgs, startBrowser } from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the pointer at every scale', 280);
 
-// The arrow as the hosts draw it: 'X' black, '.' white (record/arrow_cursor.hpp).
+// The arrow as the hosts draw it: 'X' black, '.' white (screen/arrow_cursor.hpp).
 const ARROW = ['X', 'XX', 'X.X', 'X..X', 'X...X', 'X....X', 'X.....X', 'X......X', 'X.......X', 'X........X',
                'X.....XXXXX', 'X..X..X', 'X.X X..X', 'XX  X..X', '     X..X', '      XX'];
 // The face shape board's widen column: columns 352..378, rows 192..295 (scenes/face_shape_board.cpp).

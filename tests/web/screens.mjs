@@ -8,7 +8,7 @@
 //   node screens.mjs --site DIR
 import {
   Checks, awaitState, canvasPixels, decodePng, differingPixels, openPage, parseArgs, screenToPage, startBrowser,
-} from './harness.mjs';
+} from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the picture on every screen', 240);

@@ -10,7 +10,7 @@ import { connect } from 'node:net';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { CONTENT_SECURITY_POLICY, serve } from '../../web/serve.mjs';
-import { Checks, tempDir } from './harness.mjs';
+import { Checks, tempDir } from '../shared/harness.mjs';
 
 const checks = new Checks('the static server', 120);
 

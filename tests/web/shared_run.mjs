@@ -12,7 +12,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, startBrowser, tempDir,
-} from './harness.mjs';
+} from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('a shared run', 280);

@@ -9,7 +9,7 @@ import { cpSync, readdirSync, renameSync, rmSync, truncateSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   Checks, awaitLine, awaitState, canvasPixels, differingPixels, openPage, parseArgs, readPng, runHeadless, startBrowser, tempDir,
-} from './harness.mjs';
+} from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the start-up stop on the canvas', 120);

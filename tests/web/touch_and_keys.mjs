@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   Checks, awaitLine, openPage, parseArgs, runHeadless, screenToPage, scriptClicks, startBrowser,
-} from './harness.mjs';
+} from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('touch and keys', 200);

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import {
   Checks, awaitLine, awaitState, canvasPixels, decodePng, differingPixels, openPage, parseArgs, readPng,
   runHeadless, screenToPage, scriptClicks, startBrowser, clickWhenIdle,
-} from './harness.mjs';
+} from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('the whole run with real clicks', 240);

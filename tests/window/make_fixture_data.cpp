@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,5 +1,5 @@
 #include "host/window_layout.hpp"
-#include "record/arrow_cursor.hpp"
+#include "screen/arrow_cursor.hpp"
 
 #include <gtest/gtest.h>
 

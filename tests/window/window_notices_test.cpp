@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "record/cp437_font.hpp"
+#include "screen/cp437_font.hpp"
 
 namespace ri3 {
 namespace {

@@ -1,4 +1,4 @@
-#include "record/gif_recorder.hpp"
+#include "record/animation_recorder.hpp"
 
 #include <cstdio>
 #include <new>
@@ -7,12 +7,13 @@
 
 #include "core/careful_write.hpp"
 #include "core/errors.hpp"
+#include "record/animation_formats.hpp"
 
 namespace ri3 {
 
-GifRecorder::GifRecorder(int scale, Ending ending) : scale_(scale), ending_(ending) {}
+AnimationRecorder::AnimationRecorder(int scale, Ending ending) : scale_(scale), ending_(ending) {}
 
-GifRecorder::~GifRecorder() {
+AnimationRecorder::~AnimationRecorder() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -21,7 +22,7 @@ GifRecorder::~GifRecorder() {
   if (thread_.joinable()) thread_.join();
 }
 
-void GifRecorder::Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) {
+void AnimationRecorder::Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) {
   Item item;
   {
     std::lock_guard lock(mutex_);
@@ -39,7 +40,7 @@ void GifRecorder::Shown(const Display& display, bool arrow, int x, int y, std::u
   Push(std::move(item), true);
 }
 
-void GifRecorder::Start(std::filesystem::path path, std::uint64_t micros) {
+void AnimationRecorder::Start(std::filesystem::path path, std::uint64_t micros) {
   Stop(micros);
   running_ = true;
   Item item;
@@ -49,7 +50,7 @@ void GifRecorder::Start(std::filesystem::path path, std::uint64_t micros) {
   Push(std::move(item), false);
 }
 
-void GifRecorder::Stop(std::uint64_t micros) {
+void AnimationRecorder::Stop(std::uint64_t micros) {
   if (!running_.exchange(false)) return;
   Item item;
   item.kind = Item::kStop;
@@ -57,14 +58,14 @@ void GifRecorder::Stop(std::uint64_t micros) {
   Push(std::move(item), false);
 }
 
-void GifRecorder::Finish(std::uint64_t micros, std::uint64_t) {
+void AnimationRecorder::Finish(std::uint64_t micros, std::uint64_t) {
   Stop(micros);
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void GifRecorder::Push(Item item, bool picture) {
+void AnimationRecorder::Push(Item item, bool picture) {
   {
     std::unique_lock lock(mutex_);
     // Pictures wait when this thread falls far behind, so the copies held stay few.
@@ -77,7 +78,7 @@ void GifRecorder::Push(Item item, bool picture) {
   wake_.notify_one();
 }
 
-void GifRecorder::Run() {
+void AnimationRecorder::Run() {
   for (;;) {
     Item item;
     {
@@ -91,7 +92,7 @@ void GifRecorder::Run() {
     try {
       Handle(item);
     } catch (...) {
-      gif_.reset();
+      animation_.reset();
       Failed(std::current_exception());
     }
     {
@@ -103,22 +104,22 @@ void GifRecorder::Run() {
   }
 }
 
-void GifRecorder::Handle(Item& item) {
+void AnimationRecorder::Handle(Item& item) {
   switch (item.kind) {
     case Item::kPicture:
       ComposePicture(*item.frame, item.arrow, item.x, item.y, picture_);
       havePicture_ = true;
-      if (gif_) gif_->Show(picture_, item.micros);
+      if (animation_) animation_->Show(picture_, item.micros);
       break;
     case Item::kStart:
-      gif_ = MakeAnimation(AnimationFormatOf(item.path), scale_);
+      animation_ = MakeAnimation(AnimationFormatOf(item.path), scale_);
       path_ = item.path;
-      if (havePicture_) gif_->Show(picture_, item.micros);
+      if (havePicture_) animation_->Show(picture_, item.micros);
       break;
     case Item::kStop: {
-      if (!gif_) break;
-      const auto gif = std::move(gif_);  // this animation ends here, written or not
-      const std::vector<std::uint8_t> bytes = gif->Finish(item.micros);
+      if (!animation_) break;
+      const auto animation = std::move(animation_);  // this animation ends here, written or not
+      const std::vector<std::uint8_t> bytes = animation->Finish(item.micros);
       WriteOutputFile(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
       if (ending_ == Ending::kAnnounce) {
         std::printf("%s\n", path_.c_str());
@@ -130,7 +131,7 @@ void GifRecorder::Handle(Item& item) {
   }
 }
 
-void GifRecorder::Failed(std::exception_ptr failure) {
+void AnimationRecorder::Failed(std::exception_ptr failure) {
   std::string what = "the animation could not be made";
   try {
     std::rethrow_exception(failure);

@@ -1,10 +1,10 @@
-#include "record/screen_picture.hpp"
+#include "screen/screen_picture.hpp"
 
 #include <algorithm>
 #include <span>
 
-#include "record/arrow_cursor.hpp"
-#include "record/screen_render.hpp"
+#include "screen/arrow_cursor.hpp"
+#include "screen/screen_render.hpp"
 
 namespace ri3 {
 

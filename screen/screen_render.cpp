@@ -1,4 +1,4 @@
-#include "record/screen_render.hpp"
+#include "screen/screen_render.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#include "record/cp437_font.hpp"
+#include "screen/cp437_font.hpp"
 
 namespace ri3 {
 

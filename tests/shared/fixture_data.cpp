@@ -1,4 +1,4 @@
-#include "tests/support/fixture_data.hpp"
+#include "tests/shared/fixture_data.hpp"
 
 #include <algorithm>
 #include <fstream>

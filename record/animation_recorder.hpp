@@ -1,8 +1,9 @@
 #pragma once
-// An animation of what a host shows, a GIF or a WebP as its file's name says: --gif and --animation from the
-// first picture to the end of the run, and the window's F9 (a GIF) from one press to the next. The host tells
-// of every picture it shows (from whichever thread shows them); a thread of this recorder's own, started with
-// the first animation, composes them and feeds the animation, so making one never holds up a frame or a wait.
+// An animation of what a host shows, in the format its file's name says (record/animation_formats.hpp):
+// --gif and --animation from the first picture to the end of the run, and the window's F9 (a GIF) from one
+// press to the next. The host tells of every picture it shows (from whichever thread shows them); a thread of
+// this recorder's own, started with the first animation, composes them and feeds the animation, so making one
+// never holds up a frame or a wait.
 
 #include <atomic>
 #include <condition_variable>
@@ -20,21 +21,21 @@
 #include "core/display.hpp"
 #include "record/animation.hpp"
 #include "record/recorder.hpp"
-#include "record/screen_picture.hpp"
+#include "screen/screen_picture.hpp"
 
 namespace ri3 {
 
-class GifRecorder final : public Recorder {
+class AnimationRecorder final : public Recorder {
  public:
   // How a finished animation is told of: --gif's or --animation's failure to write ends the run's Finish with
   // its error; the window's F9 animation prints its path once written, and a failure is reported while the
   // run goes on.
   enum class Ending { kThrow, kAnnounce };
 
-  GifRecorder(int scale, Ending ending);
-  ~GifRecorder() override;
-  GifRecorder(const GifRecorder&) = delete;
-  GifRecorder& operator=(const GifRecorder&) = delete;
+  AnimationRecorder(int scale, Ending ending);
+  ~AnimationRecorder() override;
+  AnimationRecorder(const AnimationRecorder&) = delete;
+  AnimationRecorder& operator=(const AnimationRecorder&) = delete;
 
   // Starts an animation at program time `micros`, to be written as `path`; one already running is ended
   // first. It begins with the last picture shown, if any was.
@@ -82,7 +83,7 @@ class GifRecorder final : public Recorder {
   bool busy_ = false, stop_ = false;
   std::exception_ptr failure_;
   // This thread's own:
-  std::unique_ptr<Animation> gif_;
+  std::unique_ptr<Animation> animation_;
   std::filesystem::path path_;
   ScreenPicture picture_;
   bool havePicture_ = false;

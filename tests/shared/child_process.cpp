@@ -1,4 +1,4 @@
-#include "tests/support/child_process.hpp"
+#include "tests/shared/child_process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,6 +27,9 @@ void Redirect(posix_spawn_file_actions_t& actions, int fd, const Output& output,
       break;
     case Output::To::Pipe:
       posix_spawn_file_actions_adddup2(&actions, pipeWriteEnd, fd);
+      break;
+    case Output::To::Descriptor:
+      posix_spawn_file_actions_adddup2(&actions, output.descriptor, fd);
       break;
   }
 }

@@ -14,15 +14,17 @@ namespace ri3::test {
 
 // Where one of the child's output streams goes.
 struct Output {
-  enum class To { Inherit, Discard, File, Pipe };
+  enum class To { Inherit, Discard, File, Pipe, Descriptor };
   To to = To::Inherit;
   std::filesystem::path file;  // for File: created or truncated
+  int descriptor = -1;         // for Descriptor: one of this process's, shared as it is (its flags too)
 
   static Output Inherit() { return {}; }
   static Output Discard() { return {To::Discard, {}}; }
   static Output ToFile(std::filesystem::path path) { return {To::File, std::move(path)}; }
   // Read back with ChildProcess::AwaitErrLine (stderr only).
   static Output Pipe() { return {To::Pipe, {}}; }
+  static Output Descriptor(int descriptor) { return {To::Descriptor, {}, descriptor}; }
 };
 
 struct Launch {
