@@ -29,8 +29,9 @@ const checks = new Checks(`the main paths in ${engine ? engine.label : args.engi
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const grade = (text) => (text.match(/open (LV[A-E]\.SPR)/) || [])[1] || null;
 const fullscreen = (tab) => tab.evaluate(() => document.fullscreenElement !== null);
-const message = (tab) => tab.evaluate(() => (document.getElementById('messages').hidden ? ''
-  : document.getElementById('message').textContent));
+// Whether fullscreen comes (or goes, with `want` false) within five seconds.
+const fullscreenComes = (tab, want = true) => waitFor(tab, (w) => (document.fullscreenElement !== null) === w, want, 5,
+                                                      'fullscreen').then(() => true, () => false);
 
 // What ffprobe reads of a video: its first video stream and its length.
 function probe(file) {
@@ -55,15 +56,13 @@ async function fullscreenAfterDownload(tab, what) {
     // The player comes back to the page and clicks in it.
     await tab.focusPage();
     await clickElement(tab, '#message');
-    const came = await waitFor(tab, () => document.fullscreenElement !== null, null, 5, 'fullscreen')
-      .then(() => true, () => false);
-    checks.ok(came, `after ${what}, fullscreen comes once the page has the focus back`);
+    checks.ok(await fullscreenComes(tab), `after ${what}, fullscreen comes once the page has the focus back`);
   } else {
     checks.ok(true, `after ${what}, F11 shows the picture in fullscreen`);
   }
   if (await fullscreen(tab)) {
     await tab.press('F11');
-    await waitFor(tab, () => document.fullscreenElement === null, null, 5, 'leaving fullscreen');
+    await fullscreenComes(tab, false);
   }
   await clickElement(tab, '#dismiss');
 }
@@ -94,11 +93,9 @@ await checks.run(async () => {
 
   // Fullscreen by F11, and out again.
   await tab.press('F11');
-  checks.ok(await waitFor(tab, () => document.fullscreenElement !== null, null, 5, 'fullscreen').then(() => true, () => false),
-            'F11 shows the picture in fullscreen');
+  checks.ok(await fullscreenComes(tab), 'F11 shows the picture in fullscreen');
   await tab.press('F11');
-  checks.ok(await waitFor(tab, () => document.fullscreenElement === null, null, 5, 'no fullscreen').then(() => true, () => false),
-            'F11 again leaves fullscreen');
+  checks.ok(await fullscreenComes(tab, false), 'F11 again leaves fullscreen');
 
   // F12 saves the picture; fullscreen after that download.
   let downloadsSeen = await downloadCount(tab);

@@ -28,7 +28,8 @@ function firefoxPreferences(downloads) {
   };
 }
 
-class PlaywrightTab {
+// A page of playwright-core's or puppeteer-core's: their mouse, keyboard and evaluate are alike.
+class DriverPageTab {
   constructor(context, page) {
     this.context = context;
     this.page = page;
@@ -48,21 +49,7 @@ class PlaywrightTab {
   close() { return this.context.close(); }
 }
 
-class PuppeteerTab {
-  constructor(context, page) {
-    this.context = context;
-    this.page = page;
-  }
-  goto(url) { return this.page.goto(url); }
-  reload() { return this.page.reload(); }
-  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  async click(x, y, holdMs = 60) {
-    await this.page.mouse.move(x, y);
-    await this.page.mouse.down();
-    await sleep(holdMs);
-    await this.page.mouse.up();
-  }
-  press(key) { return this.page.keyboard.press(key); }
+class PuppeteerTab extends DriverPageTab {
   setViewport(viewport) { return this.page.setViewport(viewport); }
   // The page's window given the focus again, as a player's return to it from another window (a tab opened
   // and closed: Firefox gives a headless page no other way back from its downloads panel).
@@ -71,7 +58,6 @@ class PuppeteerTab {
     await other.close();
     await this.page.bringToFront();
   }
-  close() { return this.context.close(); }
 }
 
 class WebDriverTab {
@@ -118,7 +104,7 @@ export const ENGINES = {
           const context = await browser.newContext({ viewport, acceptDownloads: true });
           await context.grantPermissions(['clipboard-read', 'clipboard-write']);
           const page = await context.newPage();
-          const tab = new PlaywrightTab(context, page);
+          const tab = new DriverPageTab(context, page);
           await page.goto(url);
           return tab;
         },

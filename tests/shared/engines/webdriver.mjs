@@ -9,6 +9,17 @@ export const MINIBROWSER = process.env.RI3_MINIBROWSER || '/usr/lib/x86_64-linux
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The display servers and drivers started here end with this process, however it ends.
+const children = new Set();
+process.on('exit', () => {
+  for (const child of children) child.kill();
+});
+function started(child) {
+  children.add(child);
+  child.on('exit', () => children.delete(child));
+  return child;
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
@@ -22,8 +33,8 @@ function freePort() {
 
 // A private X display: { display, process }. Xvfb tells the number it picked on the descriptor given.
 export async function privateDisplay(width = 1920, height = 1200) {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-noreset'],
-                      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  const child = started(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp',
+                                       '-noreset'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] }));
   let number = '';
   child.stdio[3].on('data', (d) => { number += d; });
   const end = Date.now() + 10000;
@@ -46,7 +57,7 @@ export class WebDriverError extends Error {
 export class WebKitDriver {
   static async start(env) {
     const port = await freePort();
-    const child = spawn(WEBKIT_DRIVER, [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'], env });
+    const child = started(spawn(WEBKIT_DRIVER, [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'], env }));
     let log = '';
     child.stderr.on('data', (d) => { log = (log + d).slice(-4000); });
     const driver = new WebKitDriver(`http://127.0.0.1:${port}`, child, () => log);
