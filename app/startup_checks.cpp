@@ -64,6 +64,13 @@ void RunStartupChecks(Game& game) {
   if (std::string missing; !CheckRequiredFiles(game, kRequiredFiles, &missing)) {
     std::string message = missing + " not found.";
     if (const auto why = WhyNotFound(game.folders.data, missing)) message += " (" + *why + ")";
+    // Where it looked, as the screen says, and what to do: a player who sees no screen reads only this.
+    if (!game.folders.searched.empty()) {
+      message += " Looked in";
+      for (std::size_t i = 0; i < game.folders.searched.size(); ++i)
+        message += (i == 0 ? " " : " and in ") + game.folders.searched[i].string();
+      message += "; --data FOLDER plays from the folder that holds the data files.";
+    }
     Stop(message);
   }
   PrintAt(game, 3, "All files existed.");

@@ -252,9 +252,8 @@ await checks.run(async () => {
   const floor = await serve(floorSite(checks), 0);
   checks.cleanups.push(() => new Promise((done) => floor.server.close(done)));
 
-  // What a browser downloads: the page, its style and scripts, the game's code and the data set.
-  const files = ['index.html', 'page.css', 'share.js', 'page.js', 'sw.js', 'manifest.webmanifest', 'ri3plus.js',
-                 'ri3plus.wasm', 'data.json', 'data.bin'];
+  // What a browser downloads: the page, its style and modules, the game's code and the data set.
+  const files = readdirSync(args.site).filter((f) => /\.(html|css|js|webmanifest|wasm|json|bin)$/.test(f));
   let raw = 0, gzip = 0;
   for (const f of files) {
     const bytes = readFileSync(join(args.site, f));

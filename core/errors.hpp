@@ -95,8 +95,12 @@ struct OutOfMemory : RunEnd {
 
 // Headless: the input script has run out and the program keeps waiting for the mouse.
 struct InputStarved : RunEnd {
-  InputStarved()
-      : RunEnd(kExitStarved, "the input script has ended and the game is still waiting for the mouse") {}
+  // scripted: whether there was a script at all; without one, the report says how to give one.
+  explicit InputStarved(bool scripted = true)
+      : RunEnd(kExitStarved, scripted
+                                 ? "the input script has ended and the game is still waiting for the mouse"
+                                 : "the game is waiting for the mouse, which --headless plays only from a "
+                                   "script: give one with --input FILE") {}
 };
 
 }  // namespace ri3

@@ -401,6 +401,12 @@ double TextReader::ReadNumber() {
   return NumericValue(text);
 }
 
+FileHandle OpenOwnFolderFor(const fs::path& folder, const fs::path& base, std::string_view name) {
+  return OpenOwnFolder(folder, base, [&](const std::string& why) {
+    throw GameError(ErrorKind::WriteFailed, std::string(name) + ": " + why);
+  });
+}
+
 TextWriter::TextWriter(Game& game, fs::path folder, std::string name)
     : game_(game), folder_(std::move(folder)), name_(std::move(name)) {
   game_.host->Trace("write", name_);

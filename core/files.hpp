@@ -134,6 +134,14 @@ class TextReader {
   std::size_t pos_ = 0;
 };
 
+// Opens `folder` to write files into, making what is missing of it, each folder for the user alone. From
+// `base` down (from the deepest part of the path that is there when `base` is empty or not above it) every
+// folder and every symbolic link on the way must be the user's own: another user's link or folder cannot
+// send a file into their folder, or, for root, anywhere. A failure is a "Cannot write file" error report
+// "NAME: why" (`name` the file to be written there).
+FileHandle OpenOwnFolderFor(const std::filesystem::path& folder, const std::filesystem::path& base,
+                            std::string_view name);
+
 // A text file of `folder` written whole when it is closed: the old file is replaced only by a complete new
 // one, and every failure is an error report. A name present in another letter case is replaced, not doubled.
 // A missing folder is made for the user alone; the folder must be the user's own (DataFolders::faceBase

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -39,6 +40,16 @@ fs::path AbsoluteDirectory(const std::optional<std::string>& value) {
 fs::path InstalledDataFolder(const fs::path& program) {
   if (program.empty()) return {};
   return (program.parent_path() / RI3_DATA_FROM_PROGRAM).lexically_normal();
+}
+
+fs::path BuildTreeDataFolder(const fs::path& program) {
+  if (program.empty()) return {};
+  // A build tree is the folder CMake configured (its CMakeCache.txt): a copy of the program elsewhere beside
+  // some folder named data is none.
+  std::error_code ec;
+  const fs::path tree = program.parent_path(), data = tree / "data";
+  if (!fs::is_regular_file(tree / "CMakeCache.txt", ec) || !fs::is_directory(data, ec)) return {};
+  return data;
 }
 
 int DataFilesIn(const fs::path& folder) {
@@ -92,10 +103,17 @@ DataFolders LocateFolders(const Surroundings& around) {
   if (around.given) {
     folders.data = *around.given;
   } else {
+    const auto lookedIn = [&](const fs::path& folder) {
+      return std::any_of(folders.searched.begin(), folders.searched.end(),
+                         [&](const fs::path& searched) { return SameFolder(searched, folder); });
+    };
     if (!installed.empty()) folders.searched.push_back(installed);
     // A starting folder removed since has no name to look in.
-    if (!around.start.empty() && (installed.empty() || !SameFolder(installed, around.start)))
-      folders.searched.push_back(around.start);
+    if (!around.start.empty() && !lookedIn(around.start)) folders.searched.push_back(around.start);
+    // Last, so that it changes nothing where the other two served: a program run from its build tree
+    // (build/ri3plus) has its data set beside it (build/data).
+    if (const fs::path built = BuildTreeDataFolder(around.program); !built.empty() && !lookedIn(built))
+      folders.searched.push_back(built);
     int most = -1;
     for (const fs::path& candidate : folders.searched) {
       const int count = DataFilesIn(candidate);

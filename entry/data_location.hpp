@@ -26,6 +26,10 @@ std::filesystem::path PackageDataFolder();
 // the installed tree was moved or unpacked. Empty when `program` is.
 std::filesystem::path InstalledDataFolder(const std::filesystem::path& program);
 
+// The data set of a build tree beside its program (build/data for build/ri3plus, build/ being where CMake
+// configured it: it holds CMakeCache.txt), when there is such a folder; else empty.
+std::filesystem::path BuildTreeDataFolder(const std::filesystem::path& program);
+
 // How many of the 61 data files (the 59 checked at the start and the two fonts) `folder` holds.
 int DataFilesIn(const std::filesystem::path& folder);
 

@@ -116,11 +116,15 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
   if (captures.empty()) captures = start;
   const WindowSettings window{options.scale, options.fullscreen, captures, options.record.animationScale};
   auto host = MakeWindowHost(std::move(options.host), window);
-  if (!host) throw RunEnd(kExitStartupStop, "no display to open a window on; run with --headless");
+  if (!host)
+    throw RunEnd(kExitStartupStop,
+                 "no display to open a window on; play where DISPLAY or WAYLAND_DISPLAY names one, or play a "
+                 "mouse script without one: --headless --input FILE");
   return host;
 #else
   (void)start;
-  throw RunEnd(kExitStartupStop, "this build has no window host; run with --headless");
+  throw RunEnd(kExitStartupStop,
+               "this build has no window host; play a mouse script without one: --headless --input FILE");
 #endif
 }
 
@@ -168,9 +172,7 @@ int Run(int argc, char** argv, StopSignals& signals) {
   const fs::path start = StartingFolder();
   TakePathsFrom(start, options);
   LoadInputScript(options);
-  if (options.record.shotsDir->empty() && options.host.script &&
-      std::any_of(options.host.script->begin(), options.host.script->end(),
-                  [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; }))
+  if (options.record.shotsDir->empty() && options.host.script && !options.host.script->shots.empty())
     throw RunEnd(kExitUsage, kShotsFolderGone);
   DataFolders folders = LocateFolders(LookAround(start, options));
   const bool screenToStandardOutput = !StandardOutputIsNamed(options.record);

@@ -1,5 +1,5 @@
 // ri3plus in a browser page: the page's settings as a command line, the web host, and one run of the game.
-// The page (web/page.js) lays the data files into a folder of the in-memory file system before the run and
+// The page (web/run.js) lays the data files into a folder of the in-memory file system before the run and
 // passes `--data DIR`, `--trace` and `--input FILE` as the page's address asks, and `--record FILE` always:
 // every run in the page is recorded.
 
@@ -39,7 +39,8 @@ int Run(WebHost& host, Game& game, PageRecorders& recorders, int argc, char** ar
   host.Configure(std::move(options.host));
   game.folders = {data, data};
   host.Observe(recorders.pictures.emplace(options.record.sceneShots));
-  if (options.record.recordFile) host.Observe(recorders.input.emplace(*options.record.recordFile, RI3_VERSION));
+  if (options.record.recordFile)
+    host.Observe(recorders.input.emplace(*options.record.recordFile, RI3_VERSION));
   return RunAndReport(game, host, ReportOnScreen::kYes);
 }
 

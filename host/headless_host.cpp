@@ -58,7 +58,7 @@ MouseState HeadlessHost::ReadMouse() {
   const std::uint64_t idleSince = scripted() ? script_.finishedAt() : 0;
   if (seams_.starvedMicros > 0 && (!scripted() || script_.Finished()) &&
       now_ - idleSince >= seams_.starvedMicros)
-    throw InputStarved{};
+    throw InputStarved(scripted());
   Poll poll;
   poll.kind = PollKind::Mouse;
   poll.mouse = state;

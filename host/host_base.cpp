@@ -11,12 +11,13 @@
 namespace ri3 {
 
 HostBase::HostBase(HostConfig config) : config_(std::move(config)) {
-  if (config_.script) PlayScript(*config_.script);
+  if (config_.script) PlayScript(std::move(*config_.script));
 }
 
-void HostBase::PlayScript(std::vector<ScriptLine> lines) {
-  config_.script = lines;
-  script_ = ScriptedMouse(std::move(lines));
+void HostBase::PlayScript(MouseScript script) {
+  // One copy of a script of millions of lines: the mouse's. config_.script only says that one plays.
+  config_.script.emplace();
+  script_ = ScriptedMouse(std::move(script));
 }
 
 void HostBase::NoteMouseRead(MouseState state) {

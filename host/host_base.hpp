@@ -20,9 +20,9 @@ struct HostConfig {
   bool trace = false;
   std::string adapter = "VGA";
   bool mousePresent = true;
-  std::optional<std::vector<ScriptLine>> script;  // --input
-  int clockSeconds = 12 * 3600;                   // headless: time of day at the start
-  std::uint32_t clockFractionMicros = 0;          //   and the part of a second past it
+  std::optional<MouseScript> script;      // --input (its lines move to the host's scripted mouse)
+  int clockSeconds = 12 * 3600;           // headless: time of day at the start
+  std::uint32_t clockFractionMicros = 0;  //   and the part of a second past it
 };
 
 class HostBase : public Host {
@@ -68,7 +68,7 @@ class HostBase : public Host {
   // scripted mouse may rest until then, and no longer.
   std::optional<std::uint64_t> ScriptDueSoon() const;
   // The mouse plays this script from the next read on, as with --input.
-  void PlayScript(std::vector<ScriptLine> lines);
+  void PlayScript(MouseScript script);
   bool scripted() const { return config_.script.has_value(); }
   // Every host tells of each mouse state it gives the game: the recording, and where the arrow is.
   void NoteMouseRead(MouseState state);

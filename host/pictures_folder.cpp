@@ -108,15 +108,13 @@ fs::path UserCapturesFolder() {
   return CapturesFolder(home ? fs::path(home) : fs::path(), config ? fs::path(config) : fs::path());
 }
 
+void MakeCapturesFolder(const fs::path& folder, const fs::path& home) {
+  OpenOwnFolderFor(folder, home.is_absolute() ? home : fs::path(), folder.string());
+}
+
 void MakeCapturesFolder(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec)
-    throw GameError(ErrorKind::WriteFailed,
-                    "cannot make the folder " + folder.string() + ": " + SystemReason(ec.value()));
-  if (!fs::is_directory(folder, ec))
-    throw GameError(ErrorKind::WriteFailed,
-                    "cannot make the folder " + folder.string() + ": " + SystemReason(ENOTDIR));
+  const char* home = std::getenv("HOME");
+  MakeCapturesFolder(folder, home ? fs::path(home) : fs::path());
 }
 
 fs::path CaptureNames::Take(const fs::path& folder, const std::string& stamp, std::string_view extension) {

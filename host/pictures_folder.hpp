@@ -28,8 +28,12 @@ std::filesystem::path CapturesFolder(const std::filesystem::path& home,
 // CapturesFolder of $HOME and $XDG_CONFIG_HOME.
 std::filesystem::path UserCapturesFolder();
 
-// Makes `folder` and every missing folder above it (the first capture does); a failure is a "Cannot write
-// file" error report naming the folder and the reason.
+// Makes `folder` and every missing folder above it (the first capture does), as the face's folder is made:
+// from `home` down every folder and link on the way must be the user's own, so that another user's link in
+// a shared home sends no capture into their folder. A failure is a "Cannot write file" error report naming
+// the folder and the reason.
+void MakeCapturesFolder(const std::filesystem::path& folder, const std::filesystem::path& home);
+// MakeCapturesFolder from $HOME.
 void MakeCapturesFolder(const std::filesystem::path& folder);
 
 // The names of one run's captures: ri3plus-YYYYMMDD-HHMMSS<extension>, with -2, -3, ... for more in one

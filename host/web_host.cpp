@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
@@ -13,7 +14,7 @@
 #include "screen/arrow_cursor.hpp"
 #include "screen/screen_render.hpp"
 
-// --- the page's side (web/page.js sets up Module.web) ---
+// --- the page's side (Module.web: web/run.js's hostCalls) ---
 
 // Milliseconds since the local midnight, as the browser's clock tells it.
 EM_JS(double, ri3_local_time_of_day_ms, (), {
@@ -31,6 +32,9 @@ EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8T
 // The scenes begun and the files opened: the page names the scene and the grade shown in the canvas's label.
 EM_JS(void, ri3_traced, (const char* event, const char* detail),
       { Module.web.traced(UTF8ToString(event), UTF8ToString(detail)); });
+// The frame: the picture's bytes, and the first row and the count of the rows that changed.
+EM_JS(void, ri3_frame, (const std::uint8_t* rgba, int size, int firstRow, int rowCount),
+      { Module.web.frame(new Uint8ClampedArray(HEAPU8.buffer, rgba, size), firstRow, rowCount); });
 EM_JS(void, ri3_offer_picture, (const char* name, const std::uint8_t* rgba, int width, int height), {
   Module.web.offerPicture(UTF8ToString(name), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
@@ -96,7 +100,7 @@ WebHost::WebHost()
 
 void WebHost::Configure(HostConfig config) {
   config_ = std::move(config);
-  if (config_.script) script_ = ScriptedMouse(*config_.script);
+  if (config_.script) script_ = ScriptedMouse(std::exchange(*config_.script, {}));
 }
 
 void WebHost::Started() {
@@ -108,7 +112,22 @@ void WebHost::Ended(int exitCode) {
 }
 
 double WebHost::NowMs() const {
-  return emscripten_get_now();
+  return pausedAt_.value_or(emscripten_get_now()) - pausedMs_;
+}
+
+double WebHost::TimeOfDayMs() const {
+  constexpr double kDayMs = 86'400'000;
+  return std::fmod(ri3_local_time_of_day_ms() - std::fmod(pausedMs_, kDayMs) + kDayMs, kDayMs);
+}
+
+void WebHost::SetPaused(bool paused) {
+  if (paused == pausedAt_.has_value()) return;
+  if (paused) {
+    pausedAt_ = emscripten_get_now();
+    return;
+  }
+  pausedMs_ += emscripten_get_now() - *pausedAt_;
+  pausedAt_.reset();
 }
 
 std::uint64_t WebHost::Now() const {
@@ -135,7 +154,7 @@ void WebHost::FileWritten(const std::filesystem::path& path) {
 }
 
 void WebHost::RestUntil(double until, bool wakeOnInput) {
-  ri3_rest(until, wakeOnInput ? 1 : 0);
+  ri3_rest(until + pausedMs_, wakeOnInput ? 1 : 0);  // the page's time
 }
 
 std::uint64_t WebHost::generation() const {
@@ -195,7 +214,7 @@ std::int32_t WebHost::ReadTimeOfDay() {
   CheckQuit();
   const double now = NowMs();
   RequestFrameIfChanged(now);
-  double ms = ri3_local_time_of_day_ms();
+  double ms = TimeOfDayMs();
   auto second = static_cast<std::int32_t>(ms / 1000) % 86'400;
   const auto untilNextSecond = std::chrono::duration_cast<Pacing::Clock::duration>(
       std::chrono::duration<double, std::milli>(1000 - std::fmod(ms, 1000)));
@@ -205,7 +224,7 @@ std::int32_t WebHost::ReadTimeOfDay() {
     RestUntil(Ms(*until), false);
     CheckQuit();
     RequestFrameIfChanged(NowMs());
-    ms = ri3_local_time_of_day_ms();
+    ms = TimeOfDayMs();
     second = static_cast<std::int32_t>(ms / 1000) % 86'400;
     lateness_ = 0;
   }
@@ -252,23 +271,22 @@ void WebHost::RequestFrameIfChanged(double now) {
   pacing_.Published(At(now), s);
 }
 
-const WebHost::PageFrame* WebHost::Frame(bool force) {
-  if (!display_) return nullptr;
+void WebHost::Frame(bool force) {
+  if (!display_) return;
   const Shown s = WhatToShow(NowMs());
-  if (!force && everDrawn_ && s == drawn_) return nullptr;
+  if (!force && everDrawn_ && s == drawn_) return;
   if (force) changes_.Forget();
   const RowBand band = changes_.Next(*display_, s);
   drawn_ = s;
   everDrawn_ = true;
-  if (band.empty()) return nullptr;  // drawn again, but the same picture
+  if (band.empty()) return;  // drawn again, but the same picture
   RenderScreenRows(*display_, picture_, band.first, band.count, s.textCursor);
   // The arrow's rows outside the band hold it already.
   if (s.arrow) DrawArrowCursor(picture_, s.arrowX, s.arrowY);
   const auto from = static_cast<std::size_t>(band.first) * kScreenWidth,
              pixels = static_cast<std::size_t>(band.count) * kScreenWidth;
   ToRgba(std::span(picture_).subspan(from, pixels), std::span(rgba_).subspan(from * 4, pixels * 4));
-  frame_ = {rgba_.data(), band.first, band.count};
-  return &frame_;
+  ri3_frame(rgba_.data(), static_cast<int>(rgba_.size()), band.first, band.count);
 }
 
 void WebHost::ShowNow() {
@@ -285,12 +303,16 @@ EMSCRIPTEN_KEEPALIVE void ri3_web_pointer(ri3::WebHost* host, int x, int y, int 
   host->Pointer(x, y, buttons);
 }
 
-EMSCRIPTEN_KEEPALIVE const ri3::WebHost::PageFrame* ri3_web_frame(ri3::WebHost* host, int force) {
-  return host->Frame(force != 0);
+EMSCRIPTEN_KEEPALIVE void ri3_web_frame(ri3::WebHost* host, int force) {
+  host->Frame(force != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void ri3_web_quit(ri3::WebHost* host) {
   host->Quit();
+}
+
+EMSCRIPTEN_KEEPALIVE void ri3_web_set_paused(ri3::WebHost* host, int paused) {
+  host->SetPaused(paused != 0);
 }
 
 }  // extern "C"

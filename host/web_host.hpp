@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,20 +65,20 @@ class WebHost final : public HostBase {
   void Pointer(int x, int y, int buttons);
   // The page ends the run (another data folder, play again): the game stops at its next host call.
   void Quit() { quit_ = true; }
-  // The picture for the canvas, 640x480 RGBA, and the band of its rows that changed since the frame last
-  // drawn (all of them with `force`); nullptr when nothing changed. The page reads the three numbers from
-  // memory: keep their layout.
-  struct PageFrame {
-    const std::uint8_t* rgba;
-    std::int32_t firstRow;
-    std::int32_t rowCount;
-  };
-  const PageFrame* Frame(bool force);
+  // Hands the page the picture for the canvas, 640x480 RGBA, and the band of its rows that changed since the
+  // frame last drawn (all of them with `force`), by its call Module.web.frame(rgba, firstRow, rowCount); no
+  // call when nothing changed.
+  void Frame(bool force);
+  // The page pauses the run and goes on: program time (and the time of day the game reads) stands still in
+  // between, and the game rests meanwhile.
+  void SetPaused(bool paused);
   // Tells the page to draw the screen as it is now, at once: the run's last picture, without the text cursor.
   void ShowNow();
 
  private:
+  // The page's time less the pauses: program time's milliseconds, and the time of day the game reads.
   double NowMs() const;
+  double TimeOfDayMs() const;
   void CheckQuit() const;
   Shown WhatToShow(double now) const;
   // Asks the page for an animation frame when the picture has changed since the last one drawn.
@@ -103,7 +104,9 @@ class WebHost final : public HostBase {
   ChangedRows changes_;                 // of the picture last drawn
   std::vector<std::uint32_t> picture_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;
-  PageFrame frame_{};
+
+  double pausedMs_ = 0;             // the page's time taken out of program time: the pauses so far
+  std::optional<double> pausedAt_;  // the page's time the pause there is began at
 };
 
 }  // namespace ri3

@@ -41,8 +41,15 @@ Animation::Animation(std::unique_ptr<AnimationEncoder> encoder, int scale, int t
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   workers = 1;
 #endif
-  if (workers > 1)
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+  if (workers > 1) {
+    // A thread the system cannot start (memory running out) leaves fewer workers, or none: the frames are
+    // then compressed on the caller's thread.
+    try {
+      workers_.reserve(static_cast<std::size_t>(workers));
+      for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+    } catch (...) {
+    }
+  }
 }
 
 Animation::~Animation() {

@@ -1,6 +1,7 @@
 #include "record/animation_recorder.hpp"
 
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -31,8 +32,12 @@ void AnimationRecorder::Shown(const Display& display, bool arrow, int x, int y, 
       spares_.pop_back();
     }
   }
-  if (!item.frame) item.frame = std::make_unique<Display>();
-  *item.frame = display;
+  try {
+    if (!item.frame) item.frame = std::make_unique<Display>();
+    *item.frame = display;
+  } catch (const std::bad_alloc&) {
+    item.frame.reset();  // told as a picture that could not be handed over
+  }
   item.arrow = arrow;
   item.x = x;
   item.y = y;
@@ -60,8 +65,13 @@ void AnimationRecorder::Stop(std::uint64_t micros) {
 
 void AnimationRecorder::Finish(std::uint64_t micros, std::uint64_t) {
   Stop(micros);
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+  {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+  }
+  // This thread's animation, now that the recorder's thread is idle: lost after its last item, if at all.
+  GiveUpIfLost(std::numeric_limits<std::uint64_t>::max());
+  std::lock_guard lock(mutex_);
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
@@ -70,12 +80,37 @@ void AnimationRecorder::Push(Item item, bool picture) {
     std::unique_lock lock(mutex_);
     // Pictures wait when this thread falls far behind, so the copies held stay few.
     if (picture) idle_.wait(lock, [&] { return queue_.size() < kQueueLimit || stop_; });
-    queue_.push_back(std::move(item));
-    // The thread starts with the first animation: the window's F9 recorder, made with the window, would
-    // otherwise start one more thread in every launch, competing with the window's first frame.
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    try {
+      if (picture && !item.frame) throw std::bad_alloc();
+      // The thread starts with the first animation: the window's F9 recorder, made with the window, would
+      // otherwise start one more thread in every launch, competing with the window's first frame.
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+      item.number = pushed_;
+      queue_.push_back(std::move(item));
+      ++pushed_;
+      lock.unlock();
+      wake_.notify_one();
+      return;
+    } catch (...) {
+      // What follows an item not handed over is for an animation given up (a start's own is never made).
+      if (!lostAt_) lostAt_ = pushed_;
+    }
   }
-  wake_.notify_one();
+  if (item.kind == Item::kStart) {
+    running_ = false;
+    Failed(std::make_exception_ptr(std::bad_alloc()), item.path);
+  }
+}
+
+void AnimationRecorder::GiveUpIfLost(std::uint64_t number) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!lostAt_ || number < *lostAt_) return;
+    lostAt_.reset();
+  }
+  if (!animation_) return;
+  animation_.reset();
+  Failed(std::make_exception_ptr(std::bad_alloc()), path_);
 }
 
 void AnimationRecorder::Run() {
@@ -89,15 +124,20 @@ void AnimationRecorder::Run() {
       queue_.pop_front();
       busy_ = true;
     }
+    GiveUpIfLost(item.number);
     try {
       Handle(item);
     } catch (...) {
       animation_.reset();
-      Failed(std::current_exception());
+      Failed(std::current_exception(), path_);
     }
     {
       std::lock_guard lock(mutex_);
-      if (item.frame) spares_.push_back(std::move(item.frame));
+      try {
+        if (item.frame) spares_.push_back(std::move(item.frame));
+      } catch (const std::bad_alloc&) {
+        // No room to keep the copy for the next picture: it goes.
+      }
       busy_ = false;
     }
     idle_.notify_all();
@@ -112,8 +152,8 @@ void AnimationRecorder::Handle(Item& item) {
       if (animation_) animation_->Show(picture_, item.micros);
       break;
     case Item::kStart:
-      animation_ = MakeAnimation(AnimationFormatOf(item.path), scale_);
-      path_ = item.path;
+      path_ = std::move(item.path);  // first: a failure to make the animation is reported with its name
+      animation_ = MakeAnimation(AnimationFormatOf(path_), scale_);
       if (havePicture_) animation_->Show(picture_, item.micros);
       break;
     case Item::kStop: {
@@ -131,22 +171,28 @@ void AnimationRecorder::Handle(Item& item) {
   }
 }
 
-void AnimationRecorder::Failed(std::exception_ptr failure) {
-  std::string what = "the animation could not be made";
+void AnimationRecorder::Failed(std::exception_ptr failure, const std::filesystem::path& path) noexcept {
   try {
-    std::rethrow_exception(failure);
-  } catch (const std::bad_alloc&) {
-    const OutOfMemory report("while making the animation " + path_.string());
-    what = report.what();
-    failure = std::make_exception_ptr(report);
-  } catch (const std::exception& e) {
-    what = e.what();
+    std::string what = "the animation could not be made";
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+      const OutOfMemory report("while making the animation " + path.string());
+      what = report.what();
+      failure = std::make_exception_ptr(report);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    if (ending_ == Ending::kAnnounce) {
+      ReportLine(what);
+      if (announce_) announce_("GIF not saved: " + what);
+      return;
+    }
   } catch (...) {
+    // No memory even for the report: the failure as it came ("out of memory" at the run's end).
   }
-  if (ending_ == Ending::kAnnounce) {
-    ReportLine(what);
-    if (announce_) announce_("GIF not saved: " + what);
-  } else {
+  if (ending_ == Ending::kThrow) {
     std::lock_guard lock(mutex_);
     if (!failure_) failure_ = failure;
   }

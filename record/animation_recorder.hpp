@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,14 +62,19 @@ class AnimationRecorder final : public Recorder {
     int x = 0, y = 0;
     std::uint64_t micros = 0;
     std::filesystem::path path;
+    std::uint64_t number = 0;  // in the order pushed
   };
 
+  // Memory running out while an item is handed over gives up the animation it was for, in its place among
+  // the items: a start's is told of at once, a picture's or a stop's when this thread comes to that place.
   void Push(Item item, bool picture);
   void Run();
   void Handle(Item& item);
+  // Gives up the animation running when an item before `number` could not be handed over.
+  void GiveUpIfLost(std::uint64_t number);
   // Whatever Handle threw: an animation that fails is given up and its failure told as its ending says; no
-  // exception leaves this recorder's thread.
-  void Failed(std::exception_ptr failure);
+  // exception leaves this recorder's thread, not even when memory runs out for the report itself.
+  void Failed(std::exception_ptr failure, const std::filesystem::path& path) noexcept;
 
   // Pictures waiting: each holds a copy of the screen (300 KiB), so a recorder far behind holds up the host.
   static constexpr std::size_t kQueueLimit = 32;
@@ -81,6 +87,8 @@ class AnimationRecorder final : public Recorder {
   std::deque<Item> queue_;
   std::vector<std::unique_ptr<Display>> spares_;  // screen copies done with, for the next pictures
   bool busy_ = false, stop_ = false;
+  std::uint64_t pushed_ = 0;
+  std::optional<std::uint64_t> lostAt_;  // the number an item not handed over would have had
   std::exception_ptr failure_;
   // This thread's own:
   std::unique_ptr<Animation> animation_;

@@ -3,8 +3,11 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace ri3 {
 
@@ -12,31 +15,51 @@ namespace {
 
 constexpr std::size_t kColours = AnimationFrame::kColours;
 
-int AppendBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-  auto& out = *static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-  out.insert(out.end(), bytes, bytes + count);
+// Where giflib writes: the bytes so far, and whether memory ran out taking more. Nothing may be thrown
+// through giflib's C frames: running out is told back as a short write, and the encoder reports it after
+// each call, since giflib passes over some short writes (a screen's width and height) without an error.
+struct Sink {
+  std::vector<std::uint8_t>& out;
+  bool outOfMemory = false;
+};
+
+int AppendBytes(GifFileType* gif, const GifByteType* bytes, int count) noexcept {
+  auto& sink = *static_cast<Sink*>(gif->UserData);
+  try {
+    sink.out.insert(sink.out.end(), bytes, bytes + count);
+  } catch (const std::bad_alloc&) {
+    sink.outOfMemory = true;
+    return 0;
+  }
   return count;
 }
 
-[[noreturn]] void Fail(int error) {
+[[noreturn]] void Fail(int error, bool outOfMemory) {
+  if (outOfMemory || error == E_GIF_ERR_NOT_ENOUGH_MEM) throw std::bad_alloc();
   const char* why = GifErrorString(error);
   throw std::runtime_error(std::string("GIF encoder: ") + (why ? why : "failed"));
 }
 
-void Check(GifFileType* gif, int result) {
-  if (result == GIF_ERROR) Fail(gif->Error);
-}
+struct MapDeleter {
+  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
 // A giflib encoder writing into a vector, with the logical screen already written.
 class Encoder {
  public:
-  Encoder(std::vector<std::uint8_t>& out, int width, int height) {
+  Encoder(std::vector<std::uint8_t>& out, int width, int height) : sink_{out} {
     int error = 0;
-    gif_ = EGifOpen(&out, AppendBytes, &error);
-    if (!gif_) Fail(error);
+    gif_ = EGifOpen(&sink_, AppendBytes, &error);
+    if (!gif_) Fail(error, false);
     EGifSetGifVersion(gif_, true);
-    Check(gif_, EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr));
+    if (EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr) == GIF_ERROR || sink_.outOfMemory) {
+      const int failed = gif_->Error;
+      EGifCloseFile(std::exchange(gif_, nullptr), &error);  // no destructor runs after a constructor throws
+      Fail(failed, sink_.outOfMemory);
+    }
   }
+  // Closing writes the trailer; here only to free the encoder after a failure, whatever that write does.
   ~Encoder() {
     int error = 0;
     if (gif_) EGifCloseFile(gif_, &error);
@@ -44,15 +67,19 @@ class Encoder {
   Encoder(const Encoder&) = delete;
   Encoder& operator=(const Encoder&) = delete;
   GifFileType* get() const { return gif_; }
+  void Check(int result) const {
+    if (result == GIF_ERROR || sink_.outOfMemory) Fail(gif_->Error, sink_.outOfMemory);
+  }
   // Writes the trailer.
   void Close() {
     int error = 0;
     const int result = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
-    if (result == GIF_ERROR) Fail(error);
+    if (result == GIF_ERROR || sink_.outOfMemory) Fail(error, sink_.outOfMemory);
   }
 
  private:
+  Sink sink_;
   GifFileType* gif_ = nullptr;
 };
 
@@ -93,7 +120,7 @@ void GifEncoder::Encode(AnimationFrame& f) const {
     std::replace(indices.begin(), indices.end(), kKept, static_cast<std::uint8_t>(transparent));
   }
   f.mark = transparent;
-  ColorMapObject* map = GifMakeMapObject(mapSize, nullptr);
+  const ColourMap map(GifMakeMapObject(mapSize, nullptr));
   if (!map) throw std::bad_alloc();
   for (int i = 0; i < mapSize; ++i) {
     const std::uint32_t c = i < static_cast<int>(kColours) ? f.palette[static_cast<std::size_t>(i)] : 0;
@@ -105,10 +132,8 @@ void GifEncoder::Encode(AnimationFrame& f) const {
   std::vector<std::uint8_t> bytes;
   Encoder encoder(bytes, kScreenWidth * scale, kScreenHeight * scale);
   const std::size_t begin = bytes.size();
-  const int put =
-      EGifPutImageDesc(encoder.get(), f.x * scale, f.y * scale, f.w * scale, f.h * scale, false, map);
-  GifFreeMapObject(map);
-  Check(encoder.get(), put);
+  encoder.Check(
+      EGifPutImageDesc(encoder.get(), f.x * scale, f.y * scale, f.w * scale, f.h * scale, false, map.get()));
   std::vector<GifPixelType> row(scale > 1 ? static_cast<std::size_t>(f.w) * scale : 0);
   for (int r = 0; r < f.h; ++r) {
     std::uint8_t* px = &indices[static_cast<std::size_t>(r) * f.w];
@@ -117,8 +142,7 @@ void GifEncoder::Encode(AnimationFrame& f) const {
       for (int c = 0; c < f.w; ++c) out = std::fill_n(out, scale, px[c]);
       px = row.data();
     }
-    for (int repeat = 0; repeat < scale; ++repeat)
-      Check(encoder.get(), EGifPutLine(encoder.get(), px, f.w * scale));
+    for (int repeat = 0; repeat < scale; ++repeat) encoder.Check(EGifPutLine(encoder.get(), px, f.w * scale));
   }
   f.image.assign(bytes.begin() + static_cast<std::ptrdiff_t>(begin), bytes.end());
 }
@@ -131,10 +155,10 @@ std::vector<std::uint8_t> GifEncoder::Assemble(
   // Played in a loop, as animated pictures are shared.
   static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   static const GifByteType kLoopForEver[] = {1, 0, 0};
-  Check(gif, EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
-  Check(gif, EGifPutExtensionBlock(gif, sizeof kNetscape, kNetscape));
-  Check(gif, EGifPutExtensionBlock(gif, sizeof kLoopForEver, kLoopForEver));
-  Check(gif, EGifPutExtensionTrailer(gif));
+  encoder.Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
+  encoder.Check(EGifPutExtensionBlock(gif, sizeof kNetscape, kNetscape));
+  encoder.Check(EGifPutExtensionBlock(gif, sizeof kLoopForEver, kLoopForEver));
+  encoder.Check(EGifPutExtensionTrailer(gif));
   for (const auto& frame : frames) {
     // Each frame stays until the next is drawn over it.
     GraphicsControlBlock control{};
@@ -144,7 +168,7 @@ std::vector<std::uint8_t> GifEncoder::Assemble(
     control.TransparentColor = frame->mark;
     GifByteType bytes[4];
     const auto length = EGifGCBToExtension(&control, bytes);
-    Check(gif, EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes));
+    encoder.Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes));
     out.insert(out.end(), frame->image.begin(), frame->image.end());
   }
   encoder.Close();

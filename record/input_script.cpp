@@ -9,6 +9,8 @@ namespace ri3 {
 
 namespace {
 
+static_assert(sizeof(ScriptLine) <= 20, "a script of 64 MiB is up to eleven million lines");
+
 constexpr std::uint64_t kClickHoldMicros = 50'000;
 constexpr long long kMaxWaitMillis = 86'400'000;
 
@@ -52,7 +54,12 @@ bool IsNumber(std::string_view s) {
   return !s.empty() && s[0] >= '0' && s[0] <= '9';
 }
 
-std::int16_t ButtonBit(std::string_view name, bool allowAll) {
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+std::uint8_t ButtonBit(std::string_view name, bool allowAll) {
   if (name == "left") return 1;
   if (name == "right") return 2;
   if (name == "middle") return 4;
@@ -62,29 +69,40 @@ std::int16_t ButtonBit(std::string_view name, bool allowAll) {
 
 }  // namespace
 
-std::vector<ScriptLine> ParseScript(std::string_view text) {
-  std::vector<ScriptLine> lines;
-  // A recording is millions of lines: room for all of them at once, not grown (and copied) by doubling.
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  int number = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view raw = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (const auto hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
-    const Words words = Split(raw);
-    if (words.size() == 0) {
-      if (end == text.size()) break;
-      continue;
+MouseScript ParseScript(std::string_view text) {
+  // A script saved by an editor that marks its text as UTF-8 plays as the same script without the mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  // Each line with its number, the comment cut off.
+  auto forEachLine = [&text](auto&& take) {
+    std::uint32_t number = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view raw = text.substr(start, end - start);
+      start = end + 1;
+      if (const auto hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
+      take(++number, raw);
     }
+  };
+  // Room for exactly the lines that are commands: a recording is millions of them, and blank and comment
+  // lines cost nothing.
+  std::size_t commands = 0;
+  forEachLine([&](std::uint32_t, std::string_view raw) {
+    commands += std::any_of(raw.begin(), raw.end(), [](char c) { return !Blank(c); }) ? 1 : 0;
+  });
+  MouseScript script;
+  script.lines.reserve(commands);
+  forEachLine([&](std::uint32_t number, std::string_view raw) {
+    const Words words = Split(raw);
+    if (words.size() == 0) return;
     ScriptLine line;
     line.lineNumber = number;
     const std::string cmd(words[0]);
     // What the line quotes is shown whole, a NUL or control byte in it included.
-    auto bad = [&](const std::string& why) -> ScriptError { return ScriptError(number, Printable(why)); };
+    auto bad = [&](const std::string& why) -> ScriptError {
+      return ScriptError(static_cast<int>(number), Printable(why));
+    };
     // `what`: the complaint, when not "'CMD' wants X Y".
     auto coordinates = [&](std::size_t at, const char* what = nullptr) {
       long long x = 0, y = 0;
@@ -102,8 +120,8 @@ std::vector<ScriptLine> ParseScript(std::string_view text) {
       coordinates(1, kState);
       if (words.size() == 4 && (!ParseInt(words[3], held) || held < 0 || held > 7)) throw bad(kState);
       line.kind = ScriptLine::Kind::State;
-      line.microseconds = static_cast<std::uint64_t>(ms) * 1000;
-      line.buttons = static_cast<std::int16_t>(held);
+      line.milliseconds = static_cast<std::uint32_t>(ms);
+      line.buttons = static_cast<std::uint8_t>(held);
     } else if (cmd == "move") {
       line.kind = ScriptLine::Kind::Move;
       coordinates(1);
@@ -112,38 +130,43 @@ std::vector<ScriptLine> ParseScript(std::string_view text) {
       const bool press = cmd == "press";
       line.kind = press ? ScriptLine::Kind::Press : ScriptLine::Kind::Release;
       if (words.size() > 2) throw bad("'" + cmd + "' takes at most one button");
-      line.buttons = words.size() == 2 ? ButtonBit(words[1], !press) : (press ? 1 : 7);
+      line.buttons =
+          words.size() == 2 ? ButtonBit(words[1], !press) : static_cast<std::uint8_t>(press ? 1 : 7);
       if (line.buttons == 0) throw bad("unknown button '" + std::string(words[1]) + "'");
     } else if (cmd == "click") {
       line.kind = ScriptLine::Kind::Click;
       coordinates(1);
       if (words.size() > 4) throw bad("'click' wants X Y [left|right|middle]");
-      line.buttons = words.size() == 4 ? ButtonBit(words[3], false) : 1;
+      line.buttons = words.size() == 4 ? ButtonBit(words[3], false) : std::uint8_t{1};
       if (line.buttons == 0) throw bad("unknown button '" + std::string(words[3]) + "'");
     } else if (cmd == "wait") {
       long long ms = 0;
       if (words.size() != 2 || !ParseInt(words[1], ms) || ms < 0 || ms > kMaxWaitMillis)
         throw bad("'wait' wants a number of milliseconds");
       line.kind = ScriptLine::Kind::Wait;
-      line.microseconds = static_cast<std::uint64_t>(ms) * 1000;
+      line.milliseconds = static_cast<std::uint32_t>(ms);
     } else if (cmd == "shot") {
       if (words.size() != 2) throw bad("'shot' wants one file name");
       const std::string name(words[1]);
+      // A NUL would end the name the system is given: "notes.txt\0.png" would write notes.txt.
+      if (std::any_of(name.begin(), name.end(), [](char c) { return IsControl(c); }))
+        throw bad("'shot' wants a file name without control bytes, not '" + name + "'");
       if (name.size() < 5 || name.substr(name.size() - 4) != ".png" || name.find('/') != std::string::npos ||
           name[0] == '.')
         throw bad("'shot' wants a plain file name ending in .png");
       line.kind = ScriptLine::Kind::Shot;
-      line.name = name;
+      line.shot = static_cast<std::uint32_t>(script.shots.size());
+      script.shots.push_back(name);
     } else {
       throw bad("unknown command '" + cmd + "'");
     }
-    lines.push_back(std::move(line));
-    if (end == text.size()) break;
-  }
-  return lines;
+    script.lines.push_back(line);
+  });
+  return script;
 }
 
-ScriptedMouse::ScriptedMouse(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
+ScriptedMouse::ScriptedMouse(MouseScript script)
+    : lines_(std::move(script.lines)), shots_(std::move(script.shots)) {}
 
 MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const std::string&)>& shot) {
   if (releasePending_) {
@@ -155,10 +178,10 @@ MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const
     return state_;
   }
   while (next_ < lines_.size() && lines_[next_].kind == ScriptLine::Kind::Wait)
-    due_ += lines_[next_++].microseconds;
+    due_ += lines_[next_++].microseconds();
   // A state line's own delay counts once, when it is the next line.
   if (next_ < lines_.size() && lines_[next_].kind == ScriptLine::Kind::State && delayed_ != next_) {
-    due_ += lines_[next_].microseconds;
+    due_ += lines_[next_].microseconds();
     delayed_ = next_;
   }
   if (next_ >= lines_.size() || now < due_) return state_;
@@ -187,7 +210,7 @@ MouseState ScriptedMouse::Read(std::uint64_t now, const std::function<void(const
       state_ = {line.buttons, line.x, line.y};
       break;
     case ScriptLine::Kind::Shot:
-      shot(line.name);
+      shot(shots_[line.shot]);
       break;
     case ScriptLine::Kind::Wait:
       break;
@@ -199,9 +222,9 @@ std::uint64_t ScriptedMouse::NextDue() const {
   if (releasePending_) return releaseDue_;
   std::uint64_t due = due_;
   for (std::size_t i = next_; i < lines_.size(); ++i) {
-    if (lines_[i].kind == ScriptLine::Kind::State && delayed_ != i) return due + lines_[i].microseconds;
+    if (lines_[i].kind == ScriptLine::Kind::State && delayed_ != i) return due + lines_[i].microseconds();
     if (lines_[i].kind != ScriptLine::Kind::Wait) return due;
-    due += lines_[i].microseconds;
+    due += lines_[i].microseconds();
   }
   return std::numeric_limits<std::uint64_t>::max();
 }
@@ -209,7 +232,7 @@ std::uint64_t ScriptedMouse::NextDue() const {
 std::vector<std::string> ScriptedMouse::PendingShots() const {
   std::vector<std::string> shots;
   for (std::size_t i = next_; i < lines_.size(); ++i)
-    if (lines_[i].kind == ScriptLine::Kind::Shot) shots.push_back(lines_[i].name);
+    if (lines_[i].kind == ScriptLine::Kind::Shot) shots.push_back(shots_[lines_[i].shot]);
   return shots;
 }
 

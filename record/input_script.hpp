@@ -14,15 +14,22 @@ namespace ri3 {
 
 // One line of a script. A recording's lines are states: "MILLISECONDS X Y [BUTTONS]", the time since the line
 // before and the mouse as the game read it then (buttons as bits: 1 left, 2 right, 4 middle; none when
-// left out), set at once. Kept small: a recording of hours holds millions.
+// left out), set at once. Kept small (20 bytes): a script of 64 MiB holds up to eleven million lines.
 struct ScriptLine {
   enum class Kind : std::uint8_t { Move, Press, Release, Click, Wait, Shot, State };
   Kind kind = Kind::Wait;
-  std::int16_t buttons = 0;  // press/click: the button; release: the buttons let go; state: those held
+  std::uint8_t buttons = 0;  // press/click: the button; release: the buttons let go; state: those held
   std::int16_t x = 0, y = 0;
-  int lineNumber = 0;
-  std::uint64_t microseconds = 0;  // wait; state: its delay
-  std::string name;                // shot
+  std::uint32_t milliseconds = 0;  // wait; state: its delay (at most a day)
+  std::uint32_t shot = 0;          // shot: its name in MouseScript::shots
+  std::uint32_t lineNumber = 0;
+  std::uint64_t microseconds() const { return std::uint64_t{milliseconds} * 1000; }
+};
+
+// A script's lines, and the names its shot lines take. Blank and comment lines are not kept.
+struct MouseScript {
+  std::vector<ScriptLine> lines;
+  std::vector<std::string> shots;
 };
 
 // A line of the script that cannot be played: what() says why, without the script's name.
@@ -31,14 +38,14 @@ struct ScriptError : RunEnd {
   int lineNumber;
 };
 
-// Throws ScriptError for the first bad line.
-std::vector<ScriptLine> ParseScript(std::string_view text);
+// Throws ScriptError for the first bad line. A UTF-8 byte-order mark before the first line is passed over.
+MouseScript ParseScript(std::string_view text);
 
 // Plays a script. Each mouse read lets at most one due line take effect, so every press and release is seen.
 class ScriptedMouse {
  public:
   ScriptedMouse() = default;
-  explicit ScriptedMouse(std::vector<ScriptLine> lines);
+  explicit ScriptedMouse(MouseScript script);
 
   // A mouse read at program time `now`; `shot` is called for a shot line that takes effect.
   MouseState Read(std::uint64_t now, const std::function<void(const std::string&)>& shot);
@@ -53,6 +60,7 @@ class ScriptedMouse {
 
  private:
   std::vector<ScriptLine> lines_;
+  std::vector<std::string> shots_;
   std::size_t next_ = 0;
   std::size_t delayed_ = static_cast<std::size_t>(-1);  // the state line whose delay due_ holds
   std::uint64_t due_ = 0;

@@ -1,5 +1,6 @@
 #include "record/webp_animation.hpp"
 
+#include <webp/decode.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -8,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -52,7 +54,16 @@ struct Mux {
   Mux& operator=(const Mux&) = delete;
 };
 
+struct Assembled {
+  WebPData data;
+  Assembled() { WebPDataInit(&data); }
+  ~Assembled() { WebPDataClear(&data); }
+  Assembled(const Assembled&) = delete;
+  Assembled& operator=(const Assembled&) = delete;
+};
+
 void Check(WebPMuxError error, const char* what) {
+  if (error == WEBP_MUX_MEMORY_ERROR) throw std::bad_alloc();
   if (error != WEBP_MUX_OK) Fail(std::string(what) + " failed (" + std::to_string(error) + ")");
 }
 
@@ -103,8 +114,13 @@ void WebpEncoder::Encode(AnimationFrame& f) const {
   Writer writer;
   picture.p.writer = WebPMemoryWrite;
   picture.p.custom_ptr = &writer.w;
-  if (!WebPEncode(&config, &picture.p))
+  if (!WebPEncode(&config, &picture.p)) {
+    // The memory writer fails only when it cannot grow.
+    if (picture.p.error_code == VP8_ENC_ERROR_OUT_OF_MEMORY ||
+        picture.p.error_code == VP8_ENC_ERROR_BAD_WRITE)
+      throw std::bad_alloc();
     Fail("a frame could not be compressed (" + std::to_string(picture.p.error_code) + ")");
+  }
   f.image.assign(writer.w.mem, writer.w.mem + writer.w.size);
   f.mark = blends ? 1 : 0;
 }
@@ -129,14 +145,17 @@ std::vector<std::uint8_t> WebpEncoder::Assemble(
     // Each frame stays until the next is drawn over it.
     info.dispose_method = WEBP_MUX_DISPOSE_NONE;
     info.blend_method = frame->mark == 1 ? WEBP_MUX_BLEND : WEBP_MUX_NO_BLEND;
-    Check(WebPMuxPushFrame(mux.mux, &info, 0), "a frame");
+    const WebPMuxError pushed = WebPMuxPushFrame(mux.mux, &info, 0);
+    // The mux tells a copy it could not make as bad data; a frame of this encoder's own that libwebp reads
+    // is good data, so then memory ran out.
+    if (pushed == WEBP_MUX_BAD_DATA &&
+        WebPGetInfo(info.bitstream.bytes, info.bitstream.size, nullptr, nullptr))
+      throw std::bad_alloc();
+    Check(pushed, "a frame");
   }
-  WebPData data;
-  WebPDataInit(&data);
-  Check(WebPMuxAssemble(mux.mux, &data), "putting the frames together");
-  std::vector<std::uint8_t> out(data.bytes, data.bytes + data.size);
-  WebPDataClear(&data);
-  return out;
+  Assembled data;
+  Check(WebPMuxAssemble(mux.mux, &data.data), "putting the frames together");
+  return std::vector<std::uint8_t>(data.data.bytes, data.data.bytes + data.data.size);
 }
 
 }  // namespace ri3

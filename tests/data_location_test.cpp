@@ -13,6 +13,7 @@
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/game.hpp"
+#include "tests/shared/child_process.hpp"
 #include "tests/support/run_game.hpp"
 #include "tests/support/test_host.hpp"
 #include "text/fonts.hpp"
@@ -391,14 +392,41 @@ TEST(DataLocation, AFontStopSaysWhereTheRunLookedToo) {
                                             " and in " + g.folder.path().string(), ""}));
 }
 
-// The real program, with no --data, from an empty folder: it names both places it looked.
+// The real program, copied where no data set is, with no --data, from an empty folder: it names both
+// places it looked, on the screen and on stderr, and says what to do.
 TEST(DataLocation, TheProgramWithoutDataSaysWhereItLookedAndStops) {
   test::TempDir tmp;
+  const fs::path program = tmp.path() / "bin/ri3plus", start = tmp.path() / "start";
+  fs::create_directories(program.parent_path());
+  fs::create_directories(start);
+  fs::copy_file(RI3_BINARY, program);
+  const fs::path outPath = tmp.path() / "out", errPath = tmp.path() / "err";
+  test::ChildProcess child(test::Launch{
+      {program.string(), "--headless"}, start, test::Output::ToFile(outPath), test::Output::ToFile(errPath)});
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.WaitAtMost(test::kRunTimeLimit), 1);
+  const std::string out = test::ReadFile(outPath), err = test::ReadFile(errPath);
+  const std::string installed = InstalledDataFolder(program).string();
+  EXPECT_NE(
+      out.find("  LOGO.SPR not found.\n  Looked in " + installed + "\n  and in " + start.string() + "\n"),
+      std::string::npos)
+      << out;
+  EXPECT_EQ(err, "ri3plus: LOGO.SPR not found. Looked in " + installed + " and in " + start.string() +
+                     "; --data FOLDER plays from the folder that holds the data files.\n");
+  EXPECT_TRUE(fs::is_empty(start));
+}
+
+// The program of a build tree (build/ri3plus) plays from the data set built beside it (build/data) without
+// --data, wherever it is started from: headless without a script it reaches the first wait for the mouse,
+// and says how to give one.
+TEST(DataLocation, TheBuildTreesProgramPlaysFromTheDataBesideIt) {
+  test::TempDir tmp;
+  EXPECT_EQ(BuildTreeDataFolder(RI3_BINARY), fs::path(RI3_DATA_DIR));
   const test::RunResult r = test::RunRi3({"--headless"}, tmp.path());
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.out.find("  LOGO.SPR not found.\n  Looked in "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\n  and in " + tmp.path().string() + "\n"), std::string::npos) << r.out;
-  EXPECT_TRUE(fs::is_empty(tmp.path()));
+  EXPECT_EQ(r.exitCode, kExitStarved) << r.err;
+  EXPECT_EQ(r.err,
+            "ri3plus: the game is waiting for the mouse, which --headless plays only from a script: give one "
+            "with --input FILE\n");
 }
 
 }  // namespace

@@ -112,6 +112,14 @@ rm "$data/ENGLISH.FNT"
 run 10 --data "$data"
 expect "no font" 1 '^ri3plus: Font file not found\.$'
 
+# With no display the line says what works: a display, or --headless with a script (without one, it says so).
+data=$(fresh data)
+env -u DISPLAY -u WAYLAND_DISPLAY "$ri3plus" --data "$data" >/dev/null 2>"$work/err.txt" </dev/null
+code=$? took=0 err=$(grep '^ri3plus: ' "$work/err.txt")
+expect "no display" 1 '(^ri3plus: no display to open a window on|^ri3plus: this build has no window host).*--headless --input FILE$'
+run 10 --data "$data"
+expect "--headless with no script" 3 '^ri3plus: the game is waiting for the mouse, which --headless plays only from a script: give one with --input FILE$'
+
 # --- a signal ends a headless run as its end does: the recording and the GIF written, then 128 + N -----------
 data=$(fresh data)
 # A run of seconds: every shot line writes and flushes a picture.
@@ -219,6 +227,23 @@ start=$(date +%s%N)
   >"$work/out.txt" 2>"$work/err.txt" </dev/null)
 code=$? took=$((($(date +%s%N) - start) / 1000000)) err=$(grep '^ri3plus: ' "$work/err.txt")
 expect "a GIF past ulimit -f" 2 '^ri3plus: Cannot write file: .*big.gif: cannot write it: file too large$'
+# Memory running out while a large GIF is made (450 MB of address space; where it runs out differs from run to
+# run): the process never aborts, the animation is given up with its own line and the recording is written.
+aborted=0
+for i in $(seq 8); do
+  rm -f "$work/oom-rec.txt"
+  (ulimit -v 450000 && exec "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --record "$work/oom-rec.txt" \
+    --gif "$work/oom.gif" --gif-scale 8 >/dev/null 2>"$work/err.txt" </dev/null)
+  code=$? err=$(grep '^ri3plus: ' "$work/err.txt")
+  case $code in
+    0) ;;
+    2) printf '%s\n' "$err" | grep -qE '^ri3plus: (out of memory|Cannot read file: .*: out of memory)' ||
+      fail "out of memory making a GIF, run $i: '$err'" ;;
+    *) aborted=$((aborted + 1)) && fail "out of memory making a GIF, run $i: exit $code ($(head -c 200 "$work/err.txt"))" ;;
+  esac
+  tail -1 "$work/oom-rec.txt" 2>/dev/null | grep -q '^# the run ended ' || fail "out of memory making a GIF, run $i: no recording"
+done
+[ $aborted -eq 0 ] && ok "out of memory making a GIF: 8 runs, none aborted, every recording written"
 
 # --- FACE.DAT's traps: links and FIFOs where the writer works ------------------------------------------------
 data=$(fresh data)
@@ -566,5 +591,39 @@ fi
 printf 'wait 1\nmo\0ve 1 2\n' >"$work/nul.txt"
 run 10 --data "$(fresh data)" --input "$work/nul.txt"
 expect "a NUL in the script" 64 "^ri3plus: $work/nul.txt:2: unknown command 'mo\\\\x00ve'\$"
+# A shot's name with a NUL would be cut there by the system: notes.txt replaced with a PNG, FACE.DAT too.
+data=$(fresh data)
+echo "my notes" >"$work/notes.txt"
+for name in notes.txt FACE.DAT; do
+  printf 'wait 100\nshot %s\0.png\n' "$name" >"$work/nul-shot.txt"
+  run 10 --data "$data" --input "$work/nul-shot.txt" --shots "$work"
+  expect "a NUL in a shot's name ($name)" 64 \
+    "^ri3plus: $work/nul-shot.txt:2: 'shot' wants a file name without control bytes, not '$name\\\\x00.png'\$"
+done
+[ "$(cat "$work/notes.txt")" = "my notes" ] && [ ! -e "$work/FACE.DAT" ] &&
+  ok "a NUL in a shot's name: nothing of the folder replaced" || fail "a NUL in a shot's name: a file was written"
+# A script saved with a UTF-8 byte-order mark plays as without it.
+printf '\xEF\xBB\xBFwait 100\nshot marked.png\n' >"$work/bom.txt"
+rm -f "$work/marked.png"
+run 10 --data "$data" --input "$work/bom.txt" --shots "$work"
+expect "a script with a byte-order mark" 3 "^ri3plus: the input script has ended"
+[ -s "$work/marked.png" ] && ok "a script with a byte-order mark: its shot taken" || fail "a byte-order mark: no shot"
+
+# --- a script within the bound is read within the memory documented, whatever its lines ----------------------
+# 64 MiB of the shortest command lines, or of nothing but newlines, each script ending in a bad line so that
+# the run ends once it is read: the report names that line, and no "out of memory", within 450 MB of address
+# space (the documented peak of 415 MB and the program's own).
+yes '0 0 0' | head -c $((64 * 1024 * 1024 - 16)) >"$work/shortest-lines.txt"
+head -c $((60 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/newlines.txt"
+for script in shortest-lines newlines; do
+  printf 'bad line\n' >>"$work/$script.txt"
+  lines=$(wc -l <"$work/$script.txt")
+  start=$(date +%s%N)
+  (ulimit -v 450000 && exec "$ri3plus" --headless --data "$data" --input "$work/$script.txt" \
+    >"$work/out.txt" 2>"$work/err.txt" </dev/null)
+  code=$? took=$((($(date +%s%N) - start) / 1000000)) err=$(grep '^ri3plus: ' "$work/err.txt")
+  expect "64 MiB of $script in 450 MB" 64 "^ri3plus: $work/$script.txt:$lines: unknown command 'bad'\$"
+  rm -f "$work/$script.txt"
+done
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }

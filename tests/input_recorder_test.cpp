@@ -90,7 +90,7 @@ TEST(InputRecorder, MovesWithNoButtonDownAreThinnedAndEveryPlaceAButtonSeesIsKep
   }
   InputRecorder recorder;
   for (const auto& r : reads) recorder.Read(r.micros, r.state);
-  const auto lines = ParseScript(recorder.Script("x", 0, 2'000'000));
+  const auto lines = ParseScript(recorder.Script("x", 0, 2'000'000)).lines;
   int moves = 0;
   for (const auto& line : lines) moves += line.kind == ScriptLine::Kind::State;
   // Idle for 1.8 s: a move in 50 ms at most. Held: a move at every read.
@@ -98,7 +98,7 @@ TEST(InputRecorder, MovesWithNoButtonDownAreThinnedAndEveryPlaceAButtonSeesIsKep
   EXPECT_GE(moves, 200);
   // Played back read for read: every place while the button is held exactly (a read late at most, as a press
   // with a move is), the idle arrow at most 50 ms behind.
-  ScriptedMouse played(lines);
+  ScriptedMouse played(MouseScript{lines, {}});
   for (std::size_t i = 0; i < reads.size(); ++i) {
     const MouseState want = reads[i].state;
     const MouseState got = played.Read(reads[i].micros, [](const std::string&) {});
@@ -139,10 +139,10 @@ TEST(InputRecorder, TheStartClockIsReadBackOnlyFromARecordingsFirstLine) {
   // The recording's own lines are a script the reader takes.
   InputRecorder recorder;
   recorder.Read(5'000, {2, 1, 2});
-  const std::vector<ScriptLine> lines = ParseScript(recorder.Script("0.1.0", 0, 6'000));
+  const std::vector<ScriptLine> lines = ParseScript(recorder.Script("0.1.0", 0, 6'000)).lines;
   ASSERT_EQ(lines.size(), 1u);  // one state
   EXPECT_EQ(lines[0].kind, ScriptLine::Kind::State);
-  EXPECT_EQ(lines[0].microseconds, 5'000u);
+  EXPECT_EQ(lines[0].microseconds(), 5'000u);
   EXPECT_EQ(std::vector<int>({lines[0].x, lines[0].y, lines[0].buttons}), std::vector<int>({1, 2, 2}));
 }
 

@@ -12,13 +12,14 @@ namespace ri3 {
 namespace {
 
 TEST(InputScript, ParsesEveryCommandAndRejectsBadLines) {
-  const auto lines = ParseScript(
+  const MouseScript script = ParseScript(
       "# a comment\n\nmove 10 20\npress\npress right\nrelease middle\nrelease\nclick 700 -4 middle # "
       "clamped\n"
       "wait 250\nshot a.png\n");
+  const std::vector<ScriptLine>& lines = script.lines;
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0].kind, ScriptLine::Kind::Move);
-  EXPECT_EQ(lines[0].lineNumber, 3);
+  EXPECT_EQ(lines[0].lineNumber, 3u);
   EXPECT_EQ(lines[1].buttons, 1);
   EXPECT_EQ(lines[2].buttons, 2);
   EXPECT_EQ(lines[3].buttons, 4);
@@ -26,8 +27,8 @@ TEST(InputScript, ParsesEveryCommandAndRejectsBadLines) {
   EXPECT_EQ(lines[5].x, 639);
   EXPECT_EQ(lines[5].y, 0);
   EXPECT_EQ(lines[5].buttons, 4);
-  EXPECT_EQ(lines[6].microseconds, 250000u);
-  EXPECT_EQ(lines[7].name, "a.png");
+  EXPECT_EQ(lines[6].microseconds(), 250000u);
+  EXPECT_EQ(script.shots.at(lines[7].shot), "a.png");
 
   const std::pair<const char*, int> bad[] = {{"move 1\n", 1},
                                              {"move 1 2\nfly 1 2\n", 2},
@@ -56,15 +57,38 @@ TEST(InputScript, ParsesEveryCommandAndRejectsBadLines) {
   }
 }
 
+// An editor's UTF-8 byte-order mark before the first line: the same script as without it.
+TEST(InputScript, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+  const MouseScript marked = ParseScript("\xEF\xBB\xBFwait 100\nshot \xC3\xA9t\xC3\xA9.png\n");
+  ASSERT_EQ(marked.lines.size(), 2u);
+  EXPECT_EQ(marked.lines[0].kind, ScriptLine::Kind::Wait);
+  EXPECT_EQ(marked.lines[0].lineNumber, 1u);
+  EXPECT_EQ(marked.lines[1].lineNumber, 2u);
+  EXPECT_EQ(marked.shots, std::vector<std::string>{"\xC3\xA9t\xC3\xA9.png"});
+}
+
+// Blank and comment lines take no room at all, and a command line takes little: the largest script read (64
+// MiB of the shortest lines, "press" or "0 0 0", six bytes each) stays within the memory documented.
+TEST(InputScript, OnlyTheCommandLinesTakeRoom) {
+  const std::string text = std::string(1 << 20, '\n') + "move 1 2\n" + std::string(1000, '#') + "\n  \t\n" +
+                           "# a comment\n" + "press\n";
+  const MouseScript script = ParseScript(text);
+  ASSERT_EQ(script.lines.size(), 2u);
+  EXPECT_EQ(script.lines.capacity(), 2u);
+  EXPECT_EQ(script.lines[1].lineNumber, (1u << 20) + 5);
+  constexpr std::size_t kMostLines = (64 << 20) / 6;
+  EXPECT_LE(kMostLines * sizeof(ScriptLine) + (64 << 20), 415'000'000u);
+}
+
 TEST(InputScript, StateLinesSetTheWholeMouseAtOnceAfterTheirDelay) {
-  const auto lines = ParseScript("1500 360 205\n0 700 -3 7 # clamped\n\t86400000  1  2  0\n");
+  const auto lines = ParseScript("1500 360 205\n0 700 -3 7 # clamped\n\t86400000  1  2  0\n").lines;
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].kind, ScriptLine::Kind::State);
-  EXPECT_EQ(lines[0].microseconds, 1'500'000u);
+  EXPECT_EQ(lines[0].microseconds(), 1'500'000u);
   EXPECT_EQ(std::vector<int>({lines[0].x, lines[0].y, lines[0].buttons}), std::vector<int>({360, 205, 0}));
   EXPECT_EQ(std::vector<int>({lines[1].x, lines[1].y, lines[1].buttons}), std::vector<int>({639, 0, 7}));
-  EXPECT_EQ(lines[2].microseconds, 86'400'000'000u);
-  EXPECT_EQ(lines[2].lineNumber, 3);
+  EXPECT_EQ(lines[2].microseconds(), 86'400'000'000u);
+  EXPECT_EQ(lines[2].lineNumber, 3u);
 }
 
 // Reads the mouse every millisecond and records the times at which the state changes.
@@ -96,6 +120,13 @@ TEST(InputScript, ABadLineIsQuotedWholeWhateverBytesItHolds) {
       {std::string("press le\0ft", 11), "unknown button 'le\\x00ft'"},
       {"click 1 2 \x1b[31mred", "unknown button '\\x1B[31mred'"},
       {"ju\x01mp", "unknown command 'ju\\x01mp'"},
+      // The system would take a shot's name only up to a NUL: notes.txt, not a PNG.
+      {std::string("shot notes.txt\0.png", 19),
+       "'shot' wants a file name without control bytes, not 'notes.txt\\x00.png'"},
+      {"shot a\x1b[2J.png", "'shot' wants a file name without control bytes, not 'a\\x1B[2J.png'"},
+      {"shot a\x7f.png", "'shot' wants a file name without control bytes, not 'a\\x7F.png'"},
+      // A byte-order mark is taken only before the first line.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFwait 1", "unknown command '\xEF\xBB\xBFwait'"},
   };
   for (const Case& c : cases) {
     try {

@@ -111,7 +111,8 @@ TEST(PicturesFolder, MadeOnFirstUseAndItsFailureNamed) {
     ADD_FAILURE() << "a file in the way is no folder";
   } catch (const GameError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::WriteFailed);
-    EXPECT_NE(std::string(e.what()).find("cannot make the folder " + (tmp.path() / "file/RI3+").string()),
+    EXPECT_NE(std::string(e.what()).find("cannot open the folder " + (tmp.path() / "file").string() +
+                                         ": not a folder"),
               std::string::npos)
         << e.what();
   }
@@ -127,6 +128,63 @@ TEST(PicturesFolder, MadeOnFirstUseAndItsFailureNamed) {
       EXPECT_NE(std::string(e.what()).find("permission denied"), std::string::npos) << e.what();
     }
     chmod((tmp.path() / "locked").c_str(), 0700);
+  }
+}
+
+// The captures folder is made as the face's folder is: in a shared home another user's link or folder on
+// the way sends no screenshot into their folder (or, for root, anywhere); the user's own link is followed.
+// (Another user's entries can be made only by root.)
+TEST(PicturesFolder, MustBeTheUsersOwnAllTheWayFromTheHomeFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's link and folder needs root";
+  constexpr uid_t kOther = 4242;
+  struct Case {
+    const char* what;
+    const char* owned;   // made another user's: "" none
+    const char* report;  // empty: the folder is made or opened
+  };
+  const Case cases[] = {
+      {"another user's link at Pictures/RI3+", "Pictures/RI3+",
+       "the folder HOME/Pictures/RI3+ is not yours (a symbolic link of user 4242)"},
+      {"another user's link at Pictures", "Pictures",
+       "the folder HOME/Pictures is not yours (a symbolic link of user 4242)"},
+      {"another user's folder at Pictures", "Pictures",
+       "the folder HOME/Pictures is not yours (it belongs to user 4242)"},
+      {"the user's own link at Pictures/RI3+", "", ""},
+      {"nothing there yet", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir tmp;
+    const fs::path home = tmp.path() / "home", theirs = tmp.path() / "theirs";
+    fs::create_directories(home);
+    fs::create_directories(theirs);
+    const std::string what = c.what;
+    const fs::path captures = home / "Pictures/RI3+";
+    if (what.find("link at Pictures/RI3+") != std::string::npos) {
+      fs::create_directories(captures.parent_path());
+      fs::create_directory_symlink(theirs, captures);
+    }
+    if (what == "another user's link at Pictures") fs::create_directory_symlink(theirs, home / "Pictures");
+    if (what == "another user's folder at Pictures") fs::create_directories(home / "Pictures");
+    if (*c.owned) {
+      ASSERT_EQ(::lchown((home / c.owned).c_str(), kOther, kOther), 0);
+      ASSERT_EQ(::chown(theirs.c_str(), kOther, kOther), 0);
+    }
+    std::string report;
+    try {
+      MakeCapturesFolder(captures, home);
+    } catch (const GameError& e) {
+      report = e.what();
+    }
+    if (*c.report) {
+      std::string expected = "Cannot write file: " + captures.string() + ": " + c.report;
+      expected.replace(expected.find("HOME"), 4, home.string());
+      EXPECT_EQ(report, expected);
+      EXPECT_TRUE(fs::is_empty(theirs));
+    } else {
+      EXPECT_EQ(report, "");
+      EXPECT_TRUE(fs::is_directory(captures));
+    }
   }
 }
 

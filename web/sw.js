@@ -4,8 +4,9 @@
 'use strict';
 
 const CACHE = 'ri3plus';
-const FILES = ['./', 'index.html', 'page.css', 'share.js', 'page.js', 'ri3plus.js', 'ri3plus.wasm', 'data.json', 'data.bin',
-               'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
+// Every file of the page, its modules, its code and its data set: web/web.cmake writes them in from the page's
+// list of files.
+const FILES = ['@RI3_OFFLINE_FILES@'];
 const KEPT = new Set(FILES.map((f) => new URL(f, self.registration.scope).href));
 
 self.addEventListener('install', (event) => {

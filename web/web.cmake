@@ -14,12 +14,26 @@ target_link_options(ri3plus PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1 -sEXPORT_NAME=createRi3plus -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
-  -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit)
+  -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_ri3_web_pointer,_ri3_web_frame,_ri3_web_quit,_ri3_web_set_paused)
 
-# The page's own files, the game's icon for the installed page, and the data set packed into one file with its
-# table of contents, which also has the code's sizes (for an honest progress line): so the code comes first.
+# The page's own files (its modules are every web/*.js), the game's icon for the installed page, and the data
+# set packed into one file with its table of contents, which also has the code's sizes (for an honest progress
+# line): so the code comes first.
 file(GLOB RI3_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
      ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+list(REMOVE_ITEM RI3_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/sw.js)
+# The service worker keeps an offline copy of all of the page: its own files and those the build makes. Its
+# list is written into it from the page's.
+set(RI3_OFFLINE_FILES ./ ri3plus.js ri3plus.wasm data.json data.bin icon.svg icon-192.png icon-512.png)
+foreach(path ${RI3_PAGE_FILES})
+  get_filename_component(name ${path} NAME)
+  list(APPEND RI3_OFFLINE_FILES ${name})
+endforeach()
+list(SORT RI3_OFFLINE_FILES)
+set(RI3_SITE_FILES ${RI3_OFFLINE_FILES} sw.js demo.txt)
+list(REMOVE_ITEM RI3_SITE_FILES ./)
+list(JOIN RI3_OFFLINE_FILES "', '" RI3_OFFLINE_FILES)
+configure_file(${CMAKE_SOURCE_DIR}/web/sw.js ${RI3_SITE}/sw.js @ONLY)
 find_program(RI3_RSVG_CONVERT rsvg-convert REQUIRED)
 set(RI3_ICON_SVG ${CMAKE_SOURCE_DIR}/assets/install/ri3plus.svg)
 file(GLOB RI3_DATA_FILES CONFIGURE_DEPENDS ${RI3_NATIVE_BUILD}/data/*)
@@ -35,9 +49,10 @@ add_custom_command(
   COMMAND ${RI3_RSVG_CONVERT} --width 512 --height 512 --output ${RI3_SITE}/icon-512.png ${RI3_ICON_SVG}
   COMMAND ${CMAKE_COMMAND} -DOUT=${RI3_SITE} "-DFILES=${RI3_DATA_FILES}"
           "-DCODE=${RI3_SITE}/ri3plus.js;${RI3_SITE}/ri3plus.wasm" -P ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  COMMAND ${CMAKE_COMMAND} -DSITE=${RI3_SITE} "-DKEEP=${RI3_SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/prune_site.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${RI3_PAGE_STAMP}
   DEPENDS ${RI3_PAGE_FILES} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_ICON_SVG}
-          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake ri3plus
+          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake ${CMAKE_SOURCE_DIR}/web/prune_site.cmake ri3plus
   COMMENT "Laying out the page in ${RI3_SITE}"
   VERBATIM)
 add_custom_target(page ALL DEPENDS ${RI3_PAGE_STAMP})

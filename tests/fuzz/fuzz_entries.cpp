@@ -196,7 +196,7 @@ void FaceFile(const std::uint8_t* data, std::size_t size) {
 }
 
 void InputScript(const std::uint8_t* data, std::size_t size) {
-  std::vector<ScriptLine> lines;
+  MouseScript lines;
   try {
     lines = ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const ScriptError& e) {

@@ -109,7 +109,7 @@ await checks.run(async () => {
 
   // Meanwhile a link to the headless run, made as the page makes its links, plays in a fresh profile (its
   // window opened now: it takes the focus from this one, which F11 wants).
-  const headlessFragment = await tab.evaluate((text) => window.ri3share.encodeRun(text),
+  const headlessFragment = await tab.evaluate(async (text) => (await import(new URL('link.js', location.href).href)).encodeRun(text),
                                               readFileSync(join(headless.dir, 'rec.txt'), 'latin1'));
   const watched = (async () => {
     const viewer = await browser.open(`${(await site.another()).url}?trace=1#${headlessFragment}`);
@@ -280,7 +280,8 @@ await checks.run(async () => {
   checks.ok((await errors(tab)).length === 0, 'no console errors', (await errors(tab)).join(' | '));
   await tab.setViewport({ width: 1400, height: 1050 });
 
-  checks.equal(await tab.evaluate((f) => window.ri3share.decodeRun(f), link.slice(link.indexOf('#') + 1)),
+  checks.equal(await tab.evaluate(async (f) => (await import(new URL('link.js', location.href).href)).decodeRun(f),
+                                  link.slice(link.indexOf('#') + 1)),
                await tab.evaluate(() => window.ri3plus.recording()), 'the link holds the run\'s own recording');
 
   // This tab reloaded with the network gone.

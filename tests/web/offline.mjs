@@ -1,6 +1,7 @@
 // The page offline and installable: its manifest (name, the game's icons, standalone, the AppStream id) as
-// the browser reads it; after a first visit a repeat one transfers only what changed (the server answers 304);
-// then with the network cut a reload still plays the game to the face shape board.
+// the browser reads it; the offline copy holds every file the first visit loaded (each of the page's modules
+// too); after a first visit a repeat one transfers only what changed (the server answers 304); then with the
+// network cut a reload still plays the game to the face shape board.
 //   node offline.mjs --site DIR
 import { Checks, awaitLine, awaitState, openPage, parseArgs, startBrowser } from '../shared/harness.mjs';
 
@@ -9,7 +10,14 @@ const checks = new Checks('the page offline', 150);
 
 await checks.run(async () => {
   const { browser, url, server } = await startBrowser(checks, args.site);
-  const session = await openPage(browser, url, { query: '?trace=1' });
+  const loaded = new Set();
+  const session = await openPage(browser, url, {
+    query: '?trace=1',
+    before: async (page) => page.on('request', (request) => {
+      const u = new URL(request.url());
+      if (u.origin === new URL(url).origin) loaded.add(request.isNavigationRequest() ? '/index.html' : u.pathname);
+    }),
+  });
   const { page, context } = session;
   await awaitState(page, 'running', 30);
 
@@ -38,6 +46,11 @@ await checks.run(async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(async () => (await (await caches.open('ri3plus')).keys()).length >= 8, null,
                              { timeout: 20000, polling: 200 });
+  const kept = await page.evaluate(async () => (await (await caches.open('ri3plus')).keys())
+    .map((r) => new URL(r.url).pathname));
+  const missing = [...loaded].filter((p) => p !== '/sw.js' && !kept.includes(p));
+  checks.ok(loaded.has('/run.js') && missing.length === 0,
+            `the offline copy holds every file the first visit loaded (${loaded.size})`, `missing: ${missing.join(' ')}`);
 
   // A repeat visit: the server answers every file of the page 304, nothing is sent again.
   const answers = [];

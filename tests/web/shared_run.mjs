@@ -78,9 +78,11 @@ await checks.run(async () => {
   // Any text comes back from a link exactly: the recording's lines written short, everything else as it was.
   const odd = ['wait 10\nmove 321 239\nmove 0 479\npress left\nw5\nm-3,2\n\\\\x\nwait 012\nmove 05 3\nmove 1 2 \n\nclick 3 4',
                '66 312 245\n0 312 245 1\n50 313 240 3\ns5\ns-3,2\n12 3 4 8\n012 3 4\n66 312 245 0', '', '# only a comment', 'move 639 0\r\nwait 7\r\n', 'é\u00ff\u0001'];
-  const back = await player.page.evaluate(async (texts) => Promise.all(texts.map(async (t) =>
-    (await window.ri3share.decodeRun(await window.ri3share.encodeRun(t))) === t)), odd);
-  checks.ok(back.every(Boolean), 'a link gives back any text exactly', JSON.stringify(back));
+  const back = await player.page.evaluate(async (texts) => {
+    const { decodeRun, encodeRun } = await import(new URL('link.js', location.href).href);
+    return Promise.all(texts.map(async (t) => (await decodeRun(await encodeRun(t))) === t));
+  }, odd);
+  checks.ok(back.every(Boolean), 'a link gives back any text exactly, by the browser\'s own deflate', JSON.stringify(back));
 
   // Shared by link.
   await player.page.click('#share');

@@ -2,7 +2,9 @@
 // of an input script, against the headless run of the same script: the same FACE.DAT and grade picture; the
 // still credit screen at the end of the result scene pixel for pixel as the headless host's picture of it,
 // on the canvas and in the page's own screenshot (F12); then the farewell and exit status 0, and not one
-// console error on the way.
+// console error on the way. Paused twice on the way: on the first board a click made while paused is none, and
+// in the shaded face scene the picture and program time stand still (the scene lasts its own length in
+// program time, the pause's seconds longer on the clock). Then "Play again" while paused starts a new run.
 //   node whole_run.mjs --site DIR --ri3plus BIN --data DIR --script FILE
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -36,18 +38,53 @@ await checks.run(async () => {
   checks.ok(rect.width === 1280 && rect.height === 960, 'the picture is shown at twice its size',
             `${rect.width}x${rect.height}`);
 
+  // Paused on the first board: the bar offers to go on or to play again, and the board's OK clicked meanwhile
+  // is no click of the game's.
+  await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 30000, polling: 20 });
+  await page.click('#pause');
+  checks.equal(await page.evaluate(() => window.ri3plus.state()), 'paused', 'Pause: the run is paused');
+  checks.equal(await page.textContent('#pause'), 'Go on', 'the Pause button says "Go on"');
+  checks.ok(await page.isVisible('#again'), 'and "Play again" is offered');
+  checks.equal(await page.evaluate(() => window.ri3plus.idle()), false, 'a paused game is not idle');
+  let from = session.lines.length;
+  const ok = await screenToPage(page, 380, 315);
+  await page.mouse.click(ok.x, ok.y, { delay: 60 });
+  await page.waitForTimeout(500);
+  await page.click('#pause');
+  checks.equal(await page.evaluate(() => window.ri3plus.state()), 'running', 'Go on: the run goes on');
+  await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 10000, polling: 20 });
+  await page.waitForTimeout(300);
+  checks.ok(!session.lines.slice(from).some((l) => / begin /.test(l)), 'a click while paused is none',
+            session.lines.slice(from).join(' | '));
+
   // Each click once the game waits for the player; after an OK the next board must have begun.
+  const programTime = (line) => Number(/^t=([0-9.]+) /.exec(line)[1]);
   let board = 1;
   for (const { x, y } of scriptClicks(script)) {
     await clickWhenIdle(page, x, y);
     const ok = board === 1 ? x === 380 && y === 315 : x === 430 && y === 287;
     if (!ok) continue;
     ++board;
-    if (board <= 6) await awaitLine(session, new RegExp(`begin SelectionBoard${board}$`), 20);
-    else {
-      await awaitLine(session, /begin Result$/, 20);
-      break;
+    if (board <= 6) {
+      await awaitLine(session, new RegExp(`begin SelectionBoard${board}$`), 20);
+      continue;
     }
+    // Paused in the shaded face scene, which lasts 4.16 s of program time.
+    const shaded = await awaitLine(session, /begin ShadedFace$/, 20);
+    const shadedSeen = Date.now();
+    await page.waitForTimeout(1000);
+    await page.click('#pause');
+    from = session.lines.length;
+    const still = await canvasPixels(page);
+    await page.waitForTimeout(2500);
+    checks.equal(differingPixels(await canvasPixels(page), still), 0, 'paused, the picture stands still');
+    checks.equal(session.lines.slice(from).join(' | '), '', 'and the game does nothing');
+    await page.click('#pause');
+    const result = await awaitLine(session, /begin Result$/, 20);
+    const length = programTime(result) - programTime(shaded), clock = (Date.now() - shadedSeen) / 1000;
+    checks.ok(length < 4.16 + 0.8 && clock > 4.16 + 2.5, 'program time stood still while paused: the scene ' +
+              `lasted ${length.toFixed(3)} s of program time, ${clock.toFixed(1)} s on the clock`);
+    break;
   }
 
   await awaitLine(session, /open ANI3\.SPR/, 30);
@@ -84,5 +121,17 @@ await checks.run(async () => {
   checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 0, 'the run ends with exit status 0');
   checks.ok(session.lines.some((l) => l.includes("Thank you for using 'RI3+'.")), 'the farewell text screen');
   checks.ok(await page.isVisible('#again'), 'a "play again" button at the end');
+  checks.ok(!(await page.isVisible('#pause')), 'and no pause');
+
+  // "Play again" while paused: the paused run ends and a new one plays.
+  await page.click('#again');
+  await awaitLine(session, / begin Logo$/, 30, session.lines.length);
+  await page.click('#pause');
+  from = session.lines.length;
+  await page.click('#again');
+  await awaitLine(session, / begin Logo$/, 30, from);
+  checks.ok(session.lines.slice(from).some((l) => / exit \d+$/.test(l)), '"Play again" while paused ends the paused run');
+  checks.equal(await page.evaluate(() => window.ri3plus.state()), 'running', 'and a new one plays');
+  checks.equal(await page.textContent('#pause'), 'Pause', 'not paused');
   checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
 });

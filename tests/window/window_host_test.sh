@@ -356,7 +356,7 @@ if [ -n "$w" ] && await "$dir/err.txt" 'begin ' 30; then
   if kill -0 $p 2>/dev/null; then echo "ok: F12 and F9 into a closed folder: the run goes on"
   else fail "F12 and F9 into a closed folder: the run ended: $(tail -3 "$dir/err.txt")"; fi
   check "F12 and F9 into a closed folder: a report line each" 2 \
-    "$(grep -c '^ri3plus: Cannot write file: .*: cannot look into its folder: permission denied$' "$dir/err.txt")"
+    "$(grep -c '^ri3plus: Cannot write file: .*: cannot open the folder .*: permission denied$' "$dir/err.txt")"
   chmod 755 "$captures"
   "$xclose" "$w"
   finish $p

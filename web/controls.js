@@ -1,0 +1,60 @@
+// The bar's controls, in one table: for each button of index.html's bar (by its id), when it is shown, what
+// it says while the page is as `facts` tells, and what it does. The bar follows the facts at every change of
+// the run's state and of what the page has (a FACE.DAT, a recording, a video being made).
+//
+// facts: { state (run_state.js), scaling ('crisp' or 'fit'), faceDat, recording (the last ended run has one),
+// video (the browser can make videos), videoOn (one is being made) }.
+// `page` (page.js) has what the controls act on: the runner (run.js), the picture (picture.js), the messages
+// (messages.js), the sharing (sharing.js), and the page's own doings below.
+const scalingWord = (facts) => (facts.scaling === 'crisp' ? 'Crisp' : 'Fit');
+
+export const CONTROLS = [
+  { id: 'fullscreen', act: (page) => page.toggleFullscreen() },
+  { id: 'scaling', act: (page) => page.toggleScaling(),
+    says: (f) => scalingWord(f), name: (f) => `Scaling: ${scalingWord(f)}` },
+  { id: 'screenshot', act: (page) => page.screenshot() },
+  { id: 'choose', act: (page) => page.chooseFolder() },
+  { id: 'facedat', shown: (f) => f.faceDat, act: (page) => page.downloadFaceDat() },
+  { id: 'video', shown: (f) => f.video, act: (page) => page.toggleVideo(),
+    says: (f) => (f.videoOn ? 'Stop video' : 'Record video'), active: (f) => f.videoOn },
+  { id: 'recording', shown: (f) => f.recording && f.state === 'ended', act: (page) => page.sharing.download() },
+  { id: 'share', shown: (f) => f.recording && f.state === 'ended', act: (page) => page.sharing.share() },
+  { id: 'pause', shown: (f) => f.state === 'running' || f.state === 'paused',
+    act: (page) => page.runner.setPaused(page.runner.state !== 'paused'),
+    says: (f) => (f.state === 'paused' ? 'Go on' : 'Pause'), active: (f) => f.state === 'paused' },
+  { id: 'again', shown: (f) => f.state === 'ended' || f.state === 'paused', act: (page) => page.playAgain() },
+];
+
+// Each control as the facts have it: { id, shown, says (null: as index.html has it), name, active }.
+export function controlsFor(facts) {
+  return CONTROLS.map((c) => ({
+    id: c.id,
+    shown: c.shown ? Boolean(c.shown(facts)) : true,
+    says: c.says ? c.says(facts) : null,
+    name: c.name ? c.name(facts) : null,
+    active: c.active ? Boolean(c.active(facts)) : false,
+  }));
+}
+
+export class Bar {
+  constructor(page) {
+    this.buttons = new Map();
+    for (const control of CONTROLS) {
+      const button = document.getElementById(control.id);
+      button.addEventListener('click', () => control.act(page));
+      this.buttons.set(control.id, button);
+    }
+  }
+
+  show(facts) {
+    for (const c of controlsFor(facts)) {
+      const button = this.buttons.get(c.id);
+      button.hidden = !c.shown;
+      // A button with an icon says its words in a span of its own, which a narrow bar leaves to screen readers.
+      const words = button.querySelector('.words') || button;
+      if (c.says !== null && words.textContent !== c.says) words.textContent = c.says;
+      if (c.name !== null) button.setAttribute('aria-label', c.name);
+      button.classList.toggle('active', c.active);
+    }
+  }
+}
