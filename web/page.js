@@ -49,6 +49,8 @@ const label = new SceneLabel();
 const sharing = new Sharing(messages);
 // The game's own 640x480 picture, whatever size the canvas shows it at.
 const video = VideoRecorder.supported() ? new VideoRecorder(picture.own) : null;
+// Why the browser cannot record video of the game, once it is known that it cannot.
+let noVideo = video ? null : 'it offers no video type to record in';
 const faceDats = new FaceDatStore((text) => {
   showBar();
   if (text !== null) messages.say('Another tab of the game wrote FACE.DAT: the one this tab wrote is replaced.');
@@ -123,9 +125,14 @@ const page = {
       download(new Blob([latin1Bytes(faceDats.text)], { type: 'application/octet-stream' }), 'FACE.DAT');
   },
   async toggleVideo() {
-    if (!video) return;
+    if (!video || noVideo) return;
     if (!video.recording) {
-      video.start();
+      try {
+        video.start();
+      } catch (error) {
+        noVideo = error.message || error.name || String(error);
+        messages.say(`This browser cannot record video of the game: ${noVideo}`, { error: true });
+      }
       showBar();
       return;
     }
@@ -133,14 +140,22 @@ const page = {
     const blob = video.stop();
     showBar();
     const made = await blob;
-    if (made) download(made, `ri3plus-${stamp(started)}.webm`);
+    if (made && made.size > 0) {
+      download(made, `ri3plus-${stamp(started)}.${VideoRecorder.extension(made.type)}`);
+      return;
+    }
+    // An empty file would be no video: said instead, and not offered again.
+    noVideo = 'it recorded nothing';
+    messages.say('The browser recorded nothing of the video, so no file is saved: it cannot record video of the game.',
+                 { error: true });
+    showBar();
   },
   playAgain: () => startAfresh(null),
 };
 const bar = new Bar(page);
 function showBar() {
   bar.show({ state: runner.state, scaling: picture.scaling, faceDat: faceDats.text !== null,
-             recording: sharing.recording !== null, video: video !== null,
+             recording: sharing.recording !== null, video: video !== null && noVideo === null, noVideo,
              videoOn: video !== null && video.recording });
 }
 showBar();
