@@ -189,18 +189,45 @@ for (const type of ['pointermove', 'pointerup', 'pointercancel']) canvas.addEven
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
 // --- fullscreen and screenshots ---
-const REFUSED = 'The browser refused fullscreen here. A page that embeds the game must allow it ' +
-                '(<iframe allow="fullscreen">); or open the game in a tab of its own.';
+const REFUSED_IN_FRAME = 'The browser refused fullscreen here. A page that embeds the game must allow it ' +
+                         '(<iframe allow="fullscreen">); or open the game in a tab of its own.';
+const REFUSED_WITHOUT_FOCUS = 'The browser refused fullscreen while another of its windows has the focus (its ' +
+                              'downloads panel, say). Fullscreen comes once the page has it back: close that ' +
+                              'window, or click the game.';
+// Refused for want of the focus: asked again when the page has it back, and at the player's next click (a
+// browser that grants fullscreen only while a click or a key lasts refuses the first).
+let fullscreenWanted = false;
+function askFullscreen(again = false) {
+  view.requestFullscreen().then(() => {
+    if (fullscreenWanted) messages.clear();
+    fullscreenWanted = false;
+  }, (error) => {
+    if (again) return;  // still waiting for the focus, or for a click
+    if (window.top !== window) {
+      messages.say(`${REFUSED_IN_FRAME}\n(${error.message || error})`);
+    } else if (!document.hasFocus()) {
+      fullscreenWanted = true;
+      messages.say(REFUSED_WITHOUT_FOCUS);
+    } else {
+      messages.say(`The browser refused fullscreen (${error.message || error}).`);
+    }
+  });
+}
+function askFullscreenAgain() {
+  if (fullscreenWanted && document.hasFocus() && !document.fullscreenElement) askFullscreen(true);
+}
+window.addEventListener('focus', askFullscreenAgain);
+window.addEventListener('pointerdown', askFullscreenAgain, true);
 function toggleFullscreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen().catch(() => {});
     return;
   }
   if (!document.fullscreenEnabled || !view.requestFullscreen) {
-    messages.say(REFUSED);
+    messages.say(window.top !== window ? REFUSED_IN_FRAME : 'This browser offers no fullscreen for the page.');
     return;
   }
-  view.requestFullscreen().catch((error) => messages.say(`${REFUSED}\n(${error.message || error})`));
+  askFullscreen();
 }
 
 function screenshot() {
