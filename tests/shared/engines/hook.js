@@ -16,7 +16,12 @@
       return original.apply(this, values);
     };
   }
-  window.addEventListener('error', (event) => errors.push(`uncaught: ${event.message}`));
+  window.addEventListener('error', (event) => {
+    // WebKit's word that a resize observer's sizes changed again in its own callback, delivered a frame later:
+    // an error event of the browser's, not a fault of the page (the other engines send none).
+    if (/^ResizeObserver loop/.test(event.message)) return;
+    errors.push(`uncaught: ${event.message}`);
+  });
   window.addEventListener('unhandledrejection', (event) => errors.push(`uncaught: ${text(event.reason)}`));
 
   // The blobs behind blob: addresses, read without fetching them (the page's policy allows no such fetch).
