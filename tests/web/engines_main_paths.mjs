@@ -236,8 +236,10 @@ await checks.run(async () => {
              page: document.documentElement.scrollWidth };
   }, null, 5, 'the link in a field');
   checks.equal(field.value, link, 'a link the browser will not copy stands in a field');
-  checks.ok(field.readOnly && field.right <= field.width && field.wraps && field.page <= field.width,
-            'the field wraps the link within a phone\'s 390 px', JSON.stringify({ ...field, value: undefined }));
+  // MiniBrowser's window is no narrower than its tool bar: 447 px.
+  checks.ok(field.readOnly && field.right <= field.width && field.wraps && field.page <= field.width && field.width <= 447,
+            `the field wraps the link within the page's ${field.width} px (a phone's 390 asked)`,
+            JSON.stringify({ ...field, value: undefined }));
   const selected = await tab.evaluate(async () => {
     const f = document.querySelector('#message textarea, #message input');
     f.dispatchEvent(new FocusEvent('focus'));

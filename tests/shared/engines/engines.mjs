@@ -80,7 +80,8 @@ class WebDriverTab {
     const value = KEYS[key] || key;
     return this.session.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }]);
   }
-  // The window's size, less its frame and tool bar, is the viewport: set it, see, set it again.
+  // The window's size, less its frame and tool bar, is the viewport: set it, see, set it again. (MiniBrowser's
+  // window is no narrower than its tool bar, 447 px.)
   async setViewport({ width, height }) {
     await this.session.setWindowRect({ width, height });
     const inner = await this.evaluate(() => [innerWidth, innerHeight]);
