@@ -11,9 +11,17 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The display servers and drivers started here end with this process, however it ends.
 const children = new Set();
-process.on('exit', () => {
+const endChildren = () => {
   for (const child of children) child.kill();
-});
+};
+process.on('exit', endChildren);
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP'])
+  process.once(signal, () => {
+    endChildren();
+    process.exit(128 + { SIGINT: 2, SIGTERM: 15, SIGHUP: 1 }[signal]);
+  });
+// No command of a session takes this long but one the browser never answers.
+const COMMAND_BOUND_MS = 60000;
 function started(child) {
   children.add(child);
   child.on('exit', () => children.delete(child));
@@ -83,7 +91,7 @@ export class WebKitDriver {
   async command(method, path, body) {
     const response = await fetch(this.base + path, {
       method, headers: { 'content-type': 'application/json; charset=utf-8' },
-      body: body === undefined ? undefined : JSON.stringify(body),
+      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(COMMAND_BOUND_MS),
     });
     const text = await response.text();
     let value;
