@@ -2,8 +2,8 @@
 // The window host's window: an SDL2 window on a thread of its own, which pumps the window's events into the
 // hand-over, turns each picture handed over into the window's texture through the registers, draws the arrow
 // where the pointer is, presents at most one frame per display refresh, and answers F11 (full screen), F12
-// (a screenshot) and F9 (an animated GIF). The only code that includes SDL; the game's thread's half is
-// host/window_host.hpp.
+// (a screenshot), F9 (an animated GIF) and P or Pause (the pause). The only code that includes SDL; the
+// game's thread's half is host/window_host.hpp.
 
 #include <memory>
 

@@ -87,15 +87,18 @@ void PagePictures::Offer(const Display& display, const std::string& name) {
 }
 
 WebHost::WebHost()
-    : HostBase(HostConfig{}),
-      start_(emscripten_get_now()),
-      pacing_(At(start_), Pacing::Clock::duration::zero()),
+    : RealClockHost(HostConfig{},
+                    {.start = At(emscripten_get_now()),
+                     .startClockMicros = static_cast<std::uint64_t>(ri3_local_time_of_day_ms() * 1000),
+                     .refresh = Pacing::Clock::duration::zero(),  // the page paces the pictures itself
+                     .maxCatchUp = std::chrono::duration_cast<Pacing::Clock::duration>(
+                         std::chrono::duration<double, std::milli>(kMaxCatchUpMs)),
+                     .arrowFollowsPointer = false}),
       picture_(kPixels, 0),
       rgba_(kPixels * 4, 0) {
   // The in-memory file system starts with a umask that takes every permission from a new file: FACE.DAT would
   // be written unreadable. This is the usual one.
   ::umask(022);
-  startClock_ = static_cast<std::uint64_t>(ri3_local_time_of_day_ms() * 1000);
 }
 
 void WebHost::Configure(HostConfig config) {
@@ -111,32 +114,8 @@ void WebHost::Ended(int exitCode) {
   ri3_ended(exitCode);
 }
 
-double WebHost::NowMs() const {
-  return pausedAt_.value_or(emscripten_get_now()) - pausedMs_;
-}
-
-double WebHost::TimeOfDayMs() const {
-  constexpr double kDayMs = 86'400'000;
-  return std::fmod(ri3_local_time_of_day_ms() - std::fmod(pausedMs_, kDayMs) + kDayMs, kDayMs);
-}
-
-void WebHost::SetPaused(bool paused) {
-  if (paused == pausedAt_.has_value()) return;
-  if (paused) {
-    pausedAt_ = emscripten_get_now();
-    return;
-  }
-  pausedMs_ += emscripten_get_now() - *pausedAt_;
-  pausedAt_.reset();
-}
-
-std::uint64_t WebHost::Now() const {
-  return static_cast<std::uint64_t>(std::max(0.0, (NowMs() - start_) * 1000.0));
-}
-
-void WebHost::AttachDisplay(const Display& display) {
-  Host::AttachDisplay(display);
-  RequestFrameIfChanged(NowMs());
+RealClockHost::TimePoint WebHost::RealNow() const {
+  return At(emscripten_get_now());
 }
 
 void WebHost::CheckQuit() const {
@@ -153,127 +132,26 @@ void WebHost::FileWritten(const std::filesystem::path& path) {
   ri3_file_written(path.c_str());
 }
 
-void WebHost::RestUntil(double until, bool wakeOnInput) {
-  ri3_rest(until + pausedMs_, wakeOnInput ? 1 : 0);  // the page's time
-}
-
-std::uint64_t WebHost::generation() const {
-  return display_ ? display_->generation() : 0;
-}
-
-void WebHost::Wait(std::uint32_t microseconds) {
-  CheckQuit();
-  pacing_.Waited();
-  const double now = NowMs();
-  // Counted from when the last wait should have ended when that one woke late: late wakes do not add up.
-  const double deadline = now - lateness_ + microseconds / 1000.0;
-  RequestFrameIfChanged(now);
-  for (double t = now; t < deadline; t = NowMs()) {
-    RestUntil(deadline, false);
-    CheckQuit();
-  }
-  lateness_ = std::min(NowMs() - deadline, kMaxCatchUpMs);
-}
-
-Pacing::MousePoll WebHost::MousePoll(double now) const {
-  Pacing::MousePoll poll;
-  poll.generation = generation();
-  poll.scripted = scripted();
-  if (scripted()) {
-    poll.nothingNew = true;  // the script moves by time
-    if (const auto due = ScriptDueSoon()) poll.scriptDue = At(start_ + static_cast<double>(*due) / 1000.0);
-  } else {
-    const MouseState& last = pacing_.lastMouse();
-    poll.nothingNew = buttons_.pending()
-                          ? buttons_.HeldBack(At(now))
-                          : last.buttons == buttons_.buttons() && last.x == pointerX_ && last.y == pointerY_;
-    if (buttons_.pending()) poll.releaseDue = buttons_.ReleaseDue();
-  }
-  return poll;
-}
-
-MouseState WebHost::ReadMouse() {
-  CheckQuit();
-  double now = NowMs();
-  RequestFrameIfChanged(now);
-  if (const auto until = pacing_.MouseRest(At(now), MousePoll(now), WhatToShow(now))) {
-    // A busy poll that would see nothing new: rest until something happens (the browser's turn).
-    RestUntil(Ms(*until), !scripted());
-    CheckQuit();
-    now = NowMs();
-    RequestFrameIfChanged(now);
-    lateness_ = 0;  // the game paused here: the next wait starts afresh
-  }
-  const MouseState state = scripted() ? ReadScript() : RealPointer(now);
-  NoteMouseRead(state);
-  pacing_.MouseRead(state, generation());
-  return state;
-}
-
-std::int32_t WebHost::ReadTimeOfDay() {
-  CheckQuit();
-  const double now = NowMs();
-  RequestFrameIfChanged(now);
-  double ms = TimeOfDayMs();
-  auto second = static_cast<std::int32_t>(ms / 1000) % 86'400;
-  const auto untilNextSecond = std::chrono::duration_cast<Pacing::Clock::duration>(
-      std::chrono::duration<double, std::milli>(1000 - std::fmod(ms, 1000)));
-  if (const auto until =
-          pacing_.ClockRest(At(now), {second, untilNextSecond, generation()}, WhatToShow(now))) {
-    // Polling for the next second: rest until it comes.
-    RestUntil(Ms(*until), false);
-    CheckQuit();
-    RequestFrameIfChanged(NowMs());
-    ms = TimeOfDayMs();
-    second = static_cast<std::int32_t>(ms / 1000) % 86'400;
-    lateness_ = 0;
-  }
-  pacing_.ClockRead(second, generation());
-  return second;
+void WebHost::RestUntil(TimePoint until, bool wakeOnInput, bool /*exact*/) {
+  // The page's timers wake a little late; the next wait makes up for it.
+  ri3_rest(Ms(until), wakeOnInput ? 1 : 0);
 }
 
 void WebHost::Pointer(int x, int y, int buttons) {
-  pointerX_ = static_cast<std::int16_t>(std::clamp(x, 0, kScreenWidth - 1));
-  pointerY_ = static_cast<std::int16_t>(std::clamp(y, 0, kScreenHeight - 1));
-  buttons_.Set(static_cast<std::int16_t>(buttons & 7), At(NowMs()));
+  PointerInput(static_cast<std::int16_t>(std::clamp(x, 0, kScreenWidth - 1)),
+               static_cast<std::int16_t>(std::clamp(y, 0, kScreenHeight - 1)),
+               static_cast<std::int16_t>(buttons & 7), RealNow());
 }
 
-MouseState WebHost::RealPointer(double now) {
-  return {buttons_.Read(At(now)), pointerX_, pointerY_};
-}
-
-Shown WebHost::WhatToShow(double now) const {
-  Shown s;
-  if (!display_) return s;
-  s.generation = display_->generation();
-  s.graphics = display_->mode() == DisplayMode::Graphics;
-  if (s.graphics) {
-    s.arrow = CursorVisible();
-    if (s.arrow) {
-      const MouseState& last = pacing_.lastMouse();
-      const bool fromScript = scripted() && last.x >= 0;
-      s.arrowX = fromScript ? last.x : pointerX_;
-      s.arrowY = fromScript ? last.y : pointerY_;
-    }
-  } else {
-    s.textCursor = pacing_.CursorOn(At(now));
-  }
-  return s;
-}
-
-void WebHost::RequestFrameIfChanged(double now) {
-  if (!display_) return;
-  const Shown s = WhatToShow(now);
-  // Asked for again at every call until the page has drawn it, so a request the page could not serve yet is
-  // not lost.
-  if (!everDrawn_ || !(s == drawn_)) ri3_request_frame();
-  // Drawn or on its way: the pacing's next picture is due at the next change or blink.
-  pacing_.Published(At(now), s);
+void WebHost::SendPicture(TimePoint /*now*/, const Shown& shown) {
+  // The page draws the screen as it is when its animation frame comes, at most one a frame: a request is
+  // made only for what it has not drawn yet.
+  if (!everDrawn_ || !(shown == drawn_)) ri3_request_frame();
 }
 
 void WebHost::Frame(bool force) {
   if (!display_) return;
-  const Shown s = WhatToShow(NowMs());
+  const Shown s = WhatToShow(ProgramNow());
   if (!force && everDrawn_ && s == drawn_) return;
   if (force) changes_.Forget();
   const RowBand band = changes_.Next(*display_, s);
@@ -311,6 +189,8 @@ EMSCRIPTEN_KEEPALIVE void ri3_web_quit(ri3::WebHost* host) {
   host->Quit();
 }
 
+// The page's pause (1) and going on (0), as the window's P key: program time stands still meanwhile, and
+// neither the run's recording nor what the game reads counts the pause.
 EMSCRIPTEN_KEEPALIVE void ri3_web_set_paused(ri3::WebHost* host, int paused) {
   host->SetPaused(paused != 0);
 }

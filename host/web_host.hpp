@@ -5,19 +5,18 @@
 // its waits and in mouse or clock polls that see nothing new (the build's ASYNCIFY suspends the game there).
 // While the game rests the page delivers pointer events and animation frames: a frame turns the screen
 // through the registers into the canvas, at most once per animation frame, only when the picture changed, and
-// only the rows that changed (the browser's cost grows with what it is handed).
-// web_host.cpp is the one place that talks to the page's JavaScript.
+// only the rows that changed (the browser's cost grows with what it is handed). What a host on a real clock
+// shares (the polls, the waits, the mouse, the pause) is host/real_clock_host.hpp; this is what the page
+// supplies: its clock, its rests, where a picture goes. web_host.cpp is the one place that talks to the
+// page's JavaScript.
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/button_queue.hpp"
 #include "host/changed_rows.hpp"
-#include "host/host_base.hpp"
-#include "host/pacing.hpp"
+#include "host/real_clock_host.hpp"
 #include "record/recorder.hpp"
 
 namespace ri3 {
@@ -35,7 +34,7 @@ class PagePictures final : public Recorder {
   bool sceneShots_;
 };
 
-class WebHost final : public HostBase {
+class WebHost final : public RealClockHost {
  public:
   // A wait that ends late is made up for by the next one, up to this much: the browser's timers wake a
   // little late, and sixty waits of a fade must still take their nominal time.
@@ -48,12 +47,6 @@ class WebHost final : public HostBase {
   void Started();
   void Ended(int exitCode);
 
-  void AttachDisplay(const Display& display) override;
-  std::int32_t ReadTimeOfDay() override;
-  void Wait(std::uint32_t microseconds) override;
-  MouseState ReadMouse() override;
-  std::uint64_t Now() const override;
-  std::uint64_t StartClockMicros() const override { return startClock_; }
   // FACE.DAT written: the page keeps it in the browser's storage.
   void FileWritten(const std::filesystem::path& path) override;
   // Scenes begun and files opened go to the page too, for the canvas's label.
@@ -69,44 +62,25 @@ class WebHost final : public HostBase {
   // frame last drawn (all of them with `force`), by its call Module.web.frame(rgba, firstRow, rowCount); no
   // call when nothing changed.
   void Frame(bool force);
-  // The page pauses the run and goes on: program time (and the time of day the game reads) stands still in
-  // between, and the game rests meanwhile.
-  void SetPaused(bool paused);
+  // The page's pause is the base's SetPaused: program time (and the time of day the game reads) stands still
+  // in between, and the game rests meanwhile.
   // Tells the page to draw the screen as it is now, at once: the run's last picture, without the text cursor.
   void ShowNow();
 
  private:
-  // The page's time less the pauses: program time's milliseconds, and the time of day the game reads.
-  double NowMs() const;
-  double TimeOfDayMs() const;
-  void CheckQuit() const;
-  Shown WhatToShow(double now) const;
-  // Asks the page for an animation frame when the picture has changed since the last one drawn.
-  void RequestFrameIfChanged(double now);
-  // Rests until `until` (ms, may be infinity), waking early on input when asked.
-  void RestUntil(double until, bool wakeOnInput);
-  MouseState RealPointer(double now);
-  Pacing::MousePoll MousePoll(double now) const;
-  std::uint64_t generation() const;
+  TimePoint RealNow() const override;
+  void RestUntil(TimePoint until, bool wakeOnInput, bool exact) override;
+  // Asks the page for an animation frame when the picture differs from the one it drew last.
+  void SendPicture(TimePoint now, const Shown& shown) override;
+  void CheckQuit() const override;
 
-  double start_ = 0;
-  std::uint64_t startClock_ = 0;  // the local time of day at the start, microseconds since midnight
   bool quit_ = false;
-  double lateness_ = 0;  // how late the last wait ended
-  Pacing pacing_;        // the page paces the pictures: no refresh here
-
-  // The pointer as the page reports it, and the button changes no read has taken yet.
-  std::int16_t pointerX_ = 320, pointerY_ = 240;
-  ButtonQueue buttons_;  // as in the window: every click seen, a click made during a fade not kept
 
   Shown drawn_{};
   bool everDrawn_ = false;
   ChangedRows changes_;                 // of the picture last drawn
   std::vector<std::uint32_t> picture_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;
-
-  double pausedMs_ = 0;             // the page's time taken out of program time: the pauses so far
-  std::optional<double> pausedAt_;  // the page's time the pause there is began at
 };
 
 }  // namespace ri3

@@ -69,22 +69,6 @@ std::uint64_t WindowHandOver::dismissals() {
   return dismissals_;
 }
 
-MouseState WindowHandOver::ReadPointer(Clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  return {buttons_.Read(now), pointer_.x, pointer_.y};
-}
-
-bool WindowHandOver::PointerUnchanged(Clock::time_point now, const MouseState& last) {
-  std::lock_guard lock(mutex_);
-  if (buttons_.pending()) return buttons_.HeldBack(now);
-  return last.buttons == buttons_.buttons() && last.x == pointer_.x && last.y == pointer_.y;
-}
-
-WindowHandOver::Clock::time_point WindowHandOver::ReleaseDue() {
-  std::lock_guard lock(mutex_);
-  return buttons_.pending() ? buttons_.ReleaseDue() : Clock::time_point::max();
-}
-
 void WindowHandOver::Stop() {
   {
     std::lock_guard lock(mutex_);
@@ -119,13 +103,10 @@ void WindowHandOver::Dismiss() {
   gameWake_.notify_all();
 }
 
-void WindowHandOver::PointerEvent(ScreenPoint at, std::int16_t bit, bool down, bool button,
-                                  Clock::time_point now) {
+void WindowHandOver::Input(bool press) {
   {
     std::lock_guard lock(mutex_);
-    if (button && down) ++dismissals_;
-    pointer_ = at;
-    if (button) buttons_.Change(bit, down, now);
+    if (press) ++dismissals_;
     ++inputSerial_;
   }
   gameWake_.notify_all();

@@ -1,8 +1,9 @@
 #pragma once
-// Everything the window host's two threads share, and the only way they touch each other. The game's thread
-// hands over copies of its screen and what goes over them; the window's thread hands back the pointer and its
-// buttons, a quit, a dismissal (a press of a key or a button), and word of what it has shown. Each call takes
-// the one lock for as long as it copies or swaps; none waits on the other thread while holding it. No SDL.
+// What the window host's two threads share besides the pointer and the pause (which the host's base keeps,
+// host/real_clock_host.hpp). The game's thread hands over copies of its screen and what goes over them; the
+// window's thread hands back word of new input, a quit, a dismissal (a press of a key or a button), and word
+// of what it has shown. Each call takes the one lock for as long as it copies or swaps; none waits on the
+// other thread while holding it. No SDL.
 
 #include <atomic>
 #include <chrono>
@@ -12,9 +13,6 @@
 #include <mutex>
 
 #include "core/display.hpp"
-#include "core/host.hpp"
-#include "host/button_queue.hpp"
-#include "host/window_layout.hpp"
 
 namespace ri3 {
 
@@ -54,7 +52,7 @@ class WindowHandOver {
   FrameCosts costs();
 
   // Each sleep with `until` = Clock::time_point::max() ends only by what else ends it.
-  // Sleeps until `until`, ending early on a quit, and on new pointer input when `wakeOnInput`.
+  // Sleeps until `until`, ending early on a quit, and on new input (or a Wake) when `wakeOnInput`.
   void SleepUntil(Clock::time_point until, bool wakeOnInput);
   // Sleeps until `until` or a quit; true on a quit.
   bool SleepUntilQuit(Clock::time_point until);
@@ -62,17 +60,11 @@ class WindowHandOver {
   bool SleepUntilDismissed(Clock::time_point until, std::uint64_t seen);
   std::uint64_t dismissals();
 
-  // A mouse read at `now`: the pointer, and the buttons as the queue lets the read see them.
-  MouseState ReadPointer(Clock::time_point now);
-  // True when a read at `now` would tell nothing that `last` did not: no button change it could take, the
-  // pointer where it was.
-  bool PointerUnchanged(Clock::time_point now, const MouseState& last);
-  // When a held press may be let go, while a button change waits; else Clock::time_point::max().
-  Clock::time_point ReleaseDue();
-
   bool quit() const { return quit_; }
 
-  // --- either thread ---
+  // --- any thread ---
+  // Ends a sleep that new input would end: the pause began or ended.
+  void Wake() { Input(false); }
   // The host is closing: the window's thread ends its loop, and AwaitShown returns.
   void Stop();
   bool stopping() const { return stop_; }
@@ -83,8 +75,8 @@ class WindowHandOver {
   void ConnectionLost();
   bool connectionLost() const { return connectionLost_; }
   void Dismiss();
-  // The pointer is at `at`; a button (bit) went down or up when `button`.
-  void PointerEvent(ScreenPoint at, std::int16_t bit, bool down, bool button, Clock::time_point now);
+  // The pointer moved or a button changed (the host's base has it already); a press is a dismissal too.
+  void Input(bool press);
   // Takes the picture handed over when a new one waits (true), giving back `frame`; `latest` gets the newest
   // serial and overlay either way.
   bool Take(std::shared_ptr<Display>& frame, Latest& latest);
@@ -103,8 +95,6 @@ class WindowHandOver {
   std::uint64_t uploadedSerial_ = 0, presentedSerial_ = 0;
   FrameCosts costs_;
   bool presentNow_ = false;
-  ScreenPoint pointer_{kScreenWidth / 2, kScreenHeight / 2};
-  ButtonQueue buttons_;
   std::uint64_t inputSerial_ = 0;
   std::uint64_t dismissals_ = 0;
   std::atomic<bool> quit_{false};

@@ -25,37 +25,27 @@ using Clock = WindowHost::Clock;
 // time to the microsecond even when the scheduler is slow to wake a sleeper.
 constexpr Clock::duration kSpinStretch = 500us;
 
-struct LocalClock {
-  std::int32_t secondsSinceMidnight;
-  Clock::duration untilNextSecond;
-};
-
-LocalClock ReadLocalClock() {
+// The local time of day in microseconds since midnight.
+std::uint64_t LocalClockMicros() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&t, &local);
-  const auto next = std::chrono::system_clock::from_time_t(t) + 1s;
-  return {local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec,
-          std::chrono::duration_cast<Clock::duration>(next - now)};
-}
-
-// The local time of day in microseconds since midnight.
-std::uint64_t LocalClockMicros() {
-  const LocalClock clock = ReadLocalClock();
-  const auto intoSecond = 1s - std::chrono::duration_cast<std::chrono::microseconds>(clock.untilNextSecond);
-  return static_cast<std::uint64_t>(clock.secondsSinceMidnight) * 1'000'000 +
+  const auto intoSecond =
+      std::chrono::duration_cast<std::chrono::microseconds>(now - std::chrono::system_clock::from_time_t(t));
+  return static_cast<std::uint64_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000 +
          static_cast<std::uint64_t>(std::clamp<std::int64_t>(intoSecond.count(), 0, 999'999));
 }
 
 }  // namespace
 
 WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const MakeView& makeView)
-    : HostBase(std::move(config)),
+    : RealClockHost(std::move(config), {.start = Clock::now(),
+                                        .startClockMicros = LocalClockMicros(),
+                                        .refresh = 16ms,
+                                        .maxCatchUp = Clock::duration::zero(),
+                                        .arrowFollowsPointer = true}),
       settings_(settings),
-      start_(Clock::now()),
-      startClock_(LocalClockMicros()),
-      pacing_(start_, 16ms),
       animation_(settings.gifScale, AnimationRecorder::Ending::kAnnounce) {
   if (settings_.capturesDir.empty()) {
     try {
@@ -168,10 +158,10 @@ void WindowHost::Finish() {
   try {
     HostBase::Finish();
   } catch (...) {
-    animation_.Finish(Now(), startClock_);
+    animation_.Finish(Now(), StartClockMicros());
     throw;
   }
-  animation_.Finish(Now(), startClock_);
+  animation_.Finish(Now(), StartClockMicros());
 }
 
 void WindowHost::PictureShown(const Display& frame, bool arrow, int x, int y) {
@@ -180,18 +170,23 @@ void WindowHost::PictureShown(const Display& frame, bool arrow, int x, int y) {
   if (animation_.WantsPictures()) animation_.Shown(frame, arrow, x, y, now);
 }
 
-void WindowHost::AttachDisplay(const Display& display) {
-  Host::AttachDisplay(display);
-  Publish(Clock::now());
+void WindowHost::PointerEvent(ScreenPoint at, std::int16_t bit, bool down, bool button,
+                              Clock::time_point now) {
+  if (button) held_ = static_cast<std::int16_t>(down ? held_ | bit : held_ & ~bit);
+  PointerInput(at.x, at.y, held_, now);
+  handOver_.Input(button && down);
 }
 
-std::uint64_t WindowHost::Now() const {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
+bool WindowHost::TogglePause() {
+  if (holding_) return false;
+  SetPaused(!paused());
+  return true;
 }
 
-std::uint64_t WindowHost::generation() const {
-  return display_ ? display_->generation() : 0;
+void WindowHost::PauseChanged(bool paused) {
+  notices_.Paused(paused);
+  handOver_.Wake();  // the game's thread goes on at once
+  view_->Wake();
 }
 
 void WindowHost::RequestStop(int signal) {
@@ -204,107 +199,17 @@ void WindowHost::CheckQuit() const {
   if (handOver_.quit()) throw QuitRequested{};
 }
 
-void WindowHost::Wait(std::uint32_t microseconds) {
-  const auto deadline = Clock::now() + std::chrono::microseconds(microseconds);
-  pacing_.Waited();
-  CheckQuit();
-  for (;;) {
-    auto now = Clock::now();
-    if (display_ && pacing_.PublishInWait(now, deadline, WhatToShow(now))) Publish(now);
-    now = Clock::now();
-    if (now >= deadline) return;
-    const auto wake = display_ ? pacing_.WaitWake(now, deadline, WhatToShow(now)) : deadline;
-    WaitUntil(wake);
-    CheckQuit();
-    if (wake == deadline) return;
+void WindowHost::RestUntil(TimePoint until, bool wakeOnInput, bool exact) {
+  if (!exact) {
+    handOver_.SleepUntil(until, wakeOnInput);
+    return;
+  }
+  if (handOver_.SleepUntilQuit(until - kSpinStretch)) return;
+  while (Clock::now() < until) {
   }
 }
 
-Pacing::MousePoll WindowHost::MousePoll(Clock::time_point now) {
-  Pacing::MousePoll poll;
-  poll.generation = generation();
-  poll.scripted = scripted();
-  if (scripted()) {
-    poll.nothingNew = true;  // the script moves by time
-    if (const auto due = ScriptDueSoon()) poll.scriptDue = start_ + std::chrono::microseconds(*due);
-  } else {
-    poll.nothingNew = handOver_.PointerUnchanged(now, pacing_.lastMouse());
-    poll.releaseDue = handOver_.ReleaseDue();
-  }
-  return poll;
-}
-
-MouseState WindowHost::ReadMouse() {
-  CheckQuit();
-  PublishIfDue(Clock::now());
-  auto now = Clock::now();
-  if (const auto until = pacing_.MouseRest(now, MousePoll(now), WhatToShow(now))) {
-    // A busy poll that would see nothing new: rest until something happens, so the loop does not spin a core.
-    handOver_.SleepUntil(*until, !scripted());
-    CheckQuit();
-    now = Clock::now();
-    PublishIfDue(now);
-  }
-  // At most one button change per read, and a press stays down for a while: every click is seen.
-  const MouseState state = scripted() ? ReadScript() : handOver_.ReadPointer(now);
-  NoteMouseRead(state);
-  pacing_.MouseRead(state, generation());
-  return state;
-}
-
-std::int32_t WindowHost::ReadTimeOfDay() {
-  CheckQuit();
-  PublishIfDue(Clock::now());
-  LocalClock clock = ReadLocalClock();
-  const auto now = Clock::now();
-  if (const auto until = pacing_.ClockRest(
-          now, {clock.secondsSinceMidnight, clock.untilNextSecond, generation()}, WhatToShow(now))) {
-    // Polling for the next second: rest until it comes.
-    handOver_.SleepUntil(*until, false);
-    CheckQuit();
-    PublishIfDue(Clock::now());
-    clock = ReadLocalClock();
-  }
-  pacing_.ClockRead(clock.secondsSinceMidnight, generation());
-  return clock.secondsSinceMidnight;
-}
-
-void WindowHost::WaitUntil(Clock::time_point deadline) {
-  if (handOver_.SleepUntilQuit(deadline - kSpinStretch)) return;
-  while (Clock::now() < deadline) {
-  }
-}
-
-Shown WindowHost::WhatToShow(Clock::time_point now) const {
-  Shown s;
-  if (!display_) return s;
-  s.generation = display_->generation();
-  s.graphics = display_->mode() == DisplayMode::Graphics;
-  if (s.graphics) {
-    s.arrow = CursorVisible();
-    if (s.arrow && scripted()) {
-      // The script's pointer; the real one the window's thread keeps itself.
-      const MouseState& last = pacing_.lastMouse();
-      s.arrowX = last.x >= 0 ? last.x : static_cast<std::int16_t>(kScreenWidth / 2);
-      s.arrowY = last.y >= 0 ? last.y : static_cast<std::int16_t>(kScreenHeight / 2);
-    }
-  } else {
-    s.textCursor = pacing_.CursorOn(now);
-  }
-  return s;
-}
-
-Clock::time_point WindowHost::NextFrameAt(Clock::time_point now) const {
-  return display_ ? pacing_.NextFrameAt(now, WhatToShow(now)) : Pacing::kNever;
-}
-
-void WindowHost::PublishIfDue(Clock::time_point now) {
-  if (NextFrameAt(now) <= now) Publish(now);
-}
-
-void WindowHost::Publish(Clock::time_point now) {
-  if (!display_) return;
-  const Shown s = WhatToShow(now);
+void WindowHost::SendPicture(TimePoint /*now*/, const Shown& s) {
   const auto begin = Clock::now();
   if (back_)
     *back_ = *display_;
@@ -313,32 +218,33 @@ void WindowHost::Publish(Clock::time_point now) {
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   handOver_.HandOver(back_, {s.textCursor, s.arrow, s.arrowX, s.arrowY}, micros);
   view_->Wake();
-  pacing_.Published(now, s);
 }
 
-void WindowHost::HoldStopMessage() {
+void WindowHost::HoldStopMessage(Held held) {
+  holding_ = true;
   notices_.Hint(true);
   view_->Wake();
   struct HintOff {
     WindowHost& host;
     ~HintOff() {
       host.notices_.Hint(false);
+      host.holding_ = false;
       host.view_->Wake();
     }
   } hintOff{*this};
-  const auto until = Clock::now() + kStopMessageTime;
+  const auto until = held == Held::kAWhile ? ProgramNow() + settings_.farewellTime : Clock::time_point::max();
   const std::uint64_t seen = handOver_.dismissals();
   for (;;) {
     if (handOver_.quit() || handOver_.dismissals() != seen) return;
-    const auto now = Clock::now();
+    const auto now = ProgramNow();
     if (now >= until) return;
     PublishIfDue(now);  // the message, with its blinking cursor
-    handOver_.SleepUntilDismissed(std::min(until, NextFrameAt(Clock::now())), seen);
+    handOver_.SleepUntilDismissed(RealAt(std::min(until, NextFrameAt(ProgramNow()))), seen);
   }
 }
 
 void WindowHost::ShowNow(bool present) {
-  Publish(Clock::now());
+  Publish(ProgramNow());
   const std::uint64_t serial = handOver_.AskForNow(present);
   view_->Wake();
   handOver_.AwaitShown(serial, present);

@@ -4,16 +4,19 @@
 //
 // The window lives on a thread of its own: it pumps the window's events, keeps the pointer, turns the screen
 // into a picture through the registers, draws the arrow where the pointer is and presents frames, so a slow
-// display server never holds up the game's waits. This is the game's thread's half, which needs no SDL: the
-// waits, the polls and their pacing (host/pacing.hpp), and the copies of the screen it hands the window at
-// its waits and reads, at most one per display refresh. The window itself is a WindowView (the SDL one:
-// host/sdl_window.hpp). The threads meet in the WindowHandOver (host/window_hand_over.hpp), through which the
-// pictures, the pointer, its buttons (kept in a ButtonQueue, so no click is lost between two polls), a quit
-// and a dismissal pass. Besides it the window's thread tells the run's recorders and F9's animation of each
-// picture it shows (PictureShown; a recorder that wants pictures guards itself), reads the window's own lines
-// (WindowNotices, which guards itself too), and otherwise only what stays as it was at the start: the
-// settings, the clock's start, whether to trace.
+// display server never holds up the game's waits. This is the game's thread's half, which needs no SDL: what
+// a host on a real clock supplies (host/real_clock_host.hpp: the waits, the polls, their pacing, the mouse
+// and the pause are written there) — its rests, which a quit, the pointer and the pause end, and the copies
+// of the screen it hands the window, at most one per display refresh. The window itself is a WindowView (the
+// SDL one: host/sdl_window.hpp). The threads meet in the WindowHandOver (host/window_hand_over.hpp), through
+// which the pictures, word of new input, a quit and a dismissal pass; the pointer and its buttons the
+// window's thread tells the base (PointerEvent), which guards them itself, and so the pause (TogglePause).
+// Besides them the window's thread tells the run's recorders and F9's animation of each picture it shows
+// (PictureShown; a recorder that wants pictures guards itself), reads the window's own lines (WindowNotices,
+// which guards itself too), and otherwise only what stays as it was at the start: the settings, the clock's
+// start, whether to trace.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -23,9 +26,9 @@
 #include <mutex>
 #include <thread>
 
-#include "host/host_base.hpp"
-#include "host/pacing.hpp"
+#include "host/real_clock_host.hpp"
 #include "host/window_hand_over.hpp"
+#include "host/window_layout.hpp"
 #include "host/window_notices.hpp"
 #include "record/animation_recorder.hpp"
 
@@ -37,6 +40,10 @@ struct WindowSettings {
   // Where F12 and F9 write their pictures, made on first use (empty: the current folder).
   std::filesystem::path capturesDir;
   int gifScale = 1;  // F9's animation at this many times 640x480
+  Scaling scaling = Scaling::kCrisp;  // the picture's, until S switches it
+  std::filesystem::path choicesFile;  // where S keeps the choice for the next runs (empty: nowhere)
+  // How long the farewell stays when nobody closes it.
+  std::chrono::steady_clock::duration farewellTime = std::chrono::seconds(30);
 };
 
 // The window itself, driven by the host from the window's own thread (all but Wake).
@@ -52,9 +59,8 @@ class WindowView {
   virtual void Wake() = 0;
 };
 
-class WindowHost final : public HostBase {
+class WindowHost final : public RealClockHost {
  public:
-  using Clock = std::chrono::steady_clock;
   using MakeView = std::function<std::unique_ptr<WindowView>(WindowHost&)>;
 
   // The display server has this long to take the connection and answer its first requests (the view tells
@@ -72,21 +78,13 @@ class WindowHost final : public HostBase {
   bool opened() const { return opened_; }
   bool unanswered() const { return unanswered_; }
 
-  // How long what the run ends on (a start-up stop's message, an error report, the farewell) stays in the
-  // window when nobody clicks, presses a key or closes it.
-  static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
 
-  void AttachDisplay(const Display& display) override;
   // The recorders write what they recorded, and an F9 animation still running is written.
   void Finish() override;
-  // Holds the screen with the hint under it that a click or a key closes it.
-  void HoldStopMessage() override;
+  // Holds the screen with the hint under it that a click or a key closes it: the farewell for the settings'
+  // farewellTime at most, a message of what went wrong until it is closed.
+  void HoldStopMessage(Held held) override;
   void RequestStop(int signal) override;
-  std::int32_t ReadTimeOfDay() override;
-  void Wait(std::uint32_t microseconds) override;
-  MouseState ReadMouse() override;
-  std::uint64_t Now() const override;
-  std::uint64_t StartClockMicros() const override { return startClock_; }
 
   // Hands the current picture over at once and returns when the window has it in its texture (present =
   // false) or on the screen (present = true). For measuring; the game's own frames go through its waits.
@@ -105,26 +103,25 @@ class WindowHost final : public HostBase {
   WindowNotices& notices() { return notices_; }          // the window's own lines over the picture
   // The window shows `frame`, with the arrow's tip at (x, y) when `arrow`: the recorders are told.
   void PictureShown(const Display& frame, bool arrow, int x, int y);
+  // The pointer is at `at`; a button (bit) went down or up when `button`, at `now`.
+  void PointerEvent(ScreenPoint at, std::int16_t bit, bool down, bool button, Clock::time_point now);
+  // P or Pause: the game pauses or goes on, and the window says it is paused. False when a key has another
+  // job now (what the run ended on waits for one to close it).
+  bool TogglePause();
   const WindowSettings& settings() const { return settings_; }
 
  private:
-  void CheckQuit() const;
-  Shown WhatToShow(Clock::time_point now) const;
-  // When the next picture may be handed over; Clock::time_point::max() when nothing changed.
-  Clock::time_point NextFrameAt(Clock::time_point now) const;
-  void Publish(Clock::time_point now);
-  void PublishIfDue(Clock::time_point now);
-  // The game's wait: returns at the deadline to the microsecond (or at once on a quit).
-  void WaitUntil(Clock::time_point deadline);
-  Pacing::MousePoll MousePoll(Clock::time_point now);
-  std::uint64_t generation() const;
+  TimePoint RealNow() const override { return Clock::now(); }
+  // An exact rest (a wait's deadline) ends on time to the microsecond, or at once on a quit.
+  void RestUntil(TimePoint until, bool wakeOnInput, bool exact) override;
+  void SendPicture(TimePoint now, const Shown& shown) override;
+  void CheckQuit() const override;
+  void PauseChanged(bool paused) override;
 
   // The window's thread has opened the window (0) or not (-1), told with OpenDone.
   bool OpenDone(int refreshHz);
 
   WindowSettings settings_;
-  Clock::time_point start_;
-  std::uint64_t startClock_ = 0;  // the local time of day at start_, microseconds since midnight
   bool opened_ = false;
   bool unanswered_ = false;
   // How far the window's thread has come in opening the window; the game's thread waits for it.
@@ -133,8 +130,9 @@ class WindowHost final : public HostBase {
   std::condition_variable openingChanged_;
   Opening opening_ = Opening::kConnecting;
   int refreshHz_ = 0;
-  Pacing pacing_;
-  std::shared_ptr<Display> back_;  // the copy of the screen being made (made at the first picture)
+  std::atomic<bool> holding_{false};  // HoldStopMessage holds what the run ended on: a key closes it
+  std::int16_t held_ = 0;             // the window's thread's: the buttons held, as its events tell
+  std::shared_ptr<Display> back_;     // the copy of the screen being made (made at the first picture)
 
   WindowHandOver handOver_;
   WindowNotices notices_;

@@ -23,9 +23,14 @@ void WindowNotices::Hint(bool on) {
   hint_ = on;
 }
 
+void WindowNotices::Paused(bool on) {
+  const std::lock_guard lock(mutex_);
+  paused_ = on;
+}
+
 WindowNotices::Showing WindowNotices::Now(Clock::time_point now) const {
   const std::lock_guard lock(mutex_);
-  return {now < noticeUntil_ ? notice_ : std::string(), recording_, hint_};
+  return {now < noticeUntil_ ? notice_ : std::string(), recording_, hint_, paused_};
 }
 
 WindowNotices::Clock::time_point WindowNotices::NextChange(Clock::time_point now) const {

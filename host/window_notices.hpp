@@ -1,8 +1,12 @@
 #pragma once
 // The window's own lines over the game's picture, never part of it (the screen, the shots, the recordings
 // and the GIFs never hold them): a passing notice ("Screenshot saved: PATH", "GIF saved: PATH"), the mark
-// of an F9 recording, and the hint under a screen that waits to be closed. Any thread says what to show;
+// of an F9 recording, the line that says the game is paused, and the hint under a screen that waits to be
+// closed. Any thread says what to show;
 // the window's thread asks what that is now and draws it, in the text screen's 8x16 glyphs.
+// One rule for the terminal: a notice of a file written goes with the file's path alone on standard output
+// (what a script reads); a notice of what did not go as asked with a "ri3plus:" line on standard error; a
+// notice of what only changes the window (the scaling; F9 starting, told by its mark) is the window's alone.
 
 #include <chrono>
 #include <cstddef>
@@ -15,6 +19,7 @@
 namespace ri3 {
 
 inline constexpr std::string_view kCloseHint = "Click or press a key to close";
+inline constexpr std::string_view kPausedLine = "Paused - press P to go on";
 inline constexpr std::string_view kRecordingMark = "\x07 REC";  // a dot and REC, as a recorder shows it
 
 class WindowNotices {
@@ -27,11 +32,13 @@ class WindowNotices {
   void Notice(std::string text, Clock::time_point now);
   void Recording(bool on);
   void Hint(bool on);
+  void Paused(bool on);
 
   struct Showing {
     std::string notice;  // empty: none
     bool recording = false;
     bool hint = false;
+    bool paused = false;
     friend bool operator==(const Showing&, const Showing&) = default;
   };
   Showing Now(Clock::time_point now) const;
@@ -42,7 +49,7 @@ class WindowNotices {
   mutable std::mutex mutex_;
   std::string notice_;
   Clock::time_point noticeUntil_{};
-  bool recording_ = false, hint_ = false;
+  bool recording_ = false, hint_ = false, paused_ = false;
 };
 
 // `text` as the glyphs can show it in at most `columns` characters: ASCII as it is, every other character

@@ -2,12 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <stdexcept>
-#include <vector>
-
-#include "host/button_queue.hpp"
-
 namespace ri3 {
 namespace {
 
@@ -206,118 +200,6 @@ TEST(Pacing, AClockPollRestsUntilJustPastTheNextSecond) {
   EXPECT_EQ(pacing.ClockRest(kStart + 1ms, poll, Text(pacing, kStart + 1ms)), kStart + 267ms);
   pacing.Waited();
   EXPECT_FALSE(pacing.ClockRest(kStart, poll, Graphics()));
-}
-
-// A host on a fake clock, as the window and the page run a board: each mouse poll asks the pacing, rests
-// until its time or the next pointer event, then reads the buttons through a ButtonQueue.
-class FakeHost {
- public:
-  struct Event {
-    Clock::duration at;
-    std::int16_t x, y;
-    int bit = 0;  // a button that goes down (+bit) or up (-bit) here; 0: a motion only
-  };
-  explicit FakeHost(std::vector<Event> events) : events_(events.begin(), events.end()) {
-    pacing_.Published(now_, Graphics());
-  }
-
-  MouseState ReadMouse() {
-    TakeEvents();
-    const MouseState& last = pacing_.lastMouse();
-    Pacing::MousePoll poll = Still();
-    poll.nothingNew = buttons_.pending() ? buttons_.HeldBack(now_)
-                                         : last.buttons == buttons_.buttons() && last.x == x_ && last.y == y_;
-    poll.releaseDue = buttons_.pending() ? buttons_.ReleaseDue() : Pacing::kNever;
-    if (const auto until = pacing_.MouseRest(now_, poll, Graphics())) {
-      const TimePoint input = events_.empty() ? Pacing::kNever : kStart + events_.front().at;
-      if (*until == Pacing::kNever && input == Pacing::kNever) throw std::logic_error("rests for ever");
-      if (input < *until) {
-        now_ = std::max(now_, input);
-      } else {
-        now_ = std::max(now_, *until);
-        ++timedWakes_;
-      }
-      TakeEvents();
-    }
-    const MouseState state{buttons_.Read(now_), x_, y_};
-    pacing_.MouseRead(state, 1);
-    ++reads_;
-    now_ += 50us;  // the game's own work between two reads
-    return state;
-  }
-  void Wait(Clock::duration d) {
-    pacing_.Waited();
-    now_ += d;
-  }
-
-  TimePoint now() const { return now_; }
-  int timedWakes() const { return timedWakes_; }
-  int reads() const { return reads_; }
-
- private:
-  void TakeEvents() {
-    while (!events_.empty() && kStart + events_.front().at <= now_) {
-      const Event e = events_.front();
-      events_.pop_front();
-      x_ = e.x;
-      y_ = e.y;
-      if (e.bit) buttons_.Change(static_cast<std::int16_t>(e.bit > 0 ? e.bit : -e.bit), e.bit > 0, now_);
-    }
-  }
-
-  TimePoint now_ = kStart;
-  Pacing pacing_{kStart, kRefresh};
-  ButtonQueue buttons_;
-  std::deque<Event> events_;
-  std::int16_t x_ = 320, y_ = 240;
-  int timedWakes_ = 0, reads_ = 0;
-};
-
-// A board as the game's boards are: a poll for a press, then further reads for where it was (the hot-spot
-// tests); the answer is where those reads saw the pointer.
-MouseState PressAndWhere(FakeHost& host) {
-  MouseState press;
-  do press = host.ReadMouse();
-  while (press.buttons == 0);
-  host.ReadMouse();
-  return host.ReadMouse();
-}
-
-TEST(Pacing, AClickIsSeenWhereItWasMadeThoughThePointerMovesOnJustAfter) {
-  // Resting until the next input at every idle poll made the hot-spot reads just after a press see the next
-  // event's position (here: the release, and a move away) and the click was lost; so did a rest of any
-  // length between the press and those reads, when the pointer moved on within it.
-  const struct {
-    const char* what;
-    std::vector<FakeHost::Event> events;
-  } cases[] = {
-      {"a press, a release and a move",
-       {{3s, 100, 100, +1}, {3s + 30ms, 100, 100, -1}, {3s + 31ms, 400, 400}}},
-      {"a quick click and a move", {{3s, 100, 100, +1}, {3s + 8ms, 100, 100, -1}, {3s + 9ms, 400, 400}}},
-      {"a press and a move away while held",
-       {{3s, 100, 100, +1}, {3s + 2ms, 300, 300}, {3s + 200ms, 300, 300, -1}}},
-      {"a press just after a move onto the spot",
-       {{2s, 100, 100}, {2s + 5ms, 100, 100, +1}, {2s + 40ms, 100, 100, -1}, {2s + 41ms, 0, 0}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakeHost host(c.events);
-    host.Wait(30ms);
-    const MouseState where = PressAndWhere(host);
-    EXPECT_EQ(where.x, 100);
-    EXPECT_EQ(where.y, 100);
-  }
-}
-
-TEST(Pacing, AWaitingBoardWithThePointerStillSleepsUntilInput) {
-  FakeHost host({{60s, 100, 100, +1}, {60s + 80ms, 100, 100, -1}});
-  host.Wait(30ms);
-  const MouseState press = PressAndWhere(host);
-  EXPECT_EQ(press.buttons, 1);
-  EXPECT_GE(host.now(), kStart + 60s);
-  // A minute of waiting: the short rests of the first 200 ms, then one rest that only the press ends.
-  EXPECT_LE(host.timedWakes(), 12);
-  EXPECT_LE(host.reads(), 20);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 # A whole run in the real window under Xvfb, played with real X pointer events (xdotool) through the choices of
 # tests/runs/everything_changed.txt, against the headless run of the same script: the same FACE.DAT and the same
 # grade picture. Then the result animation takes a real click and the run goes on to its farewell, which stays
-# in the window until a key (not a modifier alone).
+# in the window until a key (not a modifier alone; P closes it too).
 # The window run records its input (--record): replayed headless, it gives the same FACE.DAT, grade and scenes.
 # F9 on the first board and again on the second writes an animated GIF; the whole run is written as a WebP
-# too, ending on the farewell. A second run, recorded and closed on the face shape board, leaves a recording
+# too, ending on the farewell. P pauses the first board and Pause lets it go on: the window says it is paused,
+# program time stands still meanwhile, a click made in the pause never reaches the game, and the recording
+# and the WebP leave the pause out. A second run, recorded and closed on the face shape board, leaves a recording
 # the script reader takes.
 #   real_pointer_run.sh RI3PLUS DATA_DIR SCRIPT XCLOSE ANIMATION_INFO WINDOW_PIXELS
 # Runs on the display it is given (ctest starts it under scripts/with-xvfb.sh, a private Xvfb).
@@ -66,6 +68,34 @@ await 'begin FaceShapeBoard' 60 || { echo "FAIL: the game did not reach the face
 sleep 2.5  # the board fades in before it looks at the mouse
 timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key F9  # an animation from here to the second board
+
+# The pause. The click made in it is the script's first: were it taken, the face would be widened once more
+# than in the headless run.
+white_band() { "$pixels" count "$1" 0 920 1280 960 ffffff; }  # the window's lowest line, at scale 2
+"$pixels" grab "$window" "$work/unpaused.png"
+xdotool key p
+if await 'pause on' 5; then
+  sleep 0.3
+  "$pixels" grab "$window" "$work/paused.png"
+  [ "$(white_band "$work/paused.png")" -gt $(($(white_band "$work/unpaused.png") + 100)) ] &&
+    echo "ok: the window says it is paused" || fail "no line in the window while paused"
+  read -r _ x y < <(grep -m1 '^click' "$script")
+  xdotool mousemove --window "$window" $((2 * x)) $((2 * y)) mousedown 1
+  sleep 0.08
+  xdotool mouseup 1
+  sleep 2
+  xdotool key Pause
+  await 'pause off' 5 || fail "Pause did not end the pause"
+  on=$(grep -m1 ' pause on$' "$trace" | cut -d' ' -f1) off=$(grep -m1 ' pause off$' "$trace" | cut -d' ' -f1)
+  [ -n "$on" ] && [ "$on" = "$off" ] && echo "ok: program time stood still in the pause ($on)" ||
+    fail "the pause began at '$on' and ended at '$off' of program time"
+  sleep 0.3
+  "$pixels" grab "$window" "$work/going-on.png"
+  [ "$(white_band "$work/going-on.png")" -le $(($(white_band "$work/unpaused.png") + 10)) ] &&
+    echo "ok: the line is gone once the game goes on" || fail "the pause's line stays after the pause"
+else
+  fail "P did not pause the game"
+fi
 board=1
 while read -r command x y _; do
   [ "$command" = click ] || continue
@@ -108,7 +138,7 @@ timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key shift
 sleep 0.5
 kill -0 "$game" 2>/dev/null && echo "ok: Shift alone leaves the farewell" || fail "Shift alone ended the farewell"
-xdotool key Return
+xdotool key p  # any key but a modifier; P too, which pauses nothing here
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$game" 2>/dev/null && fail "a key did not end the farewell within 5 s"
 wait "$game"

@@ -77,8 +77,8 @@ struct Window {
   ViewLog log;
   std::unique_ptr<WindowHost> host;
   Display display;
-  explicit Window(int refreshHz = 60, HostConfig config = {}) {
-    host = std::make_unique<WindowHost>(std::move(config), WindowSettings{}, [&](WindowHost& h) {
+  explicit Window(int refreshHz = 60, HostConfig config = {}, WindowSettings settings = {}) {
+    host = std::make_unique<WindowHost>(std::move(config), settings, [&](WindowHost& h) {
       return std::make_unique<FakeView>(h, refreshHz, log);
     });
   }
@@ -88,8 +88,8 @@ struct Window {
   }
   // The pointer as the SDL window reports it, from the window's side.
   void Pointer(int x, int y, std::int16_t bit = 0, bool down = false) {
-    host->handOver().PointerEvent({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, bit, down,
-                                  bit != 0, Clock::now());
+    host->PointerEvent({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, bit, down, bit != 0,
+                       Clock::now());
   }
 };
 
@@ -180,8 +180,8 @@ TEST(WindowGameThread, AQuitEndsARestingPollAWaitAndAHeldMessage) {
     w.display.EnterTextMode();
     const Later quit(100ms, [&] { w.host->handOver().Quit(); });
     const auto begin = Clock::now();
-    w.host->HoldStopMessage();
-    EXPECT_LT(Clock::now() - begin, WindowHost::kStopMessageTime);
+    w.host->HoldStopMessage(HostBase::Held::kUntilClosed);
+    EXPECT_LT(Clock::now() - begin, 20s);
   }
 }
 
@@ -193,12 +193,66 @@ TEST(WindowGameThread, AStopMessageBlinksItsCursorUntilAClick) {
   const auto begin = Clock::now();
   {
     const Later click(700ms, [&] { w.Pointer(5, 5, 1, true); });
-    w.host->HoldStopMessage();
+    w.host->HoldStopMessage(HostBase::Held::kAWhile);
   }
   EXPECT_GE(Clock::now() - begin, 700ms);
-  EXPECT_LT(Clock::now() - begin, WindowHost::kStopMessageTime);
+  EXPECT_LT(Clock::now() - begin, WindowSettings{}.farewellTime);
   // Blinks at 267 and 534 ms; the window took at least one of them.
   EXPECT_GE(w.log.cursorChanges, 1);
+}
+
+TEST(WindowGameThread, PHoldsTheGameAndSaysSoButClosesAMessageThatWaitsForAKey) {
+  Window w;
+  w.Attach();
+  w.host->ReadMouse();
+  ASSERT_TRUE(w.host->TogglePause());
+  EXPECT_TRUE(w.host->paused());
+  EXPECT_TRUE(w.host->notices().Now(Clock::now()).paused);
+  const std::uint64_t pausedAt = w.host->Now();
+  const auto begin = Clock::now();
+  {
+    const Later goOn(300ms, [&] { EXPECT_TRUE(w.host->TogglePause()); });
+    w.host->ReadMouse();
+  }
+  EXPECT_GE(Clock::now() - begin, 300ms) << "the read waited for the pause to end";
+  EXPECT_LT(Clock::now() - begin, 10s) << "and went on when it did";
+  EXPECT_LT(w.host->Now() - pausedAt, 100'000u) << "the pause is not program time";
+  EXPECT_FALSE(w.host->notices().Now(Clock::now()).paused);
+
+  w.display.EnterTextMode();
+  {
+    const Later key(100ms, [&] {
+      EXPECT_FALSE(w.host->TogglePause()) << "the key closes the message";
+      w.host->handOver().Dismiss();  // as the SDL window does with a key that has no job of its own
+    });
+    w.host->HoldStopMessage(HostBase::Held::kAWhile);
+  }
+  EXPECT_FALSE(w.host->paused());
+  EXPECT_TRUE(w.host->TogglePause()) << "once the message is gone, P pauses again";
+}
+
+// The farewell goes after its time; what tells of a failure stays, however long, until it is closed.
+TEST(WindowGameThread, TheFarewellGoesAfterItsTimeAndAnErrorStaysUntilClosed) {
+  WindowSettings settings;
+  settings.farewellTime = 300ms;
+  for (const auto held : {HostBase::Held::kAWhile, HostBase::Held::kUntilClosed}) {
+    Window w(60, {}, settings);
+    w.host->AttachDisplay(w.display);
+    w.display.EnterTextMode();
+    const auto begin = Clock::now();
+    Clock::duration took{};
+    {
+      const Later click(1500ms, [&] { w.Pointer(5, 5, 1, true); });
+      w.host->HoldStopMessage(held);
+      took = Clock::now() - begin;
+    }
+    if (held == HostBase::Held::kAWhile) {
+      EXPECT_GE(took, 300ms);
+      EXPECT_LT(took, 1200ms);
+    } else {
+      EXPECT_GE(took, 1500ms);
+    }
+  }
 }
 
 }  // namespace

@@ -55,48 +55,38 @@ TEST(WindowHandOver, TheGameNeverGetsBackThePictureTheWindowShows) {
   EXPECT_NE(back.get(), frame.get());
 }
 
-TEST(WindowHandOver, PointerEventsReachTheReadsAndCountAsDismissals) {
+TEST(WindowHandOver, APressOfAButtonOrAKeyIsADismissalAMoveOrARelease) {
   WindowHandOver handOver;
-  const auto t = Clock::now();
   EXPECT_EQ(handOver.dismissals(), 0u);
-  handOver.PointerEvent({10, 20}, 0, false, false, t);
-  EXPECT_FALSE(handOver.PointerUnchanged(t, {0, 320, 240}));
-  const MouseState moved = handOver.ReadPointer(t);
-  EXPECT_EQ(moved.buttons, 0);
-  EXPECT_EQ(moved.x, 10);
-  EXPECT_EQ(moved.y, 20);
-  EXPECT_TRUE(handOver.PointerUnchanged(t, moved));
+  handOver.Input(false);
   EXPECT_EQ(handOver.dismissals(), 0u) << "a move dismisses nothing";
-
-  handOver.PointerEvent({11, 21}, 1, true, true, t);
+  handOver.Input(true);
   EXPECT_EQ(handOver.dismissals(), 1u) << "a press does";
-  handOver.PointerEvent({11, 21}, 1, false, true, t + 1ms);
-  EXPECT_EQ(handOver.dismissals(), 1u) << "a release does not";
+  handOver.Input(false);
+  handOver.Wake();
+  EXPECT_EQ(handOver.dismissals(), 1u) << "a release and the pause's wake do not";
   handOver.Dismiss();
   EXPECT_EQ(handOver.dismissals(), 2u);
-
-  // The quick click through the button queue: held until 40 ms after the read that saw the press.
-  const MouseState pressed = handOver.ReadPointer(t + 2ms);
-  EXPECT_EQ(pressed.buttons, 1);
-  EXPECT_EQ(pressed.x, 11);
-  EXPECT_TRUE(handOver.PointerUnchanged(t + 3ms, pressed)) << "the release is held back";
-  EXPECT_EQ(handOver.ReleaseDue(), t + 42ms);
-  EXPECT_FALSE(handOver.PointerUnchanged(t + 42ms, pressed));
-  EXPECT_EQ(handOver.ReadPointer(t + 42ms).buttons, 0);
-  EXPECT_EQ(handOver.ReleaseDue(), Clock::time_point::max()) << "nothing waits";
 }
 
 TEST(WindowHandOver, InputEndsARestOnlyWhenAskedAndAQuitEndsEveryRest) {
   {
     WindowHandOver handOver;
-    const Later move(20ms, [&] { handOver.PointerEvent({1, 1}, 0, false, false, Clock::now()); });
+    const Later move(20ms, [&] { handOver.Input(false); });
     const auto begin = Clock::now();
     handOver.SleepUntil(begin + 30s, true);
     EXPECT_LT(Clock::now() - begin, 20s);
   }
   {
     WindowHandOver handOver;
-    const Later move(5ms, [&] { handOver.PointerEvent({1, 1}, 1, true, true, Clock::now()); });
+    const Later pause(20ms, [&] { handOver.Wake(); });
+    const auto begin = Clock::now();
+    handOver.SleepUntil(Clock::time_point::max(), true);
+    EXPECT_LT(Clock::now() - begin, 20s) << "the pause's wake ends a rest that waits for input";
+  }
+  {
+    WindowHandOver handOver;
+    const Later move(5ms, [&] { handOver.Input(true); });
     const auto begin = Clock::now();
     handOver.SleepUntil(begin + 200ms, false);
     EXPECT_GE(Clock::now() - begin, 200ms) << "a clock poll's rest is not cut short by the pointer";

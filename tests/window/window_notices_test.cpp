@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = WindowNotices::Clock;
 
-TEST(WindowNotices, ANoticePassesTheRecordingMarkAndTheHintStayUntilTurnedOff) {
+TEST(WindowNotices, ANoticePassesTheRecordingMarkThePauseAndTheHintStayUntilTurnedOff) {
   WindowNotices notices;
   const Clock::time_point t0{1000s};
   EXPECT_EQ(notices.Now(t0), WindowNotices::Showing{});
@@ -42,6 +42,11 @@ TEST(WindowNotices, ANoticePassesTheRecordingMarkAndTheHintStayUntilTurnedOff) {
   notices.Recording(false);
   EXPECT_EQ(notices.Now(later), (WindowNotices::Showing{"", false, true}));
   notices.Hint(false);
+  EXPECT_EQ(notices.Now(later), WindowNotices::Showing{});
+  notices.Paused(true);
+  EXPECT_EQ(notices.Now(later), (WindowNotices::Showing{"", false, false, true}));
+  EXPECT_EQ(notices.NextChange(later), Clock::time_point::max());
+  notices.Paused(false);
   EXPECT_EQ(notices.Now(later), WindowNotices::Showing{});
 }
 
