@@ -48,11 +48,15 @@ export async function screenToPage(tab, x, y) {
   return { x: r.left + (x + 0.5) * r.width / 640, y: r.top + (y + 0.5) * r.height / 480, rect: r };
 }
 
-// A player's click on screen pixel (x, y), once the game waits for one.
+// A player's click on screen pixel (x, y), once the game waits for one; done once the page has seen it (else
+// the next click could find the game still waiting as before this one, and come between the same two looks
+// of the game at the mouse).
 export async function clickWhenIdle(tab, x, y, seconds = 30) {
   await waitFor(tab, () => window.ri3plus.idle(), null, seconds, 'the game waiting for a click');
   const at = await screenToPage(tab, x, y);
+  const seen = await tab.evaluate(() => window.ri3test.pointer.releases);
   await tab.click(at.x, at.y);
+  await waitFor(tab, (n) => window.ri3test.pointer.releases > n, seen, 10, 'the page seeing the click');
 }
 
 // A real click in the middle of the element `selector`; false when it is not shown.
