@@ -1,6 +1,7 @@
 // The browser engines the page is tried in, behind one interface: a browser opens tabs, each in a profile of
 // its own, at a page address and a viewport; a tab evaluates a function in the page (its argument and result
-// JSON), clicks at page coordinates (pressed, held, released: a player's click), presses keys and reloads.
+// JSON), clicks at page coordinates (pressed, held, released: a player's click; or pressed and released
+// apart), presses keys and reloads.
 //   chromium  Debian's chromium, driven by playwright-core
 //   firefox   Debian's firefox-esr, driven by puppeteer-core over WebDriver BiDi
 //   webkit    Debian's WebKitGTK (MiniBrowser), driven by WebKitWebDriver over W3C WebDriver, on a private Xvfb
@@ -38,11 +39,15 @@ class DriverPageTab {
   reload() { return this.page.reload(); }
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   async click(x, y, holdMs = 60) {
+    await this.mouseDown(x, y);
+    await sleep(holdMs);
+    await this.mouseUp();
+  }
+  async mouseDown(x, y) {
     await this.page.mouse.move(x, y);
     await this.page.mouse.down();
-    await sleep(holdMs);
-    await this.page.mouse.up();
   }
+  mouseUp() { return this.page.mouse.up(); }
   press(key) { return this.page.keyboard.press(key); }
   setViewport(viewport) { return this.page.setViewportSize(viewport); }
   focusPage() { return this.page.bringToFront(); }
@@ -69,13 +74,20 @@ class WebDriverTab {
   evaluate(fn, arg) {
     return this.session.execute(`return (${fn.toString()})(arguments[0]);`, [arg === undefined ? null : arg]);
   }
-  click(x, y, holdMs = 60) {
-    return this.session.actions([{
-      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
-      actions: [{ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y) },
-                { type: 'pointerDown', button: 0 }, { type: 'pause', duration: holdMs }, { type: 'pointerUp', button: 0 }],
-    }]);
+  // The mouse's actions; the driver keeps the button's state from one to the next.
+  mouse(actions) {
+    return this.session.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
   }
+  click(x, y, holdMs = 60) {
+    return this.mouse([{ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y) },
+                       { type: 'pointerDown', button: 0 }, { type: 'pause', duration: holdMs },
+                       { type: 'pointerUp', button: 0 }]);
+  }
+  mouseDown(x, y) {
+    return this.mouse([{ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y) },
+                       { type: 'pointerDown', button: 0 }]);
+  }
+  mouseUp() { return this.mouse([{ type: 'pointerUp', button: 0 }]); }
   press(key) {
     const value = KEYS[key] || key;
     return this.session.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }]);

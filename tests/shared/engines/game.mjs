@@ -48,15 +48,20 @@ export async function screenToPage(tab, x, y) {
   return { x: r.left + (x + 0.5) * r.width / 640, y: r.top + (y + 0.5) * r.height / 480, rect: r };
 }
 
-// A player's click on screen pixel (x, y), once the game waits for one; done once the page has seen it (else
-// the next click could find the game still waiting as before this one, and come between the same two looks
-// of the game at the mouse).
+// A player's click on screen pixel (x, y), once the game waits for one: the button is let go only once the page
+// has seen it pressed, and the click is done once the page has seen it let go. (A driver may answer before the
+// page has its events: on busy cores a press and its release came to the page together, and the game, waking
+// after both, saw no click; or the next click came while it still showed itself waiting as before.) The game
+// takes each event in the task that brings it, so what the page has seen, the game has.
 export async function clickWhenIdle(tab, x, y, seconds = 30) {
   await waitFor(tab, () => window.ri3plus.idle(), null, seconds, 'the game waiting for a click');
   const at = await screenToPage(tab, x, y);
-  const seen = await tab.evaluate(() => window.ri3test.pointer.releases);
-  await tab.click(at.x, at.y);
-  await waitFor(tab, (n) => window.ri3test.pointer.releases > n, seen, 10, 'the page seeing the click');
+  const seen = await tab.evaluate(() => ({ ...window.ri3test.pointer }));
+  await tab.mouseDown(at.x, at.y);
+  await waitFor(tab, (n) => window.ri3test.pointer.presses > n, seen.presses, 10, 'the page seeing the press');
+  await sleep(60);
+  await tab.mouseUp();
+  await waitFor(tab, (n) => window.ri3test.pointer.releases > n, seen.releases, 10, 'the page seeing the release');
 }
 
 // A real click in the middle of the element `selector`; false when it is not shown.

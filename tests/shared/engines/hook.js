@@ -1,7 +1,7 @@
 // Loaded by the tests' copy of the page before any script of its own, in every engine alike: what the page
 // says on its console, what goes wrong in it, and the files it offers for download (each anchor clicked with
 // a download name and a blob: address, its blob read back here; the download itself still happens), the
-// clipboard, and the releases of a button. On window.ri3test.
+// clipboard, and the presses and releases of a button. On window.ri3test.
 'use strict';
 
 (() => {
@@ -61,8 +61,10 @@
     }, { once: true, capture: true });
   }
 
-  // The releases of a button the page has seen: a driver may answer before the page has the events it sent.
-  const pointer = { releases: 0 };
+  // The presses and releases of a button the page has seen: a driver may answer before the page has the
+  // events it sent.
+  const pointer = { presses: 0, releases: 0 };
+  window.addEventListener('pointerdown', () => ++pointer.presses, true);
   window.addEventListener('pointerup', () => ++pointer.releases, true);
 
   window.ri3test = { lines, errors, downloads, clipboard, readClipboardAtNextClick, pointer };
