@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ri3 {
 
@@ -25,16 +26,17 @@ double PointerSteering::Glided(Clock::time_point since, Clock::time_point at, bo
 }
 
 void PointerSteering::Glide(Clock::time_point now, bool fine) {
-  fine_ = fine;
+  const bool wasFine = std::exchange(fine_, fine);
   if (!last_ || now <= *last_) {
     last_ = std::max(now, last_.value_or(now));
+    Restart(wasFine);
     return;
   }
   const Clock::time_point from = *last_;
   for (std::size_t d = 0; d < held_.size(); ++d) {
     const auto& since = held_[d].since;
     if (!since) continue;
-    const double moved = Glided(*since, now, fine) - Glided(*since, std::max(from, *since), fine);
+    const double moved = Glided(*since, now, wasFine) - Glided(*since, std::max(from, *since), wasFine);
     (kAcross[d] ? x_ : y_) += kSign[d] * moved;
   }
   const double tilt = std::hypot(stickX_, stickY_);
@@ -46,6 +48,15 @@ void PointerSteering::Glide(Clock::time_point now, bool fine) {
   }
   last_ = now;
   Clamp();
+  Restart(wasFine);
+}
+
+void PointerSteering::Restart(bool wasFine) {
+  // The fine modifier taken or let go mid-glide: the glide goes on at once, from its slowest speed, so that
+  // letting go of it never throws the pointer on at the speed a long hold has reached.
+  if (wasFine == fine_ || !last_) return;
+  for (Held& held : held_)
+    if (held.since && *held.since + kHoldDelay < *last_) held.since = *last_ - kHoldDelay;
 }
 
 void PointerSteering::Clamp() {

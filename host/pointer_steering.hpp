@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard and a gamepad as the mouse: where their arrow keys, d-pad and stick put the pointer. A press
 // moves it one step at once; held, it glides after a moment, faster the longer it is held; with the fine
-// modifier a step is one pixel and the glide slow. A stick out of its dead zone glides it at a speed that
+// modifier a step is one pixel and the glide slow (taken or let go mid-glide, the glide starts over from its
+// slowest). A stick out of its dead zone glides it at a speed that
 // grows with the tilt. The real mouse moving puts it where the mouse is. What it gives is a pointer position
 // like the mouse's: the window feeds it to the same pointer input, so the game, --record and a replay see a
 // mouse. Pure arithmetic: every time is given, never read from a clock. The page has its counterpart in
@@ -60,6 +61,7 @@ class PointerSteering {
   static double Glided(Clock::time_point since, Clock::time_point at, bool fine);
   void Glide(Clock::time_point now, bool fine);
   static void Let(Held& held, Source source);
+  void Restart(bool wasFine);
   void Clamp();
 
   double x_ = kScreenWidth / 2, y_ = kScreenHeight / 2;

@@ -93,6 +93,17 @@ TEST(PointerSteering, TheFineModifierGlidesSlowly) {
   EXPECT_EQ(s.Advance(At(3000), true), (ScreenPoint{100, 169}));
 }
 
+TEST(PointerSteering, TheFineModifierTakenOrLetGoMidGlideStartsTheGlideOverFromItsSlowest) {
+  PointerSteering s = From(300, 0);
+  s.Press(D::kDown, S::kKeys, false, At(0));
+  EXPECT_EQ(s.Advance(At(750), false), (ScreenPoint{300, 8 + 200}));
+  EXPECT_EQ(s.Advance(At(750), true), (ScreenPoint{300, 208})) << "Shift taken";
+  EXPECT_EQ(s.Advance(At(1750), true), (ScreenPoint{300, 208 + 30})) << "a second of the fine glide";
+  EXPECT_EQ(s.Advance(At(1750), false), (ScreenPoint{300, 238})) << "Shift let go";
+  // At once at 200 px/s again, growing as from a fresh hold: 100 + 100 in half a second.
+  EXPECT_EQ(s.Advance(At(2250), false), (ScreenPoint{300, 438}));
+}
+
 TEST(PointerSteering, TheKeysAndTheDpadHoldADirectionTogether) {
   PointerSteering s = From(100, 100);
   s.Press(D::kDown, S::kKeys, false, At(0));
