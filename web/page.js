@@ -15,6 +15,7 @@
 //   sharedLink() the last link "Share this run" made, or null
 //   watching()   true when the page plays a shared run
 //   runFaceDat() FACE.DAT's text as the last run wrote it, a shared run's too (which is not kept), or null
+//   pointer()    [x, y]: where the page last put the game's pointer (the mouse's, or the keys' and pads')
 //
 // Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script
 // (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages. A
@@ -25,6 +26,7 @@ import { Bar } from './controls.js';
 import { Progress, codeSize, fetchBytes, fetchInputScript, fetchTable, loadScript, unpack } from './data.js';
 import { download, stamp } from './download.js';
 import { pickFiles, readFiles } from './folder.js';
+import { KeyboardAndPads, PAD_HINT } from './keyboard_pad.js';
 import { SceneLabel } from './label.js';
 import { decodeRun, holdsRun } from './link.js';
 import { Messages } from './messages.js';
@@ -156,10 +158,11 @@ new ResizeObserver(layout).observe($('stage'));
 layout();
 picture.black();
 
-// --- the pointer: mouse, pen and touch alike; a tap is a left click ---
+// --- the pointer: mouse, pen and touch alike; a tap is a left click; the keyboard and gamepads steer it ---
+const keysAndPads = new KeyboardAndPads(runner, { onPad: () => messages.announce(PAD_HINT) });
 function pointer(event) {
   // event.buttons has the mouse driver's bits: 1 left, 2 right, 4 middle; a touching finger is 1.
-  runner.pointer(...picture.pixelAt(event), event.buttons & 7);
+  keysAndPads.mouse(...picture.pixelAt(event), event.buttons & 7);
 }
 canvas.addEventListener('pointerdown', (event) => {
   event.preventDefault();
@@ -320,6 +323,7 @@ window.ri3plus = {
   sharedLink: () => sharing.link,
   watching: () => runner.life.watching,
   runFaceDat: () => runFaceDat,
+  pointer: () => keysAndPads.at(),
 };
 
 // Offline: after the first visit the page, its code and its data come from the browser's own copy. Made once
