@@ -12,37 +12,18 @@
 set -u
 mode=$1 player=$(realpath "$2") ri3plus=$(realpath "$3") data=$(realpath "$4") script=$(realpath "$5")
 
-skip() { echo "SKIP: $*"; exit 77; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/checks.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed (make deps installs it)"
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
-work=$(mktemp -d)
-game=
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/headless" "$work/window" "$work/replay"
-for dir in headless window replay; do cp -r "$data" "$work/$dir/data"; done
+mkdir -p "$work/headless" "$work/window"
+for dir in headless window; do cp -r "$data" "$work/$dir/data"; done
 (cd "$work/headless" && "$ri3plus" --headless --trace --data data --input "$script" >out.txt 2>err.txt) ||
   { echo "FAIL: the headless run of $script failed: $(tail -2 "$work/headless/err.txt")"; exit 1; }
 want_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/headless/err.txt")
 
 trace=$work/window/err.txt
-await() {  # await PATTERN SECONDS: until the window run's trace has a line matching PATTERN
-  for _ in $(seq $(($2 * 20))); do grep -q -- "$1" "$trace" 2>/dev/null && return 0; sleep 0.05; done
-  return 1
-}
-game_window() {  # the game's window, once it shows (empty after 10 s)
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --pid "$game" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1 | grep . && return
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/game_run.sh"  # its await reads the game's trace
 
 if [ "$mode" = pad ]; then
   (cd "$work/window" && exec "$player" data "$script" rec.txt >out.txt 2>err.txt) &
@@ -50,6 +31,7 @@ else
   (cd "$work/window" && exec "$player" --scale 1 --trace --data data --record rec.txt >out.txt 2>err.txt) &
 fi
 game=$!
+pids+=("$game")
 window=$(game_window)
 [ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
 # The keys, and a pad's events, go to the window that has the keyboard.
@@ -79,20 +61,11 @@ if [ "$mode" = keys ]; then
   sleep 1.6
   xdotool keyup Left Up
   x=0 y=0
-  board=1
   while read -r command cx cy _; do
     [ "$command" = click ] || continue
     keys_to "$cx" "$cy"
     xdotool key Return
-    if { [ $board -eq 1 ] && [ "$cx $cy" = "380 315" ]; } || { [ $board -gt 1 ] && [ "$cx $cy" = "430 287" ]; }; then
-      board=$((board + 1))
-      if [ $board -le 6 ]; then
-        await "begin SelectionBoard$board" 10 || { echo "FAIL: OK did not open board $board"; exit 1; }
-      else
-        await 'begin Result' 10 || { echo "FAIL: OK on board 6 did not end the boards"; exit 1; }
-        break
-      fi
-    fi
+    after_click "$cx" "$cy" || break
     sleep 0.25
   done <"$script"
   await 'open ANI3.SPR' 20 || fail "the result scene did not reach its animation"
@@ -107,7 +80,6 @@ fi
 for _ in $(seq 2400); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
 wait "$game"
 code=$?
-game=
 [ "$mode" = pad ] && cat "$work/window/out.txt"
 [ $code -eq 0 ] && echo "ok: the run ended with exit status 0" || fail "exit status $code: $(tail -3 "$trace")"
 got_grade=$(grep -o 'open LV[A-E]\.SPR' "$trace")
@@ -117,13 +89,6 @@ cmp -s "$work/window/data/FACE.DAT" "$work/headless/data/FACE.DAT" && echo "ok: 
   fail "FACE.DAT differs from the headless run's"
 
 # Its recording is the mouse's: replayed headless, the same run.
-(cd "$work/replay" && "$ri3plus" --headless --trace --data data --input "$work/window/rec.txt" >out.txt 2>err.txt)
-code=$?
-[ $code -eq 0 ] && echo "ok: the recording replays headless" || fail "the replay ended with $code: $(tail -2 "$work/replay/err.txt")"
-cmp -s "$work/replay/data/FACE.DAT" "$work/window/data/FACE.DAT" && echo "ok: the replay wrote the same FACE.DAT" ||
-  fail "the replay's FACE.DAT differs"
-replay_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/replay/err.txt")
-[ "$replay_grade" = "$got_grade" ] && echo "ok: the replay's grade picture ($replay_grade)" ||
-  fail "grade picture: the run opened '$got_grade', its replay '$replay_grade'"
+replays_as_run "$work/window/rec.txt"
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
