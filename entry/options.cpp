@@ -148,8 +148,9 @@ std::string UsageText() {
       "ri3plus", rows, std::string(kGameTitle) + ", the face-building game, for today's desktops.",
       "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
       "animated GIF, P or Pause pauses the game and goes on, Ctrl+Q or closing the window ends the run.\n"
-      "Without a mouse: the arrow keys move the arrow (held, faster; with Shift, a pixel at a time), Enter or\n"
-      "Space clicks, Backspace right-clicks; a gamepad's left stick or d-pad moves it, A clicks, B right-clicks.\n"
+      "Without a mouse: the arrow keys move the arrow (held, faster; with Shift, a pixel at a time),\n"
+      "Enter or Space clicks, Backspace right-clicks; a gamepad's left stick or d-pad moves it,\n"
+      "A clicks, B right-clicks.\n"
       "Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n");
 }
 
