@@ -49,7 +49,10 @@ struct Window {
 
 std::optional<Window> OpenWindow(bool textMode, bool recording = false) {
   Window w;
-  w.host = ri3::MakeWindowHost(ri3::HostConfig{}, ri3::WindowSettings{1, false, fs::temp_directory_path()});
+  ri3::WindowSettings settings;
+  settings.scale = 1;
+  settings.capturesDir = fs::temp_directory_path();
+  w.host = ri3::MakeWindowHost(ri3::HostConfig{}, settings);
   if (!w.host) return std::nullopt;
   if (recording) {
     // The animation is made as in a real run; the benchmark ends without writing it.

@@ -25,6 +25,7 @@
 #include "record/shot_recorder.hpp"
 #ifdef RI3_HAVE_WINDOW
 #include "host/sdl_window.hpp"
+#include "host/window_choices.hpp"
 #endif
 
 namespace fs = std::filesystem;
@@ -114,7 +115,16 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
   // F12's and F9's pictures go where the desktop keeps pictures; without a home, where the game was started.
   fs::path captures = UserCapturesFolder();
   if (captures.empty()) captures = start;
-  const WindowSettings window{options.scale, options.fullscreen, captures, options.record.animationScale};
+  WindowSettings window;
+  window.scale = options.scale;
+  window.fullscreen = options.fullscreen;
+  window.capturesDir = captures;
+  window.gifScale = options.record.animationScale;
+  window.choicesFile = UserWindowChoicesFile();
+  window.scaling = options.scaling.value_or(ReadScalingChoice(window.choicesFile).value_or(Scaling::kCrisp));
+  // For the tests only: a farewell that goes sooner, so that a test can tell an error report that stays.
+  if (const char* farewell = std::getenv("RI3_TEST_FAREWELL_MS"); farewell && *farewell)
+    window.farewellTime = std::chrono::milliseconds(std::strtol(farewell, nullptr, 10));
   auto host = MakeWindowHost(std::move(options.host), window);
   if (!host)
     throw RunEnd(kExitStartupStop,

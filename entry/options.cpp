@@ -111,6 +111,14 @@ constexpr OptionRow<Options> kOptions[] = {
      [](Options& o, V v) { o.scale = ParseWhole("--scale", v, 1, 16); }},
     {"--fullscreen", "", "window: start in desktop fullscreen (Alt+Enter or F11 toggles)",
      [](Options& o, V) { o.fullscreen = true; }},
+    {"--scaling", "crisp|fit",
+     "window: crisp keeps a whole scale while it fills most of the window, fit always\n"
+     "fills it (default: what S last chose, else crisp)",
+     [](Options& o, V v) {
+       if (v == "crisp") o.scaling = Scaling::kCrisp;
+       else if (v == "fit") o.scaling = Scaling::kFit;
+       else throw UsageError("--scaling wants crisp or fit, not '" + v + "'");
+     }},
     {"--record", "FILE", "write the run's mouse input to FILE as a script that --input plays back",
      [](Options& o, V v) { o.record.recordFile = PathValue("--record", "a file name", v); }},
     {"--gif", "FILE",
@@ -146,12 +154,13 @@ std::string UsageText() {
   for (const OptionRow<Options>& row : kOptions) rows.push_back({row.name, row.value, OptionHelp(row)});
   return FormatUsage(
       "ri3plus", rows, std::string(kGameTitle) + ", the face-building game, for today's desktops.",
-      "In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 starts and stops an\n"
-      "animated GIF, P or Pause pauses the game and goes on, Ctrl+Q or closing the window ends the run.\n"
+      "In the window: F11 or Alt+Enter toggles fullscreen, S switches the scaling between crisp and fit\n"
+      "(kept for the next runs in ~/.config/ri3plus/window.conf), F12 saves a screenshot, F9 starts and\n"
+      "stops an animated GIF, P or Pause pauses the game and goes on, Ctrl+Q or closing the window ends the\n"
+      "run. Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n"
       "Without a mouse: the arrow keys move the arrow (held, faster; with Shift, a pixel at a time),\n"
       "Enter or Space clicks, Backspace right-clicks; a gamepad's left stick or d-pad moves it,\n"
-      "A clicks, B right-clicks.\n"
-      "Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n");
+      "A clicks, B right-clicks.\n");
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {

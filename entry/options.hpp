@@ -13,6 +13,7 @@
 #include "core/errors.hpp"
 #include "entry/option_table.hpp"
 #include "host/host_base.hpp"
+#include "host/window_layout.hpp"
 #include "record/timed_shots.hpp"
 
 namespace ri3 {
@@ -38,6 +39,7 @@ struct Options {
   RecordSettings record;
   int scale = 0;  // 0: the largest that fits the desktop
   bool fullscreen = false;
+  std::optional<Scaling> scaling;  // --scaling; else what the window kept, else Crisp
   bool help = false;
   bool version = false;
 };

@@ -14,10 +14,10 @@ int RunAndReport(Game& game, HostBase& host, ReportOnScreen showReport) {
   try {
     RunGame(game);
     // The farewell stays on the screen, as the text did once the program had ended.
-    host.HoldStopMessage();
+    host.HoldStopMessage(HostBase::Held::kAWhile);
   } catch (const StartupStop&) {
     code = ReportRunEnd();
-    host.HoldStopMessage();
+    host.HoldStopMessage(HostBase::Held::kUntilClosed);
   } catch (const QuitRequested&) {
     code = ReportRunEnd();
   } catch (...) {
@@ -25,7 +25,7 @@ int RunAndReport(Game& game, HostBase& host, ReportOnScreen showReport) {
     code = ending.exitCode;
     if (showReport == ReportOnScreen::kYes && code == kExitError) {
       ShowReportOnTextScreen(game.display, ending.line);
-      host.HoldStopMessage();
+      host.HoldStopMessage(HostBase::Held::kUntilClosed);
     }
   }
   try {

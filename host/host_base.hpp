@@ -50,9 +50,11 @@ class HostBase : public Host {
   // The run is over: the shot lines the script did not reach are taken, and every recorder writes what it
   // recorded.
   virtual void Finish();
-  // A start-up stop's message stands on the text screen: a host that would take it out of sight at once
-  // keeps it shown until the player has had a chance to read it.
-  virtual void HoldStopMessage() {}
+  // What the run ends on stands on the text screen: a host that would take it out of sight at once keeps it
+  // shown until the player has had a chance to read it; a message that tells what went wrong (a start-up
+  // stop, an error report) until the player closes it.
+  enum class Held { kAWhile, kUntilClosed };
+  virtual void HoldStopMessage(Held) {}
   // Any thread: a signal asks the run to stop. The game's thread ends it at its next call to the host, with
   // StoppedBySignal, and the run's files are written as at any other end.
   virtual void RequestStop(int signal) { stopSignal_.store(signal); }

@@ -85,10 +85,12 @@ fs::path PicturesFolder(std::string_view userDirs, const fs::path& home) {
   return homeFolder / "Pictures";
 }
 
+fs::path ConfigFolder(const fs::path& home, const fs::path& xdgConfigHome) {
+  return xdgConfigHome.is_absolute() ? xdgConfigHome : home.is_absolute() ? home / ".config" : fs::path();
+}
+
 fs::path CapturesFolder(const fs::path& home, const fs::path& xdgConfigHome) {
-  const fs::path config = xdgConfigHome.is_absolute() ? xdgConfigHome
-                          : home.is_absolute()        ? home / ".config"
-                                                      : fs::path();
+  const fs::path config = ConfigFolder(home, xdgConfigHome);
   std::string userDirs;
   if (!config.empty()) {
     // The desktop writes a few hundred bytes; far more is no such file.

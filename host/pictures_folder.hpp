@@ -19,6 +19,11 @@ inline constexpr std::string_view kCapturesFolderName = "RI3+";
 // nothing can be told: no absolute home and no absolute folder in the file.
 std::filesystem::path PicturesFolder(std::string_view userDirs, const std::filesystem::path& home);
 
+// The user's configuration folder: xdgConfigHome when that is an absolute path (a relative one is ignored, as
+// the XDG rules say), else home/.config; empty without either.
+std::filesystem::path ConfigFolder(const std::filesystem::path& home,
+                                   const std::filesystem::path& xdgConfigHome);
+
 // The folder the captures go to: the pictures folder's kCapturesFolderName, the desktop's user-dirs.dirs read
 // from xdgConfigHome when that is an absolute path (a relative one is ignored, as the XDG rules say), else
 // from home/.config. Empty without a home to tell it from.

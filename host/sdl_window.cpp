@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,7 +26,9 @@
 #include "core/game.hpp"
 #include "host/pictures_folder.hpp"
 #include "host/pointer_steering.hpp"
+#include "host/window_choices.hpp"
 #include "host/window_host.hpp"
+#include "host/window_icon.hpp"
 #include "host/window_notices.hpp"
 #include "record/png_writer.hpp"
 #include "screen/arrow_cursor.hpp"
@@ -199,6 +203,42 @@ bool ServerRendersOnGraphicsCard(::Display* display) {
   return false;
 }
 
+// The index of SDL's render driver of that name, or -1.
+int RenderDriverNamed(const char* name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+// The ways of drawing the window tried in turn, until one draws.
+enum class RendererTry {
+  kChosen,          // what SDL_RENDER_DRIVER names
+  kDirect,          // SDL's software renderer, its pictures straight to the display server (X11)
+  kCardOnly,        // a graphics card's renderer; OpenGL drawn by the CPU refused
+  kAccelerated,     // a graphics card's renderer, even OpenGL drawn by the CPU
+  kSoftware,        // SDL's software renderer, through whatever the display takes (Wayland's only way)
+};
+
+// The order: the user's choice first; on X11 without direct rendering SDL's software renderer straight to the
+// server (merely trying OpenGL there would load a software rasteriser and hold up the first frame by 80 ms);
+// with a graphics card its renderer, unless its OpenGL is drawn by the CPU, which costs more than the software
+// renderer. Wayland takes no pictures straight from the software renderer: there a renderer of the card's, even
+// one drawn by the CPU, comes first. Every order ends on the renderers that draw anywhere.
+std::vector<RendererTry> RendererOrder(bool userChose, bool x11, bool graphicsCard) {
+  std::vector<RendererTry> order;
+  if (userChose) order.push_back(RendererTry::kChosen);
+  if (x11 && !graphicsCard) order.push_back(RendererTry::kDirect);
+  if (x11 && graphicsCard) {
+    order.push_back(RendererTry::kCardOnly);
+    order.push_back(RendererTry::kDirect);
+  }
+  order.push_back(RendererTry::kAccelerated);
+  order.push_back(RendererTry::kSoftware);
+  return order;
+}
+
 // The window, on its own thread: everything SDL.
 class SdlWindow final : public WindowView {
  public:
@@ -226,6 +266,16 @@ class SdlWindow final : public WindowView {
   void PresentNotices(const WindowNotices::Showing& showing);
   void DrawNotices(const WindowNotices::Showing& showing, int columns);
   void UpdateLayout();
+  // A renderer and the picture's texture, tried in the order that always ends on one that draws; false when
+  // none does.
+  bool MakeRenderer(bool x11, ::Display* display);
+  bool TryRenderer(RendererTry how);
+  // Sharp's enlarged picture and Smooth's halvings, made again when the picture or its layout changes.
+  void MakeSteps();
+  void DrawSteps();
+  void ToggleScaling();
+  // The system's pointer to where the game's is, the first time the window has it: the arrow does not jump.
+  void PlacePointer();
   void ToggleFullscreen();
   // Without a window manager to ask, the window covers its display itself, and gives it back as it was.
   void ToggleOwnFullscreen();
@@ -260,6 +310,13 @@ class SdlWindow final : public WindowView {
   Clock::duration refresh_ = 16ms;
   Clock::time_point lastPresent_{};
   PictureRect picture_{};
+  Scaling scaling_ = Scaling::kCrisp;
+  PictureLayout layout_{};
+  double windowScale_ = 1;  // the picture's scale outside full screen, as the layout keeps it
+  std::vector<StepSize> stepSizes_;
+  std::vector<SDL_Texture*> steps_;  // render targets, one a size of stepSizes_
+  bool stepsDrawn_ = false;
+  bool pointerPlaced_ = false;
   float pointerScaleX_ = 1, pointerScaleY_ = 1;  // window coordinates to output pixels
 
   std::shared_ptr<Display> frame_;  // the game's screen as last handed over
@@ -323,12 +380,20 @@ int SdlWindow::Open() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
-  int scale = settings.scale;
-  if (scale <= 0) {
-    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    scale = DefaultScale(usable.w, usable.h - kTitleBarAllowance);
+  scaling_ = settings.scaling;
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const int fits = DefaultScale(usable.w, usable.h - kTitleBarAllowance);
+  int scale = settings.scale > 0 ? settings.scale : fits;
+  if (scale > fits) {
+    // A window larger than the screen would open partly off it.
+    const std::string said = "--scale " + std::to_string(scale) + " is larger than the screen: the window is " +
+                             std::to_string(fits) + "x";
+    scale = fits;
+    ReportLine(said);
+    host_.notices().Notice(said, Clock::now());
   }
+  windowScale_ = scale;
   // On a high-DPI display the renderer draws in the display's own pixels; the picture is fitted to those, by
   // a whole number, so it stays crisp.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -339,27 +404,7 @@ int SdlWindow::Open() {
   SDL_VERSION(&wm.version);
   const bool x11 = SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11;
   if (x11) x11_ = wm.info.x11.display;
-  // No vsync: frames are paced here, and the game's waits never depend on them. Without a graphics card's
-  // OpenGL to hand (Xvfb, a remote display), SDL's software renderer goes straight to the display server;
-  // merely trying OpenGL there would load a software rasteriser and hold up the first frame by 80 ms.
-  const bool userChoseRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  if (userChoseRenderer || !x11 || ServerRendersOnGraphicsCard(wm.info.x11.display)) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ && !userChoseRenderer && RendersInSoftware(renderer_)) {
-      // OpenGL drawn by the CPU costs more than SDL's own software renderer.
-      SDL_DestroyRenderer(renderer_);
-      renderer_ = nullptr;
-    }
-  }
-  if (!renderer_) {
-    // The software renderer's pictures go to the display server as they are, not through OpenGL again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                 kScreenHeight);
-  if (!texture_) {
+  if (!MakeRenderer(x11, x11 ? wm.info.x11.display : nullptr)) {
     ReportLine(std::string("the window cannot draw: ") + SDL_GetError());
     return 0;
   }
@@ -395,6 +440,7 @@ int SdlWindow::Open() {
 void SdlWindow::Close() {
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
   if (devicesFd_ >= 0) close(devicesFd_);
+  for (SDL_Texture* step : steps_) SDL_DestroyTexture(step);
   if (notices_) SDL_DestroyTexture(notices_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -501,6 +547,7 @@ void SdlWindow::Upload() {
     SDL_UnlockTexture(texture_);
   }
   host_.PictureShown(*frame_, arrow_, shownArrow_.x, shownArrow_.y);
+  stepsDrawn_ = false;
   needsUpload_ = false;
   needsPresent_ = true;
   const double micros = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
@@ -515,10 +562,11 @@ void SdlWindow::Compose(std::vector<std::uint32_t>& out) const {
 
 void SdlWindow::Present() {
   lastPresent_ = Clock::now();
+  if (!stepsDrawn_) DrawSteps();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, steps_.empty() ? texture_ : steps_.back(), nullptr, &target);
   PresentNotices(host_.notices().Now(lastPresent_));
   SDL_RenderPresent(renderer_);
   needsPresent_ = false;
@@ -526,9 +574,17 @@ void SdlWindow::Present() {
     presentedOnce_ = true;
     host_.Trace("shown", "first-frame");  // for measuring the launch
     // What the first picture does not need waits for it: each is a round trip to the display server.
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws the driver's arrow itself
     SDL_StopTextInput();
+    // The game's own icon, as its desktop entry and page have it (Wayland takes it from the entry).
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIcon.data()), kWindowIconSize, kWindowIconSize, 32,
+        kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
   }
   host_.handOver().Presented(frameSerial_);
 }
@@ -603,6 +659,9 @@ void SdlWindow::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           LetEverythingGo();  // the key ups go elsewhere now
           break;
+        case SDL_WINDOWEVENT_ENTER:
+          PlacePointer();
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -615,6 +674,11 @@ void SdlWindow::Handle(const SDL_Event& event) {
         default:
           break;
       }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      stepsDrawn_ = false;
+      needsPresent_ = true;
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym key = event.key.keysym;
@@ -629,6 +693,8 @@ void SdlWindow::Handle(const SDL_Event& event) {
         ToggleAnimation();
       else if ((key.sym == SDLK_p || key.sym == SDLK_PAUSE) && host_.TogglePause())
         needsPresent_ = true;
+      else if (key.sym == SDLK_s && !(key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+        ToggleScaling();
       else if (!IsModifierKey(key.sym)) {
         SteeringKeyDown(key);
         dismiss();
@@ -784,7 +850,11 @@ void SdlWindow::UpdateLayout() {
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
   if (outputWidth <= 0 || outputHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
-  picture_ = FitPicture(outputWidth, outputHeight);
+  const bool full = ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  layout_ = LayPicture(outputWidth, outputHeight, scaling_, full, windowScale_);
+  windowScale_ = layout_.windowScale;
+  picture_ = layout_.rect;
+  MakeSteps();
   pointerScaleX_ = static_cast<float>(outputWidth) / static_cast<float>(windowWidth);
   pointerScaleY_ = static_cast<float>(outputHeight) / static_cast<float>(windowHeight);
 }
@@ -825,6 +895,127 @@ void SdlWindow::ToggleOwnFullscreen() {
   needsPresent_ = true;
 }
 
+bool SdlWindow::MakeRenderer(bool x11, ::Display* display) {
+  const bool userChose = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  const bool card = !x11 || ServerRendersOnGraphicsCard(display);
+  for (const RendererTry how : RendererOrder(userChose, x11, card))
+    if (TryRenderer(how)) return true;
+  return false;
+}
+
+bool SdlWindow::TryRenderer(RendererTry how) {
+  // No vsync: frames are paced here, and the game's waits never depend on them.
+  switch (how) {
+    case RendererTry::kChosen:
+      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      break;
+    case RendererTry::kDirect:
+      // The software renderer's pictures go to the display server as they are, not through OpenGL again.
+      // The hint stays: SDL reads it again whenever the window's size changes.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, RenderDriverNamed("software"), SDL_RENDERER_SOFTWARE);
+      break;
+    case RendererTry::kCardOnly:
+    case RendererTry::kAccelerated:
+      // SDL's own order of the card's renderers, whatever SDL_RENDER_DRIVER names.
+      for (int i = 0; i < SDL_GetNumRenderDrivers() && !renderer_; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "software") == 0) continue;
+        renderer_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_ACCELERATED);
+        if (renderer_ && how == RendererTry::kCardOnly && RendersInSoftware(renderer_)) {
+          host_.Trace("renderer-refused", std::string(info.name) + ": its OpenGL is drawn by the CPU");
+          SDL_DestroyRenderer(renderer_);
+          renderer_ = nullptr;
+        }
+      }
+      break;
+    case RendererTry::kSoftware:
+      // Through whatever the display takes its pictures by (on Wayland, a renderer of its own).
+      SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+      renderer_ = SDL_CreateRenderer(window_, RenderDriverNamed("software"), SDL_RENDERER_SOFTWARE);
+      break;
+  }
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                 kScreenHeight);
+  SDL_RendererInfo info{};
+  if (!texture_) {
+    const std::string why = SDL_GetError();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    constexpr std::array<std::string_view, 5> kNames = {"chosen", "direct", "card", "accelerated", "software"};
+    host_.Trace("renderer-failed", std::string(kNames[static_cast<std::size_t>(how)]) + ": " + why);
+    SDL_SetError("%s", why.c_str());
+    return false;
+  }
+  SDL_GetRendererInfo(renderer_, &info);
+  std::string taken = info.name;
+  if (how == RendererTry::kDirect) taken += ", straight to the display server";
+  if (how == RendererTry::kAccelerated && RendersInSoftware(renderer_)) taken += ", drawn by the CPU";
+  host_.Trace("renderer", taken);
+  return true;
+}
+
+void SdlWindow::MakeSteps() {
+  std::vector<StepSize> sizes = DrawingSteps(layout_);
+  // Each step is drawn from the one before: 640x480 enlarged by whole pixels, every smoothing step linear.
+  SDL_SetTextureScaleMode(texture_, layout_.drawing == Drawing::kSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  stepsDrawn_ = false;
+  if (sizes == stepSizes_) return;
+  for (SDL_Texture* step : steps_) SDL_DestroyTexture(step);
+  steps_.clear();
+  for (const StepSize& size : sizes) {
+    SDL_Texture* step =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, size.w, size.h);
+    if (!step) {
+      // A renderer without pictures of its own to draw into: smoothed straight from 640x480.
+      for (SDL_Texture* made : steps_) SDL_DestroyTexture(made);
+      steps_.clear();
+      SDL_SetTextureScaleMode(texture_, layout_.drawing == Drawing::kCrisp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      break;
+    }
+    SDL_SetTextureScaleMode(step, SDL_ScaleModeLinear);
+    steps_.push_back(step);
+  }
+  stepSizes_ = steps_.empty() ? std::vector<StepSize>{} : std::move(sizes);
+}
+
+void SdlWindow::DrawSteps() {
+  SDL_Texture* from = texture_;
+  for (SDL_Texture* step : steps_) {
+    SDL_SetRenderTarget(renderer_, step);
+    SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+    from = step;
+  }
+  if (!steps_.empty()) SDL_SetRenderTarget(renderer_, nullptr);
+  stepsDrawn_ = true;
+}
+
+void SdlWindow::ToggleScaling() {
+  scaling_ = scaling_ == Scaling::kCrisp ? Scaling::kFit : Scaling::kCrisp;
+  UpdateLayout();
+  needsPresent_ = true;
+  const char* name = scaling_ == Scaling::kCrisp ? "Crisp" : "Fit";
+  try {
+    if (!host_.settings().choicesFile.empty()) SaveScalingChoice(host_.settings().choicesFile, scaling_);
+    host_.notices().Notice(std::string("Scaling: ") + name, Clock::now());
+  } catch (const std::exception& e) {
+    // The choice holds for this run all the same.
+    ReportLine(e.what());
+    host_.notices().Notice(std::string("Scaling: ") + name + ", not kept: " + e.what(), Clock::now());
+  }
+}
+
+void SdlWindow::PlacePointer() {
+  if (pointerPlaced_) return;
+  pointerPlaced_ = true;
+  const OutputPoint at = ScreenToWindow(picture_, pointer_);
+  SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<float>(at.x) / pointerScaleX_),
+                        static_cast<int>(static_cast<float>(at.y) / pointerScaleY_));
+  // Where the pointer came in is not where the game's is: the motion already queued is no move of the game's.
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+}
+
 std::filesystem::path SdlWindow::StampedPath(const char* extension) {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
@@ -856,8 +1047,7 @@ void SdlWindow::ToggleAnimation() {
     return;
   }
   recorder.Start(path, host_.Now());
-  ReportLine("recording an animated GIF; F9 again ends it");
-  host_.notices().Recording(true);
+  host_.notices().Recording(true);  // the mark says so, as the title does; the terminal hears of the file
   SDL_SetWindowTitle(window_, (std::string(kGameTitle) + " (recording a GIF)").c_str());
   needsUpload_ = true;  // the recording begins with the picture on show
 }

@@ -220,7 +220,7 @@ void WindowHost::SendPicture(TimePoint /*now*/, const Shown& s) {
   view_->Wake();
 }
 
-void WindowHost::HoldStopMessage() {
+void WindowHost::HoldStopMessage(Held held) {
   holding_ = true;
   notices_.Hint(true);
   view_->Wake();
@@ -232,7 +232,7 @@ void WindowHost::HoldStopMessage() {
       host.view_->Wake();
     }
   } hintOff{*this};
-  const auto until = ProgramNow() + kStopMessageTime;
+  const auto until = held == Held::kAWhile ? ProgramNow() + settings_.farewellTime : Clock::time_point::max();
   const std::uint64_t seen = handOver_.dismissals();
   for (;;) {
     if (handOver_.quit() || handOver_.dismissals() != seen) return;

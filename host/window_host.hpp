@@ -40,6 +40,10 @@ struct WindowSettings {
   // Where F12 and F9 write their pictures, made on first use (empty: the current folder).
   std::filesystem::path capturesDir;
   int gifScale = 1;  // F9's animation at this many times 640x480
+  Scaling scaling = Scaling::kCrisp;  // the picture's, until S switches it
+  std::filesystem::path choicesFile;  // where S keeps the choice for the next runs (empty: nowhere)
+  // How long the farewell stays when nobody closes it.
+  std::chrono::steady_clock::duration farewellTime = std::chrono::seconds(30);
 };
 
 // The window itself, driven by the host from the window's own thread (all but Wake).
@@ -74,14 +78,12 @@ class WindowHost final : public RealClockHost {
   bool opened() const { return opened_; }
   bool unanswered() const { return unanswered_; }
 
-  // How long what the run ends on (a start-up stop's message, an error report, the farewell) stays in the
-  // window when nobody clicks, presses a key or closes it.
-  static constexpr Clock::duration kStopMessageTime = std::chrono::seconds(30);
 
   // The recorders write what they recorded, and an F9 animation still running is written.
   void Finish() override;
-  // Holds the screen with the hint under it that a click or a key closes it.
-  void HoldStopMessage() override;
+  // Holds the screen with the hint under it that a click or a key closes it: the farewell for the settings'
+  // farewellTime at most, a message of what went wrong until it is closed.
+  void HoldStopMessage(Held held) override;
   void RequestStop(int signal) override;
 
   // Hands the current picture over at once and returns when the window has it in its texture (present =

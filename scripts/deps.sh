@@ -8,7 +8,8 @@
 #            `make serve`)
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
 #   test     the whole suite (`make test`): all of the above, the test and benchmark libraries, Xvfb and the
-#            X tools that drive the window, the desktop files' validators, chromium and playwright-core,
+#            X tools that drive the window, weston (the window on Wayland), the desktop files' validators,
+#            chromium and playwright-core,
 #            ffmpeg for the page's videos and the animations as an outside player builds them up
 #   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
@@ -21,7 +22,7 @@ play=(build-essential cmake ninja-build pkg-config
 web=(emscripten librsvg2-bin)
 package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth xdotool x11-utils openbox
+      xvfb xauth xdotool x11-utils openbox weston
       man-db groff-base desktop-file-utils appstream
       node-acorn chromium ffmpeg)
 fuzz=(clang libclang-rt-14-dev)
@@ -50,14 +51,26 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# One line a step; what apt and npm print goes to a log, kept and named when a step fails.
+log=
+trap '[ -z "$log" ] || rm -f "$log"' EXIT
+step() {  # step WHAT COMMAND...: says WHAT, runs COMMAND into the log; on failure names the log and stops
+  echo "deps: $1"
+  [ -n "$log" ] || log=$(mktemp "${TMPDIR:-/tmp}/ri3plus-deps.XXXXXX")
+  if ! "${@:2}" >>"$log" 2>&1; then
+    echo "deps: that failed; what it printed is in $log" >&2
+    trap - EXIT
+    exit 1
+  fi
+}
 if [ ${#missing[@]} -ne 0 ]; then
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
-  echo "deps: installing ${missing[*]}"
   sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  step "updating the package lists" "${sudo[@]}" apt-get update -qq
+  step "installing ${#missing[@]} packages for $*: ${missing[*]}" \
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The npm packages are pinned to what runs on the oldest Node.js the tests support (Debian 12's): a machine with an
@@ -74,7 +87,6 @@ if [ -n "$npm_ci" ]; then
   web_tests="$(dirname "$0")/../tests/shared"
   if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
      [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
-    echo "deps: npm ci in tests/shared"
-    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+    step "npm ci in tests/shared" npm --prefix "$web_tests" ci --no-audit --no-fund --loglevel=error
   fi
 fi

@@ -3,6 +3,7 @@
 # (the window tests and benchmarks need a display, and real pointer events must never reach a desktop someone
 # is using). Without one the command runs all the same, and says so or skips itself.
 #   with-xvfb.sh COMMAND [ARGS...]
+# The screen is 1920x1200 unless RI3_XVFB_SCREEN says another (WIDTHxHEIGHT).
 set -u
 xvfb=""
 if command -v Xvfb >/dev/null; then
@@ -11,7 +12,7 @@ if command -v Xvfb >/dev/null; then
   # Xvfb picks a free display number itself and tells it on the descriptor given. -noreset: by default the
   # server resets whenever its last client leaves, and a program connecting just then is refused (a test's
   # xdotool coming and going while the game opens its window).
-  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$fd" 2>"$log" &
+  Xvfb -displayfd 3 -screen 0 "${RI3_XVFB_SCREEN:-1920x1200}x24" -nolisten tcp -noreset 3>"$fd" 2>"$log" &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$fd" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
   if [ -s "$fd" ]; then

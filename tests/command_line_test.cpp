@@ -33,6 +33,8 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"--bogus"},
                                                                 {"--scale"},
                                                                 {"--scale", "0"},
+                                                                {"--scaling", "sharp"},
+                                                                {"--scaling"},
                                                                 {"--clock", "25:00:00"},
                                                                 {"--clock", "noon"},
                                                                 {"--headless", "--input", "no-such-script"},

@@ -16,43 +16,7 @@ namespace ri3::data {
 namespace {
 
 RgbaImage LoadSvg(const std::filesystem::path& path) {
-  GError* error = nullptr;
-  std::unique_ptr<RsvgHandle, decltype(&g_object_unref)> handle(
-      rsvg_handle_new_from_file(path.c_str(), &error), &g_object_unref);
-  if (!handle) {
-    const std::string msg = error ? error->message : "cannot be read";
-    if (error) g_error_free(error);
-    throw BuildError(path.string() + ": " + msg);
-  }
-  double w = 0, h = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h) || w < 1 || h < 1)
-    throw BuildError(path.string() + ": the SVG needs width and height in pixels");
-  const int width = static_cast<int>(std::lround(w)), height = static_cast<int>(std::lround(h));
-  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), &cairo_surface_destroy);
-  std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
-  const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-  if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
-    const std::string msg = error ? error->message : "cannot be drawn";
-    if (error) g_error_free(error);
-    throw BuildError(path.string() + ": " + msg);
-  }
-  cairo_surface_flush(surface.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  RgbaImage img{width, height,
-                std::vector<Rgba>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p = 0;
-      std::memcpy(&p, data + y * stride + x * 4, 4);
-      const unsigned a = p >> 24;
-      auto un = [a](unsigned c) {
-        return static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
-      };
-      img.At(x, y) = {un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF), static_cast<std::uint8_t>(a)};
-    }
-  return img;
+  return RenderSvg(path, 0);
 }
 
 RgbaImage LoadPng(const std::filesystem::path& path) {
@@ -147,6 +111,48 @@ RgbaImage Crop(const RgbaImage& img, const std::array<int, 4>& c, const std::str
 }
 
 }  // namespace
+
+RgbaImage RenderSvg(const std::filesystem::path& path, int size) {
+  GError* error = nullptr;
+  std::unique_ptr<RsvgHandle, decltype(&g_object_unref)> handle(
+      rsvg_handle_new_from_file(path.c_str(), &error), &g_object_unref);
+  if (!handle) {
+    const std::string msg = error ? error->message : "cannot be read";
+    if (error) g_error_free(error);
+    throw BuildError(path.string() + ": " + msg);
+  }
+  double w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h) || w < 1 || h < 1)
+    throw BuildError(path.string() + ": the SVG needs width and height in pixels");
+  const int width = size > 0 ? size : static_cast<int>(std::lround(w));
+  const int height = size > 0 ? size : static_cast<int>(std::lround(h));
+  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), &cairo_surface_destroy);
+  std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
+  const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
+    const std::string msg = error ? error->message : "cannot be drawn";
+    if (error) g_error_free(error);
+    throw BuildError(path.string() + ": " + msg);
+  }
+  cairo_surface_flush(surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  RgbaImage img{width, height,
+                std::vector<Rgba>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p = 0;
+      std::memcpy(&p, data + y * stride + x * 4, 4);
+      const unsigned a = p >> 24;
+      auto un = [a](unsigned c) {
+        return static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
+      };
+      img.At(x, y) = {un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF), static_cast<std::uint8_t>(a)};
+    }
+  return img;
+}
+
 
 RgbaImage LoadSource(const std::filesystem::path& path) {
   if (!std::filesystem::is_regular_file(path)) throw BuildError(path.string() + ": no such source");

@@ -32,6 +32,8 @@ struct Mapped {
 
 // An SVG at its own pixel size, or a PNG; unpremultiplied 8-bit RGBA.
 RgbaImage LoadSource(const std::filesystem::path& path);
+// An SVG drawn at its own size in pixels, or fitted to a square of `size` pixels when that is above 0.
+RgbaImage RenderSvg(const std::filesystem::path& path, int size);
 
 // Nearest palette colour to every pixel (or ordered dithering between two palette colours); pixels with
 // alpha below one half are transparent. `exact` refuses any opaque colour that is not a palette entry.

@@ -281,9 +281,10 @@ int main(int argc, char** argv) {
     if (!cp437Source.empty()) WriteCp437Source(cp437Source, cp437);
     if (!english.empty()) WriteBinary(english, cp437);
     if (!hangul.empty()) {
+      // How many syllables come out as Unifont draws them is the fonts' test's to tell (built_fonts); the
+      // build says nothing of a font made as it should be.
       int identical = 0;
       WriteBinary(hangul, HangulGlyphs(font, identical));
-      std::printf("fontgen: %d of 11172 syllables compose exactly as Unifont draws them\n", identical);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fontgen: %s\n", e.what());

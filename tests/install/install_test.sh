@@ -109,6 +109,8 @@ case $(grep '^Exec=' "$desktop") in Exec=/*/games/ri3plus) echo "ok: desktop ent
   *) fail "desktop entry: Exec is $(grep '^Exec=' "$desktop")" ;; esac
 
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
+# --no-net: without it appstreamcli fetches the metadata's URLs, and fails where the build machine has no
+# network (as here); what is checked offline is the file itself.
 if appstreamcli validate --no-net --pedantic "$metainfo" >"$work/as.txt" 2>&1 && ! grep -qE '^[EWIP]:' "$work/as.txt"; then
   echo "ok: appstreamcli validate"
 else
@@ -150,6 +152,8 @@ done
 man=$prefix/share/man/man6/ri3plus.6.gz
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$work/man.txt" 2>"$work/man.err"
 check "man page: rendered without warnings" "" "$(cat "$work/man.err")"
+# scdoc's markup that it did not take (an underscore after a character it does not expect) shows as it is.
+check "man page: no markup left in the text" "" "$(grep -nE '(^|[^[:alnum:]])_[[:alnum:]]+_' "$work/man.txt")"
 for option in $("$program" --help | grep -oE '^  --[a-z-]+'); do
   grep -qE -- "^ +$option( |$)" "$work/man.txt" || fail "man page: no entry for $option"
 done

@@ -75,6 +75,11 @@ await checks.run(async () => {
     await page.waitForTimeout(1000);
     await page.click('#pause');
     from = session.lines.length;
+    // A frame the game asked for just before the pause may still be drawn: the picture that stands is the one
+    // after it.
+    await page.waitForFunction(() => window.ri3plus.state() === 'paused');
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.waitForTimeout(100);
     const still = await canvasPixels(page);
     await page.waitForTimeout(2500);
     checks.equal(differingPixels(await canvasPixels(page), still), 0, 'paused, the picture stands still');

@@ -77,8 +77,8 @@ struct Window {
   ViewLog log;
   std::unique_ptr<WindowHost> host;
   Display display;
-  explicit Window(int refreshHz = 60, HostConfig config = {}) {
-    host = std::make_unique<WindowHost>(std::move(config), WindowSettings{}, [&](WindowHost& h) {
+  explicit Window(int refreshHz = 60, HostConfig config = {}, WindowSettings settings = {}) {
+    host = std::make_unique<WindowHost>(std::move(config), settings, [&](WindowHost& h) {
       return std::make_unique<FakeView>(h, refreshHz, log);
     });
   }
@@ -180,8 +180,8 @@ TEST(WindowGameThread, AQuitEndsARestingPollAWaitAndAHeldMessage) {
     w.display.EnterTextMode();
     const Later quit(100ms, [&] { w.host->handOver().Quit(); });
     const auto begin = Clock::now();
-    w.host->HoldStopMessage();
-    EXPECT_LT(Clock::now() - begin, WindowHost::kStopMessageTime);
+    w.host->HoldStopMessage(HostBase::Held::kUntilClosed);
+    EXPECT_LT(Clock::now() - begin, 20s);
   }
 }
 
@@ -193,10 +193,10 @@ TEST(WindowGameThread, AStopMessageBlinksItsCursorUntilAClick) {
   const auto begin = Clock::now();
   {
     const Later click(700ms, [&] { w.Pointer(5, 5, 1, true); });
-    w.host->HoldStopMessage();
+    w.host->HoldStopMessage(HostBase::Held::kAWhile);
   }
   EXPECT_GE(Clock::now() - begin, 700ms);
-  EXPECT_LT(Clock::now() - begin, WindowHost::kStopMessageTime);
+  EXPECT_LT(Clock::now() - begin, WindowSettings{}.farewellTime);
   // Blinks at 267 and 534 ms; the window took at least one of them.
   EXPECT_GE(w.log.cursorChanges, 1);
 }
@@ -225,10 +225,34 @@ TEST(WindowGameThread, PHoldsTheGameAndSaysSoButClosesAMessageThatWaitsForAKey) 
       EXPECT_FALSE(w.host->TogglePause()) << "the key closes the message";
       w.host->handOver().Dismiss();  // as the SDL window does with a key that has no job of its own
     });
-    w.host->HoldStopMessage();
+    w.host->HoldStopMessage(HostBase::Held::kAWhile);
   }
   EXPECT_FALSE(w.host->paused());
   EXPECT_TRUE(w.host->TogglePause()) << "once the message is gone, P pauses again";
+}
+
+// The farewell goes after its time; what tells of a failure stays, however long, until it is closed.
+TEST(WindowGameThread, TheFarewellGoesAfterItsTimeAndAnErrorStaysUntilClosed) {
+  WindowSettings settings;
+  settings.farewellTime = 300ms;
+  for (const auto held : {HostBase::Held::kAWhile, HostBase::Held::kUntilClosed}) {
+    Window w(60, {}, settings);
+    w.host->AttachDisplay(w.display);
+    w.display.EnterTextMode();
+    const auto begin = Clock::now();
+    Clock::duration took{};
+    {
+      const Later click(1500ms, [&] { w.Pointer(5, 5, 1, true); });
+      w.host->HoldStopMessage(held);
+      took = Clock::now() - begin;
+    }
+    if (held == HostBase::Held::kAWhile) {
+      EXPECT_GE(took, 300ms);
+      EXPECT_LT(took, 1200ms);
+    } else {
+      EXPECT_GE(took, 1500ms);
+    }
+  }
 }
 
 }  // namespace

@@ -103,6 +103,12 @@ check "window size at scale 2" 1280x960 "$(size_of "$w1")"
 # The dock matches the window to the desktop entry by its class.
 check "WM_CLASS is the desktop id" 'WM_CLASS(STRING) = "io.github.ri3plus.ri3plus", "io.github.ri3plus.ri3plus"' \
   "$(xprop -id "$w1" WM_CLASS)"
+# The game's own icon, as the desktop entry has it: 64x64, the tile's corners clear, its middle opaque.
+icon=$(xprop -id "$w1" -notype 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr ',' '\n')
+check "_NET_WM_ICON: 64x64" "64 64 4098" "$(printf '%s\n' "$icon" | head -2 | paste -sd' ') $(printf '%s\n' "$icon" | grep -c .)"
+pixel() { printf '%s\n' "$icon" | sed -n "$((3 + $2 * 64 + $1))p"; }
+check "_NET_WM_ICON: the corner clear, the middle opaque" "0 255" \
+  "$(( $(pixel 0 0) >> 24 & 255 )) $(( $(pixel 32 32) >> 24 & 255 ))"
 
 # Every press and release reaches the program, at the 640x480 position under the pointer.
 n=0
@@ -372,14 +378,15 @@ mkdir "$work/report"
 cp -r "$data" "$work/report/data"
 logo=$(find "$work/report/data" -iname LOGO.SPR)
 head -c 10 "$data/$(basename "$logo")" >"$logo"
-(cd "$work/report" && exec "$ri3plus" --scale 1 --data data >out.txt 2>err.txt) &
+# The farewell's time made short: the report is not held by it, and stays until the window is closed.
+(cd "$work/report" && RI3_TEST_FAREWELL_MS=300 exec "$ri3plus" --scale 1 --data data >out.txt 2>err.txt) &
 p=$!
 pids+=($p)
 w=$(window_of $p)
 if [ -n "$w" ]; then
-  sleep 1.5
-  kill -0 $p 2>/dev/null && echo "ok: error report: the window stays with the report" ||
-    fail "error report: the window closed at once"
+  sleep 2
+  kill -0 $p 2>/dev/null && echo "ok: error report: the window stays with the report past the farewell's time" ||
+    fail "error report: the window closed by itself"
   "$xclose" "$w"
 else
   fail "error report: no window"

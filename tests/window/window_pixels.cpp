@@ -7,6 +7,10 @@
 //                                                    one colour (0: every picture pixel a whole square)
 //   window_pixels count WINDOW.png X0 Y0 X1 Y1 RRGGBB  how many pixels of that colour in the rectangle
 //                                                    (X1, Y1 excluded)
+//   window_pixels lines WINDOW.png X Y W H           the probe's picture of lines (window_probe --lines)
+//                                                    shown at X, Y, W x H: "lost N outside M", N the lines
+//                                                    with no light pixel where they fall, M the pixels not
+//                                                    black outside the picture
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -104,6 +108,44 @@ int main(int argc, char** argv) {
     for (int y = std::max(0, y0); y < std::min(y1, window->height); ++y)
       for (int x = std::max(0, x0); x < std::min(x1, window->width); ++x) n += at(*window, x, y) == colour;
     std::printf("%d\n", n);
+    return 0;
+  }
+  if (what == "lines" && argc == 7) {
+    const int left = std::atoi(argv[3]), top = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+    if (w < 1 || h < 1 || left < 0 || top < 0 || left + w > window->width || top + h > window->height)
+      return Usage();
+    const auto light = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= window->width || y >= window->height) return false;
+      const std::uint32_t p = at(*window, x, y);
+      return std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) >= 0x40;
+    };
+    // Where a game position's middle falls in the window.
+    const auto outX = [&](double gx) { return static_cast<int>(left + gx * w / 640); };
+    const auto outY = [&](double gy) { return static_cast<int>(top + gy * h / 480); };
+    int lost = 0;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      const int x0 = quarter % 2 * 320, y0 = quarter / 2 * 240;
+      const bool vertical = quarter == 0 || quarter == 3;
+      for (int band = 0; band < 8; ++band)
+        if (vertical) {
+          const int y = outY(y0 + band * 30 + 15);
+          for (int c = x0 + band; c < x0 + 320; c += 8) {
+            const int x = outX(c + 0.5);
+            lost += !(light(x - 1, y) || light(x, y) || light(x + 1, y));
+          }
+        } else {
+          const int x = outX(x0 + band * 40 + 20);
+          for (int r = y0 + band; r < y0 + 240; r += 8) {
+            const int y = outY(r + 0.5);
+            lost += !(light(x, y - 1) || light(x, y) || light(x, y + 1));
+          }
+        }
+    }
+    int outside = 0;
+    for (int y = 0; y < window->height; ++y)
+      for (int x = 0; x < window->width; ++x)
+        if ((x < left || x >= left + w || y < top || y >= top + h) && at(*window, x, y) != 0) ++outside;
+    std::printf("lost %d outside %d\n", lost, outside);
     return 0;
   }
   return Usage();

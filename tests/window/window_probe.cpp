@@ -4,6 +4,8 @@
 //   window_probe busy [--scale N]    prints "busy", waits 50 times 30 ms, then goes on as "clicks"
 //   window_probe fades [--scale N]   the shaded-face scene's timed steps (64 + 64 fade steps of 30 ms, then
 //                                    8 frames of 40 ms), traced as the scene "ShadedFace"
+// After the mode: --scale N, --scaling crisp|fit (else what the window keeps, as the game does), --lines (the
+// picture of lines one pixel wide instead of the test card, and no arrow over it: see DrawLines).
 // Closing the window or Ctrl+Q ends it with status 0.
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "gfx/palette.hpp"
 #include "gfx/waits.hpp"
 #include "host/sdl_window.hpp"
+#include "host/window_choices.hpp"
 
 using namespace ri3;
 
@@ -27,8 +30,28 @@ void DrawTestCard(Display& display) {
   display.Box(0, 0, 639, 479, 15);
 }
 
-void Clicks(Game& game, bool print) {
-  game.host->MouseShow();
+// White lines one pixel wide on black, every column and every row of the screen among them, each a few
+// pixels from the next, so that a line lost on the way to the window shows: in the top left and bottom right
+// quarters vertical lines, in the others horizontal ones; each quarter in 8 bands, band b's lines on the
+// columns (rows) b, b + 8, b + 16, ... of its quarter.
+void DrawLines(Display& display) {
+  display.FilledBox(0, 0, 639, 479, 0);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const int x0 = quarter % 2 * 320, y0 = quarter / 2 * 240;
+    const bool vertical = quarter == 0 || quarter == 3;
+    for (int band = 0; band < 8; ++band)
+      if (vertical) {
+        const int top = y0 + band * 30;
+        for (int x = x0 + band; x < x0 + 320; x += 8) display.Line(x, top, x, top + 29, 15);
+      } else {
+        const int left = x0 + band * 40;
+        for (int y = y0 + band; y < y0 + 240; y += 8) display.Line(left, y, left + 39, y, 15);
+      }
+  }
+}
+
+void Clicks(Game& game, bool print, bool arrow) {
+  if (arrow) game.host->MouseShow();
   if (print) {
     std::puts("ready");
     std::fflush(stdout);
@@ -89,8 +112,17 @@ void Fades(Game& game) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "clicks";
-  WindowSettings settings{0, false, std::filesystem::current_path()};
-  if (argc > 3 && std::string(argv[2]) == "--scale") settings.scale = std::stoi(argv[3]);
+  WindowSettings settings;
+  settings.capturesDir = std::filesystem::current_path();
+  settings.choicesFile = UserWindowChoicesFile();
+  settings.scaling = ReadScalingChoice(settings.choicesFile).value_or(Scaling::kCrisp);
+  bool lines = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--scale" && i + 1 < argc) settings.scale = std::stoi(argv[++i]);
+    if (a == "--scaling" && i + 1 < argc) settings.scaling = ScalingNamed(argv[++i]).value_or(Scaling::kCrisp);
+    if (a == "--lines") lines = true;
+  }
   HostConfig config;
   config.trace = mode == "fades";
   auto host = MakeWindowHost(config, settings);
@@ -102,7 +134,10 @@ int main(int argc, char** argv) {
   game->host = host.get();
   host->AttachDisplay(game->display);
   game->display.EnterGraphicsMode();
-  DrawTestCard(game->display);
+  if (lines)
+    DrawLines(game->display);
+  else
+    DrawTestCard(game->display);
   try {
     if (mode == "fades") {
       Fades(*game);
@@ -110,9 +145,9 @@ int main(int argc, char** argv) {
       std::puts("busy");
       std::fflush(stdout);
       for (int step = 0; step < 50; ++step) WaitMicroseconds(*game, 30000);
-      Clicks(*game, true);
+      Clicks(*game, true, !lines);
     } else {
-      Clicks(*game, mode == "clicks");
+      Clicks(*game, mode == "clicks", !lines);
     }
   } catch (const QuitRequested&) {
     std::puts("quit");
