@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
   }
   HostConfig config;
   config.trace = true;
-  auto host = MakeWindowHost(std::move(config), WindowSettings{1, false, {}, 1});
+  auto host = MakeWindowHost(std::move(config), WindowSettings{.scale = 1});
   if (!host) {
     std::puts("SKIP: no display");
     return 77;
