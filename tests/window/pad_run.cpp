@@ -284,7 +284,9 @@ int main(int argc, char** argv) {
   }
   HostConfig config;
   config.trace = true;
-  auto host = MakeWindowHost(std::move(config), WindowSettings{.scale = 1});
+  WindowSettings window;
+  window.scale = 1;
+  auto host = MakeWindowHost(std::move(config), window);
   if (!host) {
     std::puts("SKIP: no display");
     return 77;
