@@ -6,7 +6,7 @@
 //
 // For tests and for pages that embed the game, window.ri3plus has:
 //   state()    "loading", "running", "paused", "ended" (exitCode() then tells how), or "failed" (the page
-//              could not load)
+//              could not load, nor its input script, or the game's code failed; the page says why)
 //   exitCode() the last run's exit status, or null while none has ended
 //   faceDat()  FACE.DAT's text as the game last wrote it (kept across reloads), or null
 //   idle()     true while the game waits for the player with nothing else to do
