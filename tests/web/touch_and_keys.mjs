@@ -1,6 +1,7 @@
 // The page's own controls on a real board: on a touch screen a tap is a left click (the face shape board's
 // widen button takes it); F11 puts the picture in fullscreen, filling the screen, and takes it out again; the
-// page's cursor is hidden over the canvas. Then three whole runs at once, through the choices of an input
+// page's cursor is hidden over the canvas; a mouse press let go outside the canvas reaches the game as a
+// release (the run's recording ends with the button up). Then three whole runs at once, through the choices of an input
 // script, each giving the headless run's FACE.DAT and grade: by taps on a phone (390x844, three device pixels
 // a CSS pixel); by the keyboard alone (the arrows held into the corner, then taps of the arrows and of Shift
 // with them to each place, Enter to click, Space to end the result, the run to its end, its recording
@@ -53,6 +54,29 @@ await checks.run(async () => {
   await page.keyboard.press('F11');
   await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 })
     .then(() => checks.ok(true, 'F11 again leaves fullscreen'), () => checks.ok(false, 'F11 again leaves fullscreen'));
+
+  // A press on the canvas, let go over the bar below it.
+  await page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 30000, polling: 20 });
+  const inert = await screenToPage(page, 40, 40);
+  await page.mouse.move(inert.x, inert.y);
+  await page.mouse.down();
+  await page.waitForTimeout(100);
+  const bar = await page.evaluate(() => {
+    const r = document.getElementById('bar').getBoundingClientRect();
+    return { x: r.left + 5, y: r.top + r.height / 2 };
+  });
+  await page.mouse.move(bar.x, bar.y, { steps: 5 });
+  await page.mouse.up();
+  await page.waitForTimeout(300);
+  await page.click('#pause');
+  await page.click('#again');
+  await page.waitForFunction(() => window.ri3plus.recording() !== null, null, { timeout: 10000 });
+  const states = (await page.evaluate(() => window.ri3plus.recording())).split('\n')
+    .map((l) => l.trim().split(' ')).filter((w) => w.length >= 3 && /^\d+$/.test(w[0]));
+  const pressed = states.findIndex((w) => (Number(w[3] || 0) & 1) === 1);
+  const last = states[states.length - 1];
+  checks.ok(pressed >= 0 && (Number(last[3] || 0) & 1) === 0,
+            'a press let go outside the canvas reaches the game as a release', JSON.stringify(states.slice(-3)));
   checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
   await session.context.close();
 
