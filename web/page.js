@@ -52,6 +52,8 @@ const label = new SceneLabel();
 const sharing = new Sharing(messages);
 // The game's own 640x480 picture, whatever size the canvas shows it at.
 const video = VideoRecorder.supported() ? new VideoRecorder(picture.own) : null;
+// Why the browser cannot record video of the game, once it is known that it cannot.
+let noVideo = video ? null : 'it offers no video type to record in';
 const faceDats = new FaceDatStore((text) => {
   showBar();
   if (text !== null) messages.say('Another tab of the game wrote FACE.DAT: the one this tab wrote is replaced.');
@@ -128,9 +130,14 @@ const page = {
       download(new Blob([latin1Bytes(faceDats.text)], { type: 'application/octet-stream' }), 'FACE.DAT');
   },
   async toggleVideo() {
-    if (!video) return;
+    if (!video || noVideo) return;
     if (!video.recording) {
-      video.start();
+      try {
+        video.start();
+      } catch (error) {
+        noVideo = error.message || error.name || String(error);
+        messages.say(`This browser cannot record video of the game: ${noVideo}`, { error: true });
+      }
       showBar();
       return;
     }
@@ -138,7 +145,15 @@ const page = {
     const blob = video.stop();
     showBar();
     const made = await blob;
-    if (made) download(made, `ri3plus-${stamp(started)}.webm`);
+    if (made && made.size > 0) {
+      download(made, `ri3plus-${stamp(started)}.${VideoRecorder.extension(made.type)}`);
+      return;
+    }
+    // An empty file would be no video: said instead, and not offered again.
+    noVideo = 'it recorded nothing';
+    messages.say('The browser recorded nothing of the video, so no file is saved: it cannot record video of the game.',
+                 { error: true });
+    showBar();
   },
   playAgain: () => startAfresh(null),
 };
@@ -146,7 +161,7 @@ const bar = new Bar(page);
 function showBar() {
   bar.show({ state: runner.state, playable: runner.code !== null && (chosenData || builtData) !== null,
              scaling: picture.scaling, faceDat: faceDats.text !== null,
-             recording: sharing.recording !== null, video: video !== null,
+             recording: sharing.recording !== null, video: video !== null && noVideo === null, noVideo,
              videoOn: video !== null && video.recording });
 }
 showBar();
@@ -181,18 +196,45 @@ for (const type of ['pointermove', 'pointerup', 'pointercancel']) canvas.addEven
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
 // --- fullscreen and screenshots ---
-const REFUSED = 'The browser refused fullscreen here. A page that embeds the game must allow it ' +
-                '(<iframe allow="fullscreen">); or open the game in a tab of its own.';
+const REFUSED_IN_FRAME = 'The browser refused fullscreen here. A page that embeds the game must allow it ' +
+                         '(<iframe allow="fullscreen">); or open the game in a tab of its own.';
+const REFUSED_WITHOUT_FOCUS = 'The browser refused fullscreen while another of its windows has the focus (its ' +
+                              'downloads panel, say). Fullscreen comes once the page has it back: close that ' +
+                              'window, or click the game.';
+// Refused for want of the focus: asked again when the page has it back, and at the player's next click (a
+// browser that grants fullscreen only while a click or a key lasts refuses the first).
+let fullscreenWanted = false;
+function askFullscreen(again = false) {
+  view.requestFullscreen().then(() => {
+    if (fullscreenWanted) messages.clear();
+    fullscreenWanted = false;
+  }, (error) => {
+    if (again) return;  // still waiting for the focus, or for a click
+    if (window.top !== window) {
+      messages.say(`${REFUSED_IN_FRAME}\n(${error.message || error})`);
+    } else if (!document.hasFocus()) {
+      fullscreenWanted = true;
+      messages.say(REFUSED_WITHOUT_FOCUS);
+    } else {
+      messages.say(`The browser refused fullscreen (${error.message || error}).`);
+    }
+  });
+}
+function askFullscreenAgain() {
+  if (fullscreenWanted && document.hasFocus() && !document.fullscreenElement) askFullscreen(true);
+}
+window.addEventListener('focus', askFullscreenAgain);
+window.addEventListener('pointerdown', askFullscreenAgain, true);
 function toggleFullscreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen().catch(() => {});
     return;
   }
   if (!document.fullscreenEnabled || !view.requestFullscreen) {
-    messages.say(REFUSED);
+    messages.say(window.top !== window ? REFUSED_IN_FRAME : 'This browser offers no fullscreen for the page.');
     return;
   }
-  view.requestFullscreen().catch((error) => messages.say(`${REFUSED}\n(${error.message || error})`));
+  askFullscreen();
 }
 
 function screenshot() {

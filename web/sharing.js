@@ -22,16 +22,32 @@ export class Sharing {
              `ri3plus-${stamp(this.recording.started)}.txt`);
   }
 
-  async share() {
-    if (!this.recording) return;
-    this.link = `${location.origin}${location.pathname}#${await encodeRun(this.recording.text)}`;
+  share() {
+    if (!this.recording) return Promise.resolve();
+    const made = encodeRun(this.recording.text).then((fragment) => `${location.origin}${location.pathname}#${fragment}`);
+    // Copying is asked for within the click, the link to follow: a browser that lets a page copy only while the
+    // click lasts (WebKit) refuses a copy asked for once the link is made.
+    let copied;
     try {
-      await navigator.clipboard.writeText(this.link);
-      this.messages.say(`The link to this run is copied (${this.link.length} characters). ` +
-                        'Whoever opens it watches this run.');
+      copied = typeof ClipboardItem === 'function' && navigator.clipboard.write
+        ? navigator.clipboard.write([new ClipboardItem({
+          'text/plain': made.then((link) => new Blob([link], { type: 'text/plain' })),
+        })])
+        : made.then((link) => navigator.clipboard.writeText(link));
     } catch (error) {
-      this.messages.say(`The link to this run (the browser would not copy it):\n${this.link}`);
+      copied = Promise.reject(error);  // no clipboard at all (a page that is not a secure context)
     }
+    copied.catch(() => {});  // looked at below
+    return made.then(async (link) => {
+      this.link = link;
+      try {
+        await copied;
+        this.messages.say(`The link to this run is copied (${link.length} characters). Whoever opens it watches this run.`);
+      } catch (error) {
+        this.messages.say('The link to this run (the browser would not copy it; select it and copy it yourself):',
+                          { link });
+      }
+    });
   }
 }
 
