@@ -284,9 +284,13 @@ BENCHMARK(BM_WindowWakeupsWhileBoardWaits)
 // From starting the program to its first frame on the screen (the window thread's first present): SDL's
 // start, the window, the renderer, the first picture; against the floor, a bare SDL program that opens a
 // window of the same size with the same renderer and presents one frame.
-void BM_WindowLaunchToFirstFrame(benchmark::State& state) {
+// Under the locale named (LANG, for both programs): a UTF-8 one, as players have, and C.
+void BM_WindowLaunchToFirstFrame(benchmark::State& state, const char* locale) {
   if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
   RunFolder folder;
+  setenv("LANG", locale, 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_CTYPE");
   // Each launch of the game is followed by one of the floor, so both meet the same load.
   const auto launch = [&](const std::vector<std::string>& args) {
     const auto start = std::chrono::steady_clock::now();
@@ -309,8 +313,14 @@ void BM_WindowLaunchToFirstFrame(benchmark::State& state) {
   state.counters["floor_ms"] = floor / n * 1000;
   state.counters["ratio_to_floor"] = game / floor;
 }
-BENCHMARK(BM_WindowLaunchToFirstFrame)
-    ->Name("window launch to first frame, scale 2")
+BENCHMARK_CAPTURE(BM_WindowLaunchToFirstFrame, utf8, "C.UTF-8")
+    ->Name("window launch to first frame, scale 2, LANG=C.UTF-8")
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowLaunchToFirstFrame, c, "C")
+    ->Name("window launch to first frame, scale 2, LANG=C")
     ->Iterations(10)
     ->Repetitions(3)
     ->UseManualTime()

@@ -367,6 +367,11 @@ int SdlWindow::Open() {
   // task switcher match the window to its launcher and its icon. SDL reads them from the environment.
   setenv("SDL_VIDEO_X11_WMCLASS", RI3_APP_ID, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", RI3_APP_ID, 0);
+  // The window takes no text (its text input is stopped with the first picture), but SDL opens X's input
+  // method all the same, which under a UTF-8 locale reads the locale's compose table of half a megabyte a
+  // character at a time, with a lock on each once the process has threads: 7 ms of the launch. An empty table
+  // costs nothing and changes nothing the window reads.
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
   if (!host_.DisplayAnswered()) return 0;
   // The pads: without them (no joystick support here) the keyboard and the mouse still play.
