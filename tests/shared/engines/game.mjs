@@ -1,7 +1,7 @@
 // The game's page in a tab of any engine (engines/engines.mjs), seen through the tests' hook
 // (engines/hook.js): its console lines, its state, the player's clicks once it waits, the page's own
 // controls clicked where they are, the picture and the downloads.
-import { decodePng } from '../harness.mjs';
+import { decodePng, screenToPage } from '../harness.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -39,14 +39,8 @@ export function awaitState(tab, want, seconds) {
   return waitFor(tab, (s) => window.ri3plus && window.ri3plus.state() === s, want, seconds, `the state ${want}`);
 }
 
-// Where a screen pixel's centre is in the page.
-export async function screenToPage(tab, x, y) {
-  const r = await tab.evaluate(() => {
-    const b = document.getElementById('screen').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  return { x: r.left + (x + 0.5) * r.width / 640, y: r.top + (y + 0.5) * r.height / 480, rect: r };
-}
+// Where a screen pixel's centre is in the page: the harness's, which asks a tab as it asks any page.
+export { screenToPage };
 
 // A player's click on screen pixel (x, y), once the game waits for one; done once the page has seen it (else
 // the next click could find the game still waiting as before this one, and come between the same two looks
