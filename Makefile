@@ -68,6 +68,8 @@ bench: build-all bench-web
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10 --gif build/bench-data/run.gif
 	./build/bench/headless_run build/ri3plus build/bench-data tests/runs/untouched.txt 10 --animation build/bench-data/run.webp
+	bash bench/animation_floor.sh build/ri3plus build/data tests/runs/untouched.txt
+	bash bench/animation_floor.sh build/ri3plus build/data tests/runs/untouched.txt 0,1
 	@rm -rf build/bench-install && cmake --install build --prefix $(CURDIR)/build/bench-install >/dev/null
 	./build/bench/headless_run build/bench-install/games/ri3plus --installed tests/runs/untouched.txt 10
 

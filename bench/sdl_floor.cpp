@@ -9,8 +9,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,8 +28,16 @@ bool ServerRendersOnGraphicsCard(Display* display) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int scale = 2;
-  if (argc > 2 && std::string(argv[1]) == "--scale") scale = std::stoi(argv[2]);
+  // --scale N; --frames N --every MICROSECONDS: after the first frame, N more, each a whole new picture (as a
+  // fade's step recolours the whole screen), presented on that beat, then the program ends.
+  int scale = 2, frames = 0;
+  long every = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--scale") scale = std::stoi(argv[i + 1]);
+    if (option == "--frames") frames = std::stoi(argv[i + 1]);
+    if (option == "--every") every = std::stol(argv[i + 1]);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "sdl_floor: %s\n", SDL_GetError());
     return 1;
@@ -58,6 +69,22 @@ int main(int argc, char** argv) {
   SDL_RenderPresent(renderer);
   std::fputs("shown first-frame\n", stderr);
   std::fflush(stderr);
+  if (frames > 0) {
+    std::fputs("begin frames\n", stderr);
+    std::fflush(stderr);
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+      next += std::chrono::microseconds(every);
+      std::this_thread::sleep_until(next);
+      std::fill(pixels.begin(), pixels.end(), static_cast<Uint32>(0x010101 * (i & 0x3F)));
+      SDL_UpdateTexture(texture, nullptr, pixels.data(), 640 * 4);
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+    }
+    std::fputs("end frames\n", stderr);
+    std::fflush(stderr);
+    return 0;
+  }
   SDL_Event event;
   while (SDL_WaitEvent(&event))
     if (event.type == SDL_QUIT) break;

@@ -284,9 +284,13 @@ BENCHMARK(BM_WindowWakeupsWhileBoardWaits)
 // From starting the program to its first frame on the screen (the window thread's first present): SDL's
 // start, the window, the renderer, the first picture; against the floor, a bare SDL program that opens a
 // window of the same size with the same renderer and presents one frame.
-void BM_WindowLaunchToFirstFrame(benchmark::State& state) {
+// Under the locale named (LANG, for both programs): a UTF-8 one, as players have, and C.
+void BM_WindowLaunchToFirstFrame(benchmark::State& state, const char* locale) {
   if (!HaveDisplay()) return state.SkipWithError("no display (run it through scripts/bench.sh)");
   RunFolder folder;
+  setenv("LANG", locale, 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_CTYPE");
   // Each launch of the game is followed by one of the floor, so both meet the same load.
   const auto launch = [&](const std::vector<std::string>& args) {
     const auto start = std::chrono::steady_clock::now();
@@ -309,16 +313,25 @@ void BM_WindowLaunchToFirstFrame(benchmark::State& state) {
   state.counters["floor_ms"] = floor / n * 1000;
   state.counters["ratio_to_floor"] = game / floor;
 }
-BENCHMARK(BM_WindowLaunchToFirstFrame)
-    ->Name("window launch to first frame, scale 2")
+BENCHMARK_CAPTURE(BM_WindowLaunchToFirstFrame, utf8, "C.UTF-8")
+    ->Name("window launch to first frame, scale 2, LANG=C.UTF-8")
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowLaunchToFirstFrame, c, "C")
+    ->Name("window launch to first frame, scale 2, LANG=C")
     ->Iterations(10)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-double SceneSeconds(Child& run) {
+// The scene's length by the trace, and the CPU the process used meanwhile (nanoseconds, every thread).
+double SceneSeconds(Child& run, std::uint64_t* cpu = nullptr) {
   const std::string begin = run.AwaitLine("begin ShadedFace", 180s);
+  const std::uint64_t before = run.CpuNanos();
   const std::string end = run.AwaitLine("end ShadedFace", 30s);
+  if (cpu) *cpu = run.CpuNanos() - before;
   return begin.empty() || end.empty() ? -1 : TraceSeconds(end) - TraceSeconds(begin);
 }
 
@@ -338,13 +351,25 @@ void ShadedFaceDuration(benchmark::State& state, bool recording) {
     if (recording)
       for (const char* a : {"--record", "rec.txt", "--gif", "run.gif"}) args.push_back(a);
     Child window(args, folder.dir);
-    const double windowSeconds = SceneSeconds(window);
+    std::uint64_t cpu = 0;
+    const double windowSeconds = SceneSeconds(window, &cpu);
     if (windowSeconds < 0 || headlessSeconds < 0)
       return state.SkipWithError("the run did not reach ShadedFace");
     state.SetIterationTime(windowSeconds);
     state.counters["window_s"] = windowSeconds;
     state.counters["ratio_to_nominal"] = windowSeconds / kNominal;
     state.counters["ratio_to_headless"] = windowSeconds / headlessSeconds;
+    if (recording) continue;
+    // Its CPU beside a bare SDL program presenting as many whole pictures on the same beat: the scene's 136
+    // (128 fade steps of 30 ms, 8 frames of 40 ms) in its 4.160 s.
+    Child floor({RI3_SDL_FLOOR, "--scale", "2", "--frames", "136", "--every", "30588"}, folder.dir);
+    if (floor.AwaitLine("begin frames", 30s).empty()) return state.SkipWithError("the floor did not start");
+    const std::uint64_t floorBefore = floor.CpuNanos();
+    if (floor.AwaitLine("end frames", 30s).empty()) return state.SkipWithError("the floor did not end");
+    const std::uint64_t floorCpu = floor.CpuNanos() - floorBefore;
+    state.counters["cpu_ms"] = static_cast<double>(cpu) / 1e6;
+    state.counters["floor_cpu_ms"] = static_cast<double>(floorCpu) / 1e6;
+    state.counters["cpu_ratio_to_floor"] = static_cast<double>(cpu) / static_cast<double>(floorCpu);
   }
   state.SetLabel(folder.which);
 }

@@ -21,9 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = WindowHost::Clock;
 
-// The last stretch of a wait is polled: the thread is running when the deadline comes, so the wait ends on
-// time to the microsecond even when the scheduler is slow to wake a sleeper.
-constexpr Clock::duration kSpinStretch = 500us;
+// The last stretch of a wait that is polled rather than slept (WindowHost::RestUntil).
+constexpr Clock::duration kPolledStretch = 150us;
+
 
 // The local time of day in microseconds since midnight.
 std::uint64_t LocalClockMicros() {
@@ -204,7 +204,11 @@ void WindowHost::RestUntil(TimePoint until, bool wakeOnInput, bool exact) {
     handOver_.SleepUntil(until, wakeOnInput);
     return;
   }
-  if (handOver_.SleepUntilQuit(until - kSpinStretch)) return;
+  // A wait's own deadline is slept to but for its last stretch, which is polled: a sleeper here wakes some
+  // tens of microseconds late (its timer slack is at its least), and a scene that reads the mouse between its
+  // waits (the shaded face) starts each wait afresh, so those would add up. The stretch is as short as that
+  // lateness, not the half millisecond of every fade step it was.
+  if (handOver_.SleepUntilQuit(until - kPolledStretch)) return;
   while (Clock::now() < until) {
   }
 }

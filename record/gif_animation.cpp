@@ -87,46 +87,44 @@ class Encoder {
 
 void GifEncoder::Encode(AnimationFrame& f) const {
   // Pixels that keep their colour are left transparent: the frame below shows through, and their long runs
-  // cost next to nothing. The transparent index is one the frame does not use.
+  // cost next to nothing.
   constexpr std::uint8_t kKept = 0xFF;
   const AnimationFrame::Kept same = f.KeptColours();
   std::array<std::uint8_t, 32 * 32> shownAs{};  // (index now, index before) -> what the frame holds
   for (std::size_t a = 0; a < 32; ++a)
     for (std::size_t b = 0; b < 32; ++b)
       shownAs[a * 32 + b] = same[a * 32 + b] ? kKept : static_cast<std::uint8_t>(a);
-  std::vector<std::uint8_t> indices(f.now.size());
+  std::vector<std::uint8_t> shown(f.now.size());
   std::array<bool, 256> seen{};
   for (std::size_t i = 0; i < f.now.size(); ++i) {
     const std::uint8_t v = shownAs[f.now[i] * 32u + f.before[i]];
-    indices[i] = v;
+    shown[i] = v;
     seen[v] = true;
   }
-  std::uint32_t used = 0;
-  for (std::size_t i = 0; i < kColours; ++i)
-    if (seen[i]) used |= 1u << i;
-  const bool kept = seen[kKept];
-  const bool arrow = (used >> 16) != 0;
-  const std::uint32_t free16 = ~used & 0xFFFFu;
-  int mapSize = arrow ? 32 : 16;
-  int transparent = NO_TRANSPARENT_COLOR;
-  if (kept) {
-    if (!arrow && free16 != 0) {
-      transparent = 0;
-      while (!(free16 & (1u << transparent))) ++transparent;
-    } else {
-      transparent = static_cast<int>(kColours);
-      mapSize = 32;
-    }
-    std::replace(indices.begin(), indices.end(), kKept, static_cast<std::uint8_t>(transparent));
+  // The frame's own colour table holds only the colours it changes pixels to, and the transparent one, in the
+  // smallest size GIF has room for: a fade step of three colours is coded in two bits a pixel, not four or five.
+  std::array<std::uint8_t, kColours> slot{};
+  std::array<std::uint32_t, kColours + 1> colours{};
+  int count = 0;
+  for (std::size_t i = 0; i < kColours; ++i) {
+    if (!seen[i]) continue;
+    // Registers that show the same colour (a fade from black has many) share one entry.
+    const auto* shared = std::find(colours.begin(), colours.begin() + count, f.palette[i]);
+    if (shared == colours.begin() + count) colours[static_cast<std::size_t>(count++)] = f.palette[i];
+    slot[i] = static_cast<std::uint8_t>(shared - colours.begin());
   }
-  f.mark = transparent;
+  f.mark = NO_TRANSPARENT_COLOR;
+  if (seen[kKept]) f.mark = count++;
+  int mapSize = 2;
+  while (mapSize < count) mapSize *= 2;
   const ColourMap map(GifMakeMapObject(mapSize, nullptr));
   if (!map) throw std::bad_alloc();
   for (int i = 0; i < mapSize; ++i) {
-    const std::uint32_t c = i < static_cast<int>(kColours) ? f.palette[static_cast<std::size_t>(i)] : 0;
+    const std::uint32_t c = i < count ? colours[static_cast<std::size_t>(i)] : 0;
     map->Colors[i] = {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8),
                       static_cast<GifByteType>(c)};
   }
+  for (std::uint8_t& v : shown) v = v == kKept ? static_cast<std::uint8_t>(f.mark) : slot[v];
   // The frame alone as a GIF of its own; its image block is what goes into the animation.
   const int scale = f.scale;
   std::vector<std::uint8_t> bytes;
@@ -136,7 +134,7 @@ void GifEncoder::Encode(AnimationFrame& f) const {
       EGifPutImageDesc(encoder.get(), f.x * scale, f.y * scale, f.w * scale, f.h * scale, false, map.get()));
   std::vector<GifPixelType> row(scale > 1 ? static_cast<std::size_t>(f.w) * scale : 0);
   for (int r = 0; r < f.h; ++r) {
-    std::uint8_t* px = &indices[static_cast<std::size_t>(r) * f.w];
+    std::uint8_t* px = &shown[static_cast<std::size_t>(r) * f.w];
     if (scale > 1) {
       auto out = row.begin();
       for (int c = 0; c < f.w; ++c) out = std::fill_n(out, scale, px[c]);

@@ -17,10 +17,11 @@ namespace ri3 {
 
 namespace {
 
-// The lossless encoder's effort: its fastest method with a little search, which on these 16-colour pictures
-// is within a few percent of the smallest file at a quarter of the time.
+// The lossless encoder's effort: its fastest method but one, with the search (for lossless, the quality) of
+// its default: on these 16-colour pictures within 2 % of the default method's file in four fifths of its time.
+// At a quality of 50 or less the encoder leaves out most of its search, and the run's file is 15 - 30 % larger.
 constexpr int kMethod = 1;
-constexpr float kQuality = 0;
+constexpr float kQuality = 75;
 
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error("WebP encoder: " + what);

@@ -11,7 +11,8 @@
 #            X tools that drive the window, weston (the window on Wayland), the desktop files' validators, the
 #            browsers the page is tried in (chromium, firefox-esr, WebKitGTK's webkit2gtk-driver) and their npm
 #            drivers (playwright-core, puppeteer-core; neither downloads a browser), ffmpeg for the page's videos
-#            and the animations as an outside player builds them up
+#            and the animations as an outside player builds them up, and the animations' floors of `make bench`
+#            (img2webp, gifsicle)
 #   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
 list=
@@ -25,7 +26,7 @@ package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils openbox weston
       man-db groff-base desktop-file-utils appstream
-      node-acorn chromium firefox-esr webkit2gtk-driver ffmpeg)
+      node-acorn chromium firefox-esr webkit2gtk-driver ffmpeg webp gifsicle)
 fuzz=(clang libclang-rt-14-dev)
 
 packages=()

@@ -117,9 +117,13 @@ struct Reader {
 };
 constexpr Reader kReaders[] = {{".gif", ReadGif}, {".webp", ReadWebp}};
 
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
 Decoded Decode(const AnimationFormat& format, const std::vector<std::uint8_t>& bytes) {
   for (const Reader& reader : kReaders)
-    if (reader.extension == format.extension) return reader.read(std::string(bytes.begin(), bytes.end()));
+    if (reader.extension == format.extension) return reader.read(AsText(bytes));
   ADD_FAILURE() << "no reader for " << format.name << " animations: the tests cannot tell what they hold";
   return {};
 }
@@ -169,12 +173,36 @@ TEST(Animation, EveryFrameGivesBackTheColoursShownAndHoldsOnlyWhatChanged) {
     EXPECT_EQ(frames[2].h, 20);
     EXPECT_EQ(decoded.loops, 0);  // played for ever
     if (IsGif(format)) {
-      for (const auto& f : frames) EXPECT_EQ(f.colours, 16);  // the registers are the palette
+      // A frame's table holds the colours it draws, no more: the sixteen registers, then one each.
+      EXPECT_EQ(frames[0].colours, 16);
+      EXPECT_EQ(frames[1].colours, 2);
+      EXPECT_EQ(frames[2].colours, 2);
     } else if (IsWebp(format)) {
       EXPECT_FALSE(frames[0].blends);
       EXPECT_FALSE(frames[2].blends);  // every pixel of its rectangle changed: nothing shows through
     }
   }
+}
+
+TEST(Animation, AGifFrameHasAnEntryForEachColourItDrawsAndOneForWhatShowsThrough) {
+  Display d;
+  d.EnterGraphicsMode();
+  // Sixteen registers showing two colours, blue and red in turn, each in a box of its own.
+  for (int i = 0; i < 16; ++i) d.WriteRegister(i, i % 2 ? 63 : 0, 0, i % 2 ? 0 : 40);
+  for (int i = 0; i < 16; ++i) d.FilledBox(i * 40, 100, i * 40 + 39, 300, i);
+  const auto animation = MakeAnimation(AnimationFormatOf("run.gif"), 1, 1);
+  animation->Show(Picture(d), 0);
+  std::vector<GifCanvas> want{Expected(d)};
+  d.FilledBox(10, 110, 629, 119, 5);  // a red band: over the red boxes it changes nothing
+  animation->Show(Picture(d), 40'000);
+  want.push_back(Expected(d));
+  const Decoded decoded = ReadGif(AsText(animation->Finish(100'000)));
+  ASSERT_EQ(decoded.canvases.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(decoded.canvases[i] == want[i]) << "frame " << i;
+  EXPECT_EQ(decoded.frames[0].colours, 2);  // blue and red
+  EXPECT_EQ(decoded.frames[1].x, 10);       // from the first blue box under the band to the last
+  EXPECT_EQ(decoded.frames[1].w, 590);
+  EXPECT_EQ(decoded.frames[1].colours, 2);  // red, and the red boxes showing through
 }
 
 TEST(Animation, AWebpFrameStartsOnAnEvenPixelAndStillShowsOnlyWhatChanged) {

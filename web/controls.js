@@ -2,8 +2,9 @@
 // it says while the page is as `facts` tells, and what it does. The bar follows the facts at every change of
 // the run's state and of what the page has (a FACE.DAT, a recording, a video being made).
 //
-// facts: { state (run_state.js), scaling ('crisp' or 'fit'), faceDat, recording (the last ended run has one),
-// video (the browser can make videos), noVideo (why it cannot, when it cannot), videoOn (one is being made) }.
+// facts: { state (run_state.js), playable (the game's code and data are loaded), scaling ('crisp' or 'fit'),
+// faceDat, recording (the last ended run has one), video (the browser can make videos), noVideo (why it cannot,
+// when it cannot), videoOn (one is being made) }.
 // `page` (page.js) has what the controls act on: the runner (run.js), the picture (picture.js), the messages
 // (messages.js), the sharing (sharing.js), and the page's own doings below.
 const scalingWord = (facts) => (facts.scaling === 'crisp' ? 'Crisp' : 'Fit');
@@ -24,7 +25,9 @@ export const CONTROLS = [
   { id: 'pause', shown: (f) => f.state === 'running' || f.state === 'paused',
     act: (page) => page.runner.setPaused(page.runner.state !== 'paused'),
     says: (f) => (f.state === 'paused' ? 'Go on' : 'Pause'), active: (f) => f.state === 'paused' },
-  { id: 'again', shown: (f) => f.state === 'ended' || f.state === 'paused', act: (page) => page.playAgain() },
+  // A page that failed with the game loaded (an input script that did not come, say) can still be played.
+  { id: 'again', shown: (f) => f.state === 'ended' || f.state === 'paused' || (f.state === 'failed' && f.playable),
+    act: (page) => page.playAgain(), says: (f) => (f.state === 'failed' ? 'Play the game' : 'Play again') },
 ];
 
 // Each control as the facts have it: { id, shown, says (null: as index.html has it), name, active, disabled,

@@ -6,7 +6,7 @@
 //
 // For tests and for pages that embed the game, window.ri3plus has:
 //   state()    "loading", "running", "paused", "ended" (exitCode() then tells how), or "failed" (the page
-//              could not load)
+//              could not load, nor its input script, or the game's code failed; the page says why)
 //   exitCode() the last run's exit status, or null while none has ended
 //   faceDat()  FACE.DAT's text as the game last wrote it (kept across reloads), or null
 //   idle()     true while the game waits for the player with nothing else to do
@@ -15,16 +15,19 @@
 //   sharedLink() the last link "Share this run" made, or null
 //   watching()   true when the page plays a shared run
 //   runFaceDat() FACE.DAT's text as the last run wrote it, a shared run's too (which is not kept), or null
+//   pointer()    [x, y]: where the page last put the game's pointer (the mouse's, or the keys' and pads')
 //
 // Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script
 // (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages. A
-// fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes. A recording
-// dropped onto the page replays there.
+// fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes, and a link
+// opened in a tab already on the page replaces what it shows; with ?input= too, the link's run is played and
+// the page says so. A recording dropped onto the page replays there.
 import { latin1Bytes, latin1Text } from './bytes.js';
 import { Bar } from './controls.js';
 import { Progress, codeSize, fetchBytes, fetchInputScript, fetchTable, loadScript, unpack } from './data.js';
 import { download, stamp } from './download.js';
 import { pickFiles, readFiles } from './folder.js';
+import { KeyboardAndPads, PAD_HINT } from './keyboard_pad.js';
 import { SceneLabel } from './label.js';
 import { decodeRun, holdsRun } from './link.js';
 import { Messages } from './messages.js';
@@ -103,6 +106,8 @@ const runner = new Runner(picture, {
   },
 });
 runner.life.changed = () => showBar();
+window.addEventListener('unhandledrejection', (event) => runner.faulted(event.reason));
+window.addEventListener('error', (event) => runner.faulted(event.error));
 messages.offersBuiltin = () => builtData !== null;
 
 // --- the bar: what its controls act on ---
@@ -154,7 +159,8 @@ const page = {
 };
 const bar = new Bar(page);
 function showBar() {
-  bar.show({ state: runner.state, scaling: picture.scaling, faceDat: faceDats.text !== null,
+  bar.show({ state: runner.state, playable: runner.code !== null && (chosenData || builtData) !== null,
+             scaling: picture.scaling, faceDat: faceDats.text !== null,
              recording: sharing.recording !== null, video: video !== null && noVideo === null, noVideo,
              videoOn: video !== null && video.recording });
 }
@@ -171,10 +177,11 @@ new ResizeObserver(layout).observe($('stage'));
 layout();
 picture.black();
 
-// --- the pointer: mouse, pen and touch alike; a tap is a left click ---
+// --- the pointer: mouse, pen and touch alike; a tap is a left click; the keyboard and gamepads steer it ---
+const keysAndPads = new KeyboardAndPads(runner, { onPad: () => messages.announce(PAD_HINT) });
 function pointer(event) {
   // event.buttons has the mouse driver's bits: 1 left, 2 right, 4 middle; a touching finger is 1.
-  runner.pointer(...picture.pixelAt(event), event.buttons & 7);
+  keysAndPads.mouse(...picture.pixelAt(event), event.buttons & 7);
 }
 canvas.addEventListener('pointerdown', (event) => {
   event.preventDefault();
@@ -258,9 +265,12 @@ function fileWritten(path, read) {
   }
   runFaceDat = text;
   if (runner.life.watching) return;  // a shared run's face is the sharer's: the viewer's own FACE.DAT stays
-  const replacedOther = faceDats.keep(text);
+  const { kept, replacedOther } = faceDats.keep(text);
   showBar();
-  if (replacedOther)
+  if (!kept)
+    messages.say('FACE.DAT could not be kept: the browser\'s storage for this page is full or turned off, so the ' +
+                 'face is gone once the page is closed. Download it now with the FACE.DAT button.', { error: true });
+  else if (replacedOther)
     messages.say('FACE.DAT is kept once for every tab of the game: the one another tab wrote is replaced by this one.');
 }
 
@@ -276,16 +286,40 @@ function start(files) {
 }
 
 // Ends the run there is and starts another on the player's files or the page's own; `script` (when not null)
-// is the input script it plays from now on, a run of the player's own (its FACE.DAT kept).
-async function startAfresh(script) {
+// is the input script it plays from now on: a shared run's when `watched`, else a run of the player's own (its
+// FACE.DAT kept).
+async function startAfresh(script, watched = false) {
   await runner.stop();
-  if (script !== null) {
-    inputScript = script;
-    shared = false;
-    watchingBar.hidden = true;
-  }
+  if (script !== null) playFrom(script, watched);
   start(chosenData || builtData);
 }
+
+function playFrom(script, watched) {
+  inputScript = script;
+  shared = watched;
+  watchingBar.firstChild.textContent = 'Watching a shared run — ';
+  watchingBar.hidden = !watched;
+}
+
+// A shared run's link opened in this tab: its run replaces what is on show (or is the one the page starts,
+// once loaded).
+async function openLink(fragment) {
+  let text;
+  try {
+    text = await decodeRun(fragment);
+  } catch (error) {
+    return error;
+  }
+  if (runner.code === null || (chosenData || builtData) === null) playFrom(text, true);
+  else await startAfresh(text, true);
+  return null;
+}
+window.addEventListener('hashchange', async () => {
+  const fragment = location.hash.slice(1);
+  if (!holdsRun(fragment)) return;
+  const error = await openLink(fragment);
+  if (error) messages.say(`${error.message}\nAsk for the link again.`, { error: true });
+});
 
 // The player's own folder.
 folderInput.addEventListener('change', async () => {
@@ -362,6 +396,7 @@ window.ri3plus = {
   sharedLink: () => sharing.link,
   watching: () => runner.life.watching,
   runFaceDat: () => runFaceDat,
+  pointer: () => keysAndPads.at(),
 };
 
 // Offline: after the first visit the page, its code and its data come from the browser's own copy. Made once
@@ -372,24 +407,28 @@ function keepOffline() {
 }
 
 // --- loading, with one progress line over every file ---
+const twoRuns = (address) =>
+  `This address names two runs: the page plays the shared run of its link, not the input script ${address}.`;
+
 async function main() {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     runner.fail('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
   const fragment = location.hash.slice(1);
+  const address = params.get('input');
+  // A page given two runs plays the link's, and says so once it has started.
+  let notice = null;
   if (holdsRun(fragment)) {
     // A shared run: played exactly as it was, or not at all.
-    try {
-      inputScript = await decodeRun(fragment);
-    } catch (error) {
+    const error = await openLink(fragment);
+    if (error) {
       runner.fail(`${error.message}\nAsk for the link again, or play the game yourself.`);
       watchingBar.firstChild.textContent = '';
       watchingBar.hidden = false;
       return;
     }
-    shared = true;
-    watchingBar.hidden = false;
+    if (address !== null) notice = twoRuns(address);
   }
   messages.announce('Loading the game');
   const progress = new Progress((percent) => {
@@ -404,7 +443,10 @@ async function main() {
   });
   const data = Promise.all([fetchBytes('data.bin', progress), tableLoad]).then(([packed]) => unpack(packed, table));
   data.catch(() => {});  // looked at below
-  let script = null;
+  let received = 0;
+  const script = address !== null && notice === null && !shared
+    ? fetchInputScript(address, { received: (bytes) => { received = bytes; } }) : null;
+  if (script) script.catch(() => {});  // looked at below
   try {
     const [code] = await Promise.all([
       fetchBytes('ri3plus.wasm', progress).then((bytes) => WebAssembly.compile(bytes)),
@@ -412,17 +454,39 @@ async function main() {
         await tableLoad.catch(() => {});
         progress.add(codeSize(table, 'ri3plus.js'));
       }),
-      params.has('input') ? fetchInputScript(params.get('input')).then((text) => { script = text; }) : null,
     ]);
     runner.code = code;
-    if (script !== null) inputScript = script;
   } catch (error) {
     runner.fail(`The game could not be loaded: ${error.message || error}`);
     return;
   }
+  if (script) {
+    // The game is here; what is left is the input script, which has a progress line of its own.
+    const waiting = setInterval(() => {
+      if (runner.state === 'loading' && progress.loaded >= progress.total)
+        messages.progress(`Loading the input script ${address}… ${received} bytes`);
+    }, 250);
+    let text = null;
+    try {
+      text = await script;
+    } catch (error) {
+      if (!shared) {  // else a link opened meanwhile has the page
+        clearInterval(waiting);
+        builtData = await data.catch(() => null);
+        runner.fail(`The input script could not be played: ${error.message || error}.\n` +
+                    'You can play the game yourself (Play the game), or drop a recording onto the page.');
+        return;
+      }
+    } finally {
+      clearInterval(waiting);
+    }
+    if (shared) notice = twoRuns(address);
+    else inputScript = text;
+  }
   if (chosenData) {
     start(chosenData);
-    data.then((files) => { builtData = files; }, () => {});
+    if (notice) messages.say(notice);
+    data.then((files) => { builtData = files; showBar(); }, () => {});
     return;
   }
   try {
@@ -433,6 +497,9 @@ async function main() {
                 'You can still play with your own data files (My data files…).');
     return;
   }
-  if (runner.state === 'loading') start(builtData);
+  if (runner.state === 'loading') {
+    start(builtData);
+    if (notice) messages.say(notice);
+  }
 }
 main();

@@ -1,8 +1,7 @@
 // The run's recording, once a run has ended: downloaded as a file, or shared as a link that replays it
 // (link.js); and a recording dropped onto the page, read to be played.
-import { latin1Bytes, latin1Text } from './bytes.js';
+import { SCRIPT_BOUND, SCRIPT_BOUND_TEXT, latin1Bytes, latin1Text } from './bytes.js';
 import { download, stamp } from './download.js';
-import { SCRIPT_BOUND } from './data.js';
 import { encodeRun } from './link.js';
 
 export class Sharing {
@@ -54,6 +53,6 @@ export class Sharing {
 
 // The text of a dropped file, to be played as an input script; throws an Error that says why it cannot be.
 export async function droppedScript(file) {
-  if (file.size > SCRIPT_BOUND) throw new Error(`${file.name} is larger than a recording can be (1 MiB).`);
+  if (file.size > SCRIPT_BOUND) throw new Error(`${file.name} is larger than a recording can be (${SCRIPT_BOUND_TEXT}).`);
   return latin1Text(new Uint8Array(await file.arrayBuffer()));
 }

@@ -287,7 +287,11 @@ await checks.run(async () => {
                await tab.evaluate(() => window.ri3plus.recording()), 'the link holds the run\'s own recording');
 
   // This tab reloaded with the network gone.
-  await waitFor(tab, async () => (await (await caches.open('ri3plus')).keys()).length >= 8, null, 20, 'the offline copy');
+  // The copy is named for the build: "ri3plus-" and the digest of the page's files.
+  await waitFor(tab, async () => {
+    const name = (await caches.keys()).find((key) => key.startsWith('ri3plus-'));
+    return name !== undefined && (await (await caches.open(name)).keys()).length >= 8;
+  }, null, 20, 'the offline copy');
   site.setOffline(true);
   await tab.reload();
   await awaitState(tab, 'running', 30);

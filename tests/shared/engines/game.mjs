@@ -39,7 +39,7 @@ export function awaitState(tab, want, seconds) {
   return waitFor(tab, (s) => window.ri3plus && window.ri3plus.state() === s, want, seconds, `the state ${want}`);
 }
 
-// Where a screen pixel's centre is in the page: the harness's, which asks no more of a page than a tab has.
+// Where a screen pixel's centre is in the page: the harness's, which asks a tab as it asks any page.
 export { screenToPage };
 
 // A player's click on screen pixel (x, y), once the game waits for one: the button is let go only once the page

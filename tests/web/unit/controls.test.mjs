@@ -27,6 +27,8 @@ test('the controls shown in each state of a run', () => {
   assert.equal(shown({ ...base, state: 'running', recording: true }),
                'fullscreen scaling screenshot choose video pause', 'a recording is offered once its run has ended');
   assert.equal(shown({ ...base, state: 'failed' }), 'fullscreen scaling screenshot choose video');
+  assert.equal(shown({ ...base, state: 'failed', playable: true }), 'fullscreen scaling screenshot choose video again',
+               'a page that failed with the game loaded can still be played');
 });
 
 test('what the controls say', () => {
@@ -36,6 +38,8 @@ test('what the controls say', () => {
   assert.equal(control({ ...base, state: 'running' }, 'video').says, 'Record video');
   assert.equal(control({ ...base, state: 'running', videoOn: true }, 'video').says, 'Stop video');
   assert.equal(control({ ...base, state: 'running', scaling: 'fit' }, 'scaling').name, 'Scaling: Fit');
+  assert.equal(control({ ...base, state: 'ended' }, 'again').says, 'Play again');
+  assert.equal(control({ ...base, state: 'failed', playable: true }, 'again').says, 'Play the game');
 });
 
 test('where the browser cannot record video, the button says so instead of offering it', () => {
