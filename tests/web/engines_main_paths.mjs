@@ -29,9 +29,11 @@ const checks = new Checks(`the main paths in ${engine ? engine.label : args.engi
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const grade = (text) => (text.match(/open (LV[A-E]\.SPR)/) || [])[1] || null;
 const fullscreen = (tab) => tab.evaluate(() => document.fullscreenElement !== null);
-// Whether fullscreen comes (or goes, with `want` false) within five seconds.
-const fullscreenComes = (tab, want = true) => waitFor(tab, (w) => (document.fullscreenElement !== null) === w, want, 5,
-                                                      'fullscreen').then(() => true, () => false);
+// Whether fullscreen comes (or goes, with `want` false, and the picture is back at twice its size: a click
+// aimed at it while it is still laid out for the screen lands elsewhere) within five seconds.
+const fullscreenComes = (tab, want = true) => waitFor(tab, (w) => (document.fullscreenElement !== null) === w &&
+  (w || document.getElementById('screen').getBoundingClientRect().width === 1280), want, 5, 'fullscreen')
+  .then(() => true, () => false);
 
 // What ffprobe reads of a video: its first video stream and its length.
 function probe(file) {
