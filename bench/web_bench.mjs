@@ -1,29 +1,33 @@
-// The page's figures in Debian's chromium (headless), served from 127.0.0.1 by web/serve.mjs, beside a floor
-// page (a static 640x480 canvas that draws one frame) measured in the same run:
+// The page's figures in each engine of the table (tests/shared/engines/: Debian's chromium, firefox-esr and
+// WebKitGTK, each headless or on a private X display), served from 127.0.0.1 by web/serve.mjs, beside a floor
+// page (a static 640x480 canvas that draws one frame) measured in the same run and the same engine:
 //   - the shaded face scene's length against its nominal 4.160 s (from the trace's own times),
-//   - the CPU of the browser's processes while the face shape board waits for a click (the run recorded, as
-//     every run is; then also recording a video), and the floor page's,
+//   - the CPU of the engine's processes while the face shape board waits for a click (the run recorded, as
+//     every run is; then also recording a video, where the engine records), and the floor page's,
 //   - the CPU while the result animation plays, visible, and the floor page's changing as many rows as often
 //     and changing only a small square as often,
 //   - page load to the frame after the first picture, the game's and the floor page's (with --loads-only, this
 //     alone: --loads N pairs, the two in turn),
 //   - the bytes web/serve.mjs sends for a first visit and for a repeat visit (compressed, headers included),
-//   - the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
-//   node bench/web_bench.mjs [--site DIR] [--runs N] [--loads-only 1 [--loads N]]     (`make bench-web`)
+// and once, the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
+//   node bench/web_bench.mjs [--site DIR] [--runs N] [--engines chromium,firefox,webkit] [--loads-only 1 [--loads N]]     (`make bench-web`)
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
-import {
-  Checks, awaitLine, clickWhenIdle, openPage, parseArgs, scriptClicks, SOURCE_DIR, startBrowser, tempDir,
-} from '../tests/shared/harness.mjs';
+import { Checks, parseArgs, scriptClicks, SOURCE_DIR, tempDir } from '../tests/shared/harness.mjs';
+import { ENGINES } from '../tests/shared/engines/engines.mjs';
+import { awaitLine, clickElement, clickWhenIdle, waitFor } from '../tests/shared/engines/game.mjs';
+import { serveSite } from '../tests/shared/engines/site.mjs';
 
 const args = parseArgs();
 const runs = Number(args.runs || 3);
+const engines = (args.engines || Object.keys(ENGINES).join(',')).split(',');
 const NOMINAL_SHADED_FACE = 4.160;
-const checks = new Checks('web bench', 900);
+const checks = new Checks('web bench', 900 * engines.length);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// CPU seconds used so far by every process below this one (the browser and its helpers).
+// CPU seconds used so far by every process below this one (the browser and its helpers; WebKit's X server).
 function browserCpuSeconds() {
   const parent = new Map(), ticks = new Map();
   for (const name of readdirSync('/proc')) {
@@ -65,6 +69,7 @@ const image = context.createImageData(640, 480);
 for (let i = 0; i < image.data.length; i += 4) image.data.set([i % 251, i % 241, i % 239, 255], i);
 context.putImageData(image, 0, 0);
 performance.mark('ri3plus-first-frame');
+requestAnimationFrame(() => performance.mark('ri3plus-frame-after-first-picture'));
 if (location.search === '?animate=square') {
   // The least an animation can change: a 16x16 square every 30 ms.
   let n = 0;
@@ -99,29 +104,22 @@ if (location.search === '?animate=1') {
 }
 
 // From the navigation's start to the browser's frame after the first picture (the animation frame after the
-// page's `ri3plus-first-frame` mark, when that picture is on its way to the screen), the same for either page.
+// `ri3plus-first-frame` mark, when that picture is on its way to the screen: the tests' hook marks it in the
+// game's page, floor.js in the floor's), the same for either page.
 async function firstFrameMs(browser, url) {
-  const session = await openPage(browser, url, {
-    before: (page) => page.addInitScript(() => {
-      new PerformanceObserver((marks, observer) => {
-        if (!marks.getEntriesByName('ri3plus-first-frame').length) return;
-        observer.disconnect();
-        requestAnimationFrame(() => performance.mark('ri3plus-frame-after-first-picture'));
-      }).observe({ entryTypes: ['mark'] });
-    }),
-  });
-  await session.page.waitForFunction(() => performance.getEntriesByName('ri3plus-frame-after-first-picture').length > 0,
-                                     null, { timeout: 20000 });
-  const ms = await session.page.evaluate(
-    () => performance.getEntriesByName('ri3plus-frame-after-first-picture')[0].startTime);
-  await session.context.close();
+  const tab = await browser.open(url);
+  const ms = await waitFor(tab, () => {
+    const [mark] = performance.getEntriesByName('ri3plus-frame-after-first-picture');
+    return mark && mark.startTime;
+  }, null, 20, 'the frame after the first picture');
+  await tab.close();
   return ms;
 }
 
 // The CPU share of one core the browser's processes take over `seconds`.
-async function cpuShareOver(page, seconds) {
+async function cpuShareOver(seconds) {
   const before = browserCpuSeconds(), started = Date.now();
-  await page.waitForTimeout(seconds * 1000);
+  await sleep(seconds * 1000);
   return (browserCpuSeconds() - before) / ((Date.now() - started) / 1000);
 }
 
@@ -142,90 +140,90 @@ async function sentBy(server, load) {
   return bytes;
 }
 
-await checks.run(async () => {
-  const { browser, url, server } = await startBrowser(checks, args.site);
-  const script = readFileSync(join(SOURCE_DIR, 'tests/runs/untouched.txt'), 'latin1');
+// Every figure of one engine, and the lines that say them.
+async function measure(name, script, site, floorUrl, plainSite) {
+  const engine = ENGINES[name];
+  const browser = await engine.launch();
+  checks.cleanups.push(() => browser.close());
+  const running = (tab) => waitFor(tab, () => window.ri3plus && window.ri3plus.state() === 'running', null, 30, 'the game running');
 
-  const floor = await serve(floorSite(checks), 0);
-  checks.cleanups.push(() => new Promise((done) => floor.server.close(done)));
-
-  // Page load to the frame after the first picture, each in a fresh context (nothing cached), the game's and the
+  // Page load to the frame after the first picture, each in a fresh profile (nothing cached), the game's and the
   // floor's in turn.
   const loads = [], floorLoads = [];
   for (let i = 0; i < Number(args.loads || 5); ++i) {
-    loads.push(await firstFrameMs(browser, url));
-    floorLoads.push(await firstFrameMs(browser, floor.url));
+    loads.push(await firstFrameMs(browser, site.url));
+    floorLoads.push(await firstFrameMs(browser, floorUrl));
   }
-  const loadLine = () => `page load to the frame after the first picture: ${loads.map((t) => t.toFixed(0)).join(' ')} ms ` +
-    `(median ${median(loads).toFixed(0)} ms); the floor page: ${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms ` +
-    `(median ${median(floorLoads).toFixed(0)} ms); ratio ${(median(loads) / median(floorLoads)).toFixed(2)}`;
+  const loadLine = () => `${engine.label}: page load to the frame after the first picture: ` +
+    `${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms); the floor page: ` +
+    `${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(floorLoads).toFixed(0)} ms); ` +
+    `ratio ${(median(loads) / median(floorLoads)).toFixed(2)}`;
   if (args['loads-only']) {
+    await browser.close();
     console.log(loadLine());
     return;
   }
 
-  // What a first visit and a repeat one transfer.
+  // What a first visit and a repeat one transfer (the page as served, without the tests' hook).
   let firstVisit = 0, repeatVisit = 0;
   {
-    const session = await openPage(browser, 'about:blank');
-    firstVisit = await sentBy(server, async () => {
-      await session.page.goto(url);
-      await session.page.waitForFunction(() => window.ri3plus && window.ri3plus.state() === 'running', null, { timeout: 30000 });
+    const tab = await browser.open('about:blank');
+    firstVisit = await sentBy(plainSite.server, async () => {
+      await tab.goto(plainSite.url);
+      await running(tab);
     });
-    await session.page.evaluate(() => navigator.serviceWorker.ready);
-    await session.page.waitForTimeout(1000);
-    repeatVisit = await sentBy(server, async () => {
-      await session.page.reload();
-      await session.page.waitForFunction(() => window.ri3plus && window.ri3plus.state() === 'running', null, { timeout: 30000 });
+    await tab.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await sleep(1000);
+    repeatVisit = await sentBy(plainSite.server, async () => {
+      await tab.reload();
+      await running(tab);
     });
-    await session.context.close();
+    await tab.close();
   }
 
   // The shaded face scene, played by the script; and the CPU while the face shape board waits.
   const shaded = [];
-  let cpuShare = null;
-  let videoCpu = null;
   for (let i = 0; i < runs; ++i) {
-    const session = await openPage(browser, url, {
-      query: '?trace=1&input=bench.txt',
-      before: (page) => page.route('**/bench.txt', (route) => route.fulfill({ body: script })),
-    });
-    const begin = await awaitLine(session, / begin ShadedFace$/, 120);
-    const end = await awaitLine(session, / end ShadedFace$/, 30);
+    const tab = await browser.open(`${site.url}?trace=1&input=bench.txt`);
+    const begin = await awaitLine(tab, / begin ShadedFace$/, 120);
+    const end = await awaitLine(tab, / end ShadedFace$/, 30);
     const seconds = (line) => Number(line.match(/^t=([\d.]+)/)[1]);
     shaded.push(seconds(end) - seconds(begin));
-    await session.context.close();
+    await tab.close();
   }
+  let cpuShare = null, videoCpu = null;
   {
-    const session = await openPage(browser, url, { query: '?trace=1' });
-    await awaitLine(session, /begin FaceShapeBoard/, 60);
-    await session.page.waitForFunction(() => window.ri3plus.idle(), null, { timeout: 30000 });
-    await session.page.waitForTimeout(1000);
-    cpuShare = await cpuShareOver(session.page, 10);
-    checks.ok(await session.page.evaluate(() => window.ri3plus.idle()), 'the board waited all along');
+    const tab = await browser.open(`${site.url}?trace=1`);
+    await awaitLine(tab, /begin FaceShapeBoard/, 60);
+    await waitFor(tab, () => window.ri3plus.idle(), null, 30, 'the board waiting');
+    await sleep(1000);
+    cpuShare = await cpuShareOver(10);
+    checks.ok(await tab.evaluate(() => window.ri3plus.idle()), `${engine.label}: the board waited all along`);
     // The same wait while "Record video" records the canvas (the run's own recording is always on).
-    await session.page.click('#video');
-    await session.page.waitForTimeout(1000);
-    videoCpu = await cpuShareOver(session.page, 10);
-    checks.ok(await session.page.evaluate(() => window.ri3plus.idle()), 'the board waited all along, recording video');
-    await session.page.click('#video');
-    await session.context.close();
+    if (await tab.evaluate(() => !document.getElementById('video').disabled)) {
+      await clickElement(tab, '#video');
+      await sleep(1000);
+      videoCpu = await cpuShareOver(10);
+      checks.ok(await tab.evaluate(() => window.ri3plus.idle()), `${engine.label}: the board waited all along, recording video`);
+      await clickElement(tab, '#video');
+    }
+    await tab.close();
   }
   let floorCpu = null;
   {
-    const session = await openPage(browser, floor.url);
-    await session.page.waitForTimeout(1000);
-    floorCpu = await cpuShareOver(session.page, 10);
-    await session.context.close();
+    const tab = await browser.open(floorUrl);
+    await sleep(1000);
+    floorCpu = await cpuShareOver(10);
+    await tab.close();
   }
   // The floor page animating: as much as the result animation, and as little as can be.
   const animatedFloor = async (query) => {
-    const session = await openPage(browser, floor.url, { query });
-    await session.page.waitForTimeout(1000);
-    const before = await session.page.evaluate(() => window.floorFrames), started = Date.now();
-    const cpu = await cpuShareOver(session.page, 5);
-    const rate = (await session.page.evaluate(() => window.floorFrames) - before) / ((Date.now() - started) / 1000);
-    await session.context.close();
+    const tab = await browser.open(floorUrl + query);
+    await sleep(1000);
+    const before = await tab.evaluate(() => window.floorFrames), started = Date.now();
+    const cpu = await cpuShareOver(5);
+    const rate = (await tab.evaluate(() => window.floorFrames) - before) / ((Date.now() - started) / 1000);
+    await tab.close();
     return { cpu, rate };
   };
   const floorAnimation = await animatedFloor('?animate=1'), floorSquare = await animatedFloor('?animate=square');
@@ -233,17 +231,40 @@ await checks.run(async () => {
   // have the game look at its clock every millisecond), then no click to end it.
   let animationCpu = null;
   {
-    const session = await openPage(browser, url, { query: '?trace=1' });
-    const { page } = session;
+    const tab = await browser.open(`${site.url}?trace=1`);
     for (const { x, y } of scriptClicks(script).slice(0, -1)) {
-      await clickWhenIdle(page, x, y, 60);
-      await page.waitForTimeout(300);
+      await clickWhenIdle(tab, x, y, 60);
+      await sleep(300);
     }
-    await awaitLine(session, / open ANI3\.SPR$/, 120);
-    await page.waitForTimeout(500);
-    animationCpu = await cpuShareOver(page, 5);
-    await session.context.close();
+    await awaitLine(tab, / open ANI3\.SPR$/, 120);
+    await sleep(500);
+    animationCpu = await cpuShareOver(5);
+    await tab.close();
   }
+  await browser.close();
+
+  const label = engine.label;
+  const ratios = shaded.map((t) => t / NOMINAL_SHADED_FACE);
+  console.log(`${label}: shaded face scene: ${shaded.map((t) => t.toFixed(3)).join(' ')} s; ratio to ${NOMINAL_SHADED_FACE} s: ` +
+              `${ratios.map((r) => r.toFixed(4)).join(' ')} (median ${median(ratios).toFixed(4)})`);
+  console.log(`${label}: CPU while the face shape board waits: ${(cpuShare * 100).toFixed(2)} % of one core (10 s); ` +
+              `the floor page: ${(floorCpu * 100).toFixed(2)} %; recording video meanwhile: ` +
+              `${videoCpu === null ? 'the engine records no video' : `${(videoCpu * 100).toFixed(2)} %`}`);
+  console.log(`${label}: CPU while the result animation plays: ${(animationCpu * 100).toFixed(1)} % of one core (5 s); ` +
+              `the floor page animating as much: ${(floorAnimation.cpu * 100).toFixed(1)} % ` +
+              `(${floorAnimation.rate.toFixed(1)} frames a second), only a 16x16 square as often: ` +
+              `${(floorSquare.cpu * 100).toFixed(1)} % (${floorSquare.rate.toFixed(1)} frames a second)`);
+  console.log(loadLine());
+  console.log(`${label}: transferred from web/serve.mjs: first visit ${(firstVisit / 1024).toFixed(0)} KiB, ` +
+              `repeat visit ${(repeatVisit / 1024).toFixed(1)} KiB`);
+}
+
+await checks.run(async () => {
+  for (const name of engines) if (!ENGINES[name]) checks.fatal(`no engine "${name}" (${Object.keys(ENGINES).join(', ')})`);
+  const script = readFileSync(join(SOURCE_DIR, 'tests/runs/untouched.txt'), 'latin1');
+  const site = await serveSite(checks, args.site, tempDir(checks), { 'bench.txt': script });
+  const floor = await serve(floorSite(checks), 0);
+  checks.cleanups.push(() => new Promise((done) => floor.server.close(done)));
 
   // What a browser downloads: the page, its style and modules, the game's code and the data set.
   const files = readdirSync(args.site).filter((f) => /\.(html|css|js|webmanifest|wasm|json|bin)$/.test(f));
@@ -253,18 +274,12 @@ await checks.run(async () => {
     raw += bytes.length;
     gzip += gzipSync(bytes, { level: 6 }).length;
   }
-
-  const ratios = shaded.map((s) => s / NOMINAL_SHADED_FACE);
-  console.log(`shaded face scene: ${shaded.map((s) => s.toFixed(3)).join(' ')} s; ratio to ${NOMINAL_SHADED_FACE} s: ` +
-              `${ratios.map((r) => r.toFixed(4)).join(' ')} (median ${median(ratios).toFixed(4)})`);
-  console.log(`CPU while the face shape board waits: ${(cpuShare * 100).toFixed(2)} % of one core (10 s); ` +
-              `the floor page: ${(floorCpu * 100).toFixed(2)} %; recording video meanwhile: ${(videoCpu * 100).toFixed(2)} %`);
-  console.log(`CPU while the result animation plays: ${(animationCpu * 100).toFixed(1)} % of one core (5 s); ` +
-              `the floor page animating as much: ${(floorAnimation.cpu * 100).toFixed(1)} % ` +
-              `(${floorAnimation.rate.toFixed(1)} frames a second), only a 16x16 square as often: ` +
-              `${(floorSquare.cpu * 100).toFixed(1)} % (${floorSquare.rate.toFixed(1)} frames a second)`);
-  console.log(loadLine());
   console.log(`transfer size: ${(raw / 1024).toFixed(0)} KiB, gzip ${(gzip / 1024).toFixed(0)} KiB`);
-  console.log(`transferred from web/serve.mjs: first visit ${(firstVisit / 1024).toFixed(0)} KiB, ` +
-              `repeat visit ${(repeatVisit / 1024).toFixed(1)} KiB`);
+
+  for (const name of engines) {
+    // Each engine's first visit is a first visit: a server of its own.
+    const plain = await serve(args.site, 0);
+    checks.cleanups.push(() => new Promise((done) => plain.server.close(done)));
+    await measure(name, script, site, floor.url, plain);
+  }
 });

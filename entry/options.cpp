@@ -157,7 +157,10 @@ std::string UsageText() {
       "In the window: F11 or Alt+Enter toggles fullscreen, S switches the scaling between crisp and fit\n"
       "(kept for the next runs in ~/.config/ri3plus/window.conf), F12 saves a screenshot, F9 starts and\n"
       "stops an animated GIF, P or Pause pauses the game and goes on, Ctrl+Q or closing the window ends the\n"
-      "run. Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n");
+      "run. Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n"
+      "Without a mouse: the arrow keys move the arrow (held, faster; with Shift, a pixel at a time),\n"
+      "Enter or Space clicks, Backspace right-clicks; a gamepad's left stick or d-pad moves it,\n"
+      "A clicks, B right-clicks.\n");
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {

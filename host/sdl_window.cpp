@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@
 #include "core/errors.hpp"
 #include "core/game.hpp"
 #include "host/pictures_folder.hpp"
+#include "host/pointer_steering.hpp"
 #include "host/window_choices.hpp"
 #include "host/window_host.hpp"
 #include "host/window_icon.hpp"
@@ -93,6 +96,70 @@ bool IsModifierKey(SDL_Keycode key) {
       return false;
   }
 }
+
+// The keys that stand for the mouse: the arrows steer the pointer, Enter and Space are its left button,
+// Backspace its right. Off with Ctrl, Alt or the logo key held: those are the desktop's and the window's.
+std::optional<PointerSteering::Direction> SteeringKey(SDL_Keycode key) {
+  using D = PointerSteering::Direction;
+  switch (key) {
+    case SDLK_LEFT:
+      return D::kLeft;
+    case SDLK_RIGHT:
+      return D::kRight;
+    case SDLK_UP:
+      return D::kUp;
+    case SDLK_DOWN:
+      return D::kDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+// What holds a button for the pointer, besides the mouse: one bit each.
+enum Holder : std::uint32_t {
+  kEnter = 1,
+  kKeypadEnter = 2,
+  kSpace = 4,
+  kBackspace = 8,
+  kPadA = 16,
+  kPadB = 32
+};
+constexpr std::uint32_t kLeftHolders = kEnter | kKeypadEnter | kSpace | kPadA,
+                        kRightHolders = kBackspace | kPadB;
+
+std::uint32_t ButtonKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+      return kEnter;
+    case SDLK_KP_ENTER:
+      return kKeypadEnter;
+    case SDLK_SPACE:
+      return kSpace;
+    case SDLK_BACKSPACE:
+      return kBackspace;
+    default:
+      return 0;
+  }
+}
+
+std::optional<PointerSteering::Direction> PadDirection(Uint8 button) {
+  using D = PointerSteering::Direction;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return D::kLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return D::kRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return D::kUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return D::kDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+constexpr const char* kPadNotice =
+    "Gamepad: the stick or the d-pad moves the arrow, A clicks, B right-clicks";
 
 // True for an OpenGL renderer whose OpenGL is a software rasteriser.
 bool RendersInSoftware(SDL_Renderer* renderer) {
@@ -219,6 +286,17 @@ class SdlWindow final : public WindowView {
   // when it ends, and a press meanwhile must not pick its name.
   std::filesystem::path StampedPath(const char* extension);
   ScreenPoint ToScreen(int wx, int wy) const;
+  // The keyboard and the pads as the mouse: the steered pointer and the buttons they hold go to the host as
+  // the mouse's do.
+  void SteeringKeyDown(const SDL_Keysym& key);
+  void SteeringKeyUp(const SDL_Keysym& key);
+  void PadEvent(const SDL_Event& event);
+  void Hold(std::uint32_t holder, bool down);
+  void LetEverythingGo();
+  // The pointer where the steering has it now, told to the host when it moved.
+  void Steer(bool advance);
+  // The longest rest while the steering glides or a pad is there to be read, or a device was just plugged.
+  int SteeringRestMs() const;
   ScreenPoint ArrowAt() const {
     return scriptX_ >= 0 ? ScreenPoint{scriptX_, scriptY_} : pointer_;
   }
@@ -251,6 +329,13 @@ class SdlWindow final : public WindowView {
   ScreenPoint shownArrow_{-1, -1};
   bool needsUpload_ = true, needsPresent_ = true;
   bool presentedOnce_ = false;
+
+  PointerSteering steering_;
+  std::uint32_t holding_ = 0;  // the Holder bits down
+  double stickX_ = 0, stickY_ = 0;
+  std::vector<SDL_GameController*> pads_;
+  int devicesFd_ = -1;                  // /dev/input watched: a device plugged in wakes the window's rest
+  Clock::time_point devicesChanged_{};  // when it last changed: SDL finds the device a moment later
 
   ::Display* x11_ = nullptr;  // the X connection, on X11
   bool ownFullscreen_ = false;
@@ -289,6 +374,8 @@ int SdlWindow::Open() {
   setenv("XCOMPOSEFILE", "/dev/null", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
   if (!host_.DisplayAnswered()) return 0;
+  // The pads: without them (no joystick support here) the keyboard and the mouse still play.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (const char* driver = SDL_GetCurrentVideoDriver();
       !UserChoseVideoDriver() && driver &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
@@ -330,6 +417,13 @@ int SdlWindow::Open() {
   if (x11) {
     xFd_ = ConnectionNumber(wm.info.x11.display);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // The rest waits on the X connection alone, where SDL's word of a pad plugged in never comes.
+    devicesFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (devicesFd_ >= 0 &&
+        inotify_add_watch(devicesFd_, "/dev/input", IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVE) < 0) {
+      close(devicesFd_);
+      devicesFd_ = -1;
+    }
     // The window destroyed from outside (xkill) takes the connection with it: the run ends as if the window
     // had been closed, not with Xlib's fatal error.
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -349,6 +443,8 @@ int SdlWindow::Open() {
 }
 
 void SdlWindow::Close() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  if (devicesFd_ >= 0) close(devicesFd_);
   for (SDL_Texture* step : steps_) SDL_DestroyTexture(step);
   if (notices_) SDL_DestroyTexture(notices_);
   if (texture_) SDL_DestroyTexture(texture_);
@@ -373,10 +469,17 @@ void SdlWindow::Rest(int timeoutMs) {
   if (xFd_ >= 0 && wakeFd_ >= 0) {
     // Straight on the X connection and our own wake-up: a hand-over wakes this thread without a round trip
     // through the display server.
-    pollfd fds[2] = {{xFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+    pollfd fds[3] = {{xFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {devicesFd_, POLLIN, 0}};
+    if (poll(fds, devicesFd_ >= 0 ? 3 : 2, timeoutMs) <= 0) return;
+    if (fds[1].revents & POLLIN) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t n = read(wakeFd_, &count, sizeof count);
+    }
+    if (devicesFd_ >= 0 && (fds[2].revents & POLLIN)) {
+      alignas(inotify_event) char changes[4096];
+      while (read(devicesFd_, changes, sizeof changes) > 0) {
+      }
+      devicesChanged_ = Clock::now();
     }
     return;
   }
@@ -392,6 +495,7 @@ void SdlWindow::Run() {
     // handling them first held the first picture up by a few milliseconds.
     if (presentedOnce_)
       while (SDL_PollEvent(&event)) Handle(event);
+    Steer(true);
     TakeHandOver();
     if (arrow_ && !(ArrowAt() == shownArrow_)) needsUpload_ = true;
     if (!(host_.notices().Now(Clock::now()) == shownNotices_)) needsPresent_ = true;
@@ -411,6 +515,7 @@ void SdlWindow::Run() {
       timeoutMs = std::min(
           timeoutMs, static_cast<int>(std::max<std::int64_t>(
                          1, std::chrono::ceil<std::chrono::milliseconds>(change - Clock::now()).count())));
+    timeoutMs = std::min(timeoutMs, SteeringRestMs());
     if (timeoutMs > 0) Rest(timeoutMs);
   }
 }
@@ -556,6 +661,9 @@ void SdlWindow::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
           quit();
           break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          LetEverythingGo();  // the key ups go elsewhere now
+          break;
         case SDL_WINDOWEVENT_ENTER:
           PlacePointer();
           break;
@@ -592,21 +700,149 @@ void SdlWindow::Handle(const SDL_Event& event) {
         needsPresent_ = true;
       else if (key.sym == SDLK_s && !(key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
         ToggleScaling();
-      else if (!IsModifierKey(key.sym))
+      else if (!IsModifierKey(key.sym)) {
+        SteeringKeyDown(key);
         dismiss();
+      }
       break;
     }
+    case SDL_KEYUP:
+      SteeringKeyUp(event.key.keysym);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      PadEvent(event);
+      break;
     case SDL_MOUSEMOTION:
       pointerEvent(ToScreen(event.motion.x, event.motion.y), 0, false, false);
+      steering_.MoveTo(pointer_);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       pointerEvent(ToScreen(event.button.x, event.button.y), ButtonBit(event.button.button),
                    event.type == SDL_MOUSEBUTTONDOWN, true);
+      steering_.MoveTo(pointer_);
       break;
     default:
       break;  // the wake event: the loop looks at the hand-over next
   }
+}
+
+void SdlWindow::SteeringKeyDown(const SDL_Keysym& key) {
+  if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
+  if (const auto direction = SteeringKey(key.sym)) {
+    steering_.Press(*direction, PointerSteering::Source::kKeys, (key.mod & KMOD_SHIFT) != 0, Clock::now());
+    Steer(false);
+  } else if (const std::uint32_t holder = ButtonKey(key.sym)) {
+    Hold(holder, true);
+  }
+}
+
+void SdlWindow::SteeringKeyUp(const SDL_Keysym& key) {
+  if (const auto direction = SteeringKey(key.sym)) {
+    steering_.Release(*direction, PointerSteering::Source::kKeys, Clock::now());
+    Steer(false);
+  } else if (const std::uint32_t holder = ButtonKey(key.sym)) {
+    Hold(holder, false);
+  }
+}
+
+void SdlWindow::PadEvent(const SDL_Event& event) {
+  using Source = PointerSteering::Source;
+  const auto now = Clock::now();
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+        if (std::find(pads_.begin(), pads_.end(), pad) != pads_.end()) {
+          SDL_GameControllerClose(pad);  // told twice (found at the start, and added): opened once
+          break;
+        }
+        pads_.push_back(pad);
+        host_.notices().Notice(kPadNotice, now);
+        needsPresent_ = true;
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(event.cdevice.which)) {
+        pads_.erase(std::remove(pads_.begin(), pads_.end(), pad), pads_.end());
+        SDL_GameControllerClose(pad);
+      }
+      // What the pad held is let go; another pad takes over from there.
+      steering_.ReleaseAll(Source::kPad, now);
+      stickX_ = stickY_ = 0;
+      Hold(kPadA, false);
+      Hold(kPadB, false);
+      Steer(false);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      const Uint8 button = event.cbutton.button;
+      if (const auto direction = PadDirection(button)) {
+        if (down)
+          steering_.Press(*direction, Source::kPad, false, now);
+        else
+          steering_.Release(*direction, Source::kPad, now);
+        Steer(false);
+      } else if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B) {
+        Hold(button == SDL_CONTROLLER_BUTTON_A ? kPadA : kPadB, down);  // a press is a dismissal too
+      }
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      const double tilt = event.caxis.value / 32767.0;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        stickX_ = tilt;
+      else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        stickY_ = tilt;
+      else
+        break;
+      steering_.Stick(stickX_, stickY_, now);
+      Steer(false);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlWindow::Hold(std::uint32_t holder, bool down) {
+  if (((holding_ & holder) != 0) == down) return;
+  const std::uint32_t sharing = (holder & kLeftHolders) ? kLeftHolders : kRightHolders;
+  const bool others = (holding_ & sharing & ~holder) != 0;
+  holding_ = down ? holding_ | holder : holding_ & ~holder;
+  if (others) return;  // the button stays as another key or pad button holds it
+  host_.PointerEvent(pointer_, sharing == kLeftHolders ? 1 : 2, down, true, Clock::now());
+}
+
+void SdlWindow::LetEverythingGo() {
+  const auto now = Clock::now();
+  steering_.ReleaseAll(PointerSteering::Source::kKeys, now);
+  steering_.ReleaseAll(PointerSteering::Source::kPad, now);
+  stickX_ = stickY_ = 0;
+  for (const std::uint32_t holder : {kEnter, kKeypadEnter, kSpace, kBackspace, kPadA, kPadB})
+    Hold(holder, false);
+}
+
+void SdlWindow::Steer(bool advance) {
+  if (advance && !steering_.gliding()) return;
+  const auto now = Clock::now();
+  const ScreenPoint at =
+      advance ? steering_.Advance(now, (SDL_GetModState() & KMOD_SHIFT) != 0) : steering_.at();
+  if (at == pointer_) return;
+  host_.PointerEvent(at, 0, false, false, now);
+  pointer_ = at;
+}
+
+int SdlWindow::SteeringRestMs() const {
+  const int frame = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(refresh_).count());
+  if (steering_.gliding() || !pads_.empty()) return frame;
+  // A device just plugged in: SDL's own look at the devices sees it a moment after it appears.
+  if (Clock::now() < devicesChanged_ + 3s) return 100;
+  return kLongestRestMs;
 }
 
 ScreenPoint SdlWindow::ToScreen(int wx, int wy) const {

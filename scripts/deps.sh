@@ -8,9 +8,11 @@
 #            `make serve`)
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
 #   test     the whole suite (`make test`): all of the above, the test and benchmark libraries, Xvfb and the
-#            X tools that drive the window, weston (the window on Wayland), the desktop files' validators,
-#            chromium and playwright-core, ffmpeg for the page's videos and the animations as an outside player
-#            builds them up, and the animations' floors of `make bench` (img2webp, gifsicle)
+#            X tools that drive the window, weston (the window on Wayland), the desktop files' validators, the
+#            browsers the page is tried in (chromium, firefox-esr, WebKitGTK's webkit2gtk-driver) and their npm
+#            drivers (playwright-core, puppeteer-core; neither downloads a browser), ffmpeg for the page's videos
+#            and the animations as an outside player builds them up, and the animations' floors of `make bench`
+#            (img2webp, gifsicle)
 #   fuzz     clang and its libFuzzer (`make fuzz`)
 set -euo pipefail
 list=
@@ -24,7 +26,7 @@ package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils openbox weston
       man-db groff-base desktop-file-utils appstream
-      node-acorn chromium ffmpeg webp gifsicle)
+      node-acorn chromium firefox-esr webkit2gtk-driver ffmpeg webp gifsicle)
 fuzz=(clang libclang-rt-14-dev)
 
 packages=()
@@ -82,7 +84,8 @@ if [ -n "$npm_ci" ]; then
     { echo "deps: the browser tests need Node.js $floor or newer; this machine has $(node --version)" >&2; exit 1; }
 fi
 
-# playwright-core drives Debian's chromium (it downloads no browser); pngjs reads the pictures.
+# playwright-core drives Debian's chromium, puppeteer-core its firefox-esr (neither downloads a browser); pngjs
+# reads the pictures.
 if [ -n "$npm_ci" ]; then
   web_tests="$(dirname "$0")/../tests/shared"
   if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||

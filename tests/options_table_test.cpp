@@ -251,5 +251,23 @@ TEST(OptionsTable, HelpTheReadmeAndTheManualPageListTheAnimationFormatsOfTheTabl
     EXPECT_NO_THROW(ParseOptions({"--animation", "run" + std::string(format.extension)})) << format.name;
 }
 
+// The keys and the pad's parts that stand for the mouse are told of wherever the window's keys are: --help,
+// the README's "How to play", the manual page, and the page's own words over its picture.
+TEST(OptionsTable, HelpTheReadmeTheManualPageAndThePageTellTheKeysAndThePadThatStandForTheMouse) {
+  const std::pair<const char*, std::string> texts[] = {
+      {"--help", UsageText()},
+      {"README.md", Plain(Between(ReadSource("README.md"), "## How to play\n", "\n## "))},
+      {"the manual page",
+       Plain(Between(ReadSource("assets/install/ri3plus.6.scd.in"), "English.", "# OPTIONS"))},
+      {"the page", Between(ReadSource("web/index.html"), "<canvas", "</canvas>")},
+  };
+  for (const auto& [where, text] : texts) {
+    const std::string words = Words(text);
+    for (const char* part : {"arrow keys", "Shift", "Enter", "Space", "Backspace", "stick", "d-pad",
+                             "A clicks", "B right-clicks"})
+      EXPECT_NE(words.find(part), std::string::npos) << where << " does not name " << part;
+  }
+}
+
 }  // namespace
 }  // namespace ri3::test

@@ -1,10 +1,7 @@
 // Loading what the page plays: the game's code, the data set (data.json's table of the files packed one after
 // the other in data.bin, with the code's sizes, so one progress line counts every byte), and an input script
 // from an address.
-import { latin1Text } from './bytes.js';
-
-// As the game's own reader of input scripts: more than this is no script.
-export const SCRIPT_BOUND = 1 << 20;
+import { SCRIPT_BOUND, SCRIPT_BOUND_TEXT, TooLarge, latin1Text, readBytes } from './bytes.js';
 
 // Every byte loaded, against the total data.json tells; `shown(percent)` at each piece.
 export class Progress {
@@ -24,32 +21,6 @@ export class Progress {
   }
 }
 
-// Reads a response's body, counting each piece as it comes (on `progress`, when given); stops with an error
-// past `bound` bytes.
-async function readBody(response, { progress = null, bound = Infinity, what }) {
-  const chunks = [];
-  let size = 0;
-  const reader = response.body.getReader();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    size += value.length;
-    if (size > bound) {
-      reader.cancel().catch(() => {});
-      throw new Error(`${what} is larger than ${bound >= 1 << 20 ? `${bound / (1 << 20)} MiB` : `${bound} bytes`}`);
-    }
-    chunks.push(value);
-    if (progress) progress.add(value.length);
-  }
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, at);
-    at += chunk.length;
-  }
-  return bytes;
-}
-
 // The game's compiled code: compiled while it downloads (its bytes counted on the way), not after.
 export async function compileCode(url, progress) {
   const response = await fetch(url);
@@ -66,7 +37,7 @@ export async function compileCode(url, progress) {
 export async function fetchBytes(url, progress) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  return readBody(response, { progress, what: url });
+  return readBytes(response.body, Infinity, (count) => progress.add(count));
 }
 
 export async function fetchTable() {
@@ -100,22 +71,54 @@ export function loadScript(url) {
   });
 }
 
-// ?input=: the script at that address, read no further than a script can be. A refused fetch says why.
-export async function fetchInputScript(address) {
+// ?input=: the script at that address, read no further than a script can be; `received(bytes)` as it comes. A
+// refused fetch says why. A server that sends less than `stall.bytes` of it in `stall.ms` (nothing at all, or a
+// trickle) is given up on, and the message says so.
+export const STALL = { ms: 30000, bytes: 1024 };
+export async function fetchInputScript(address, { stall = STALL, received = () => {} } = {}) {
   const url = new URL(address, location.href);
-  let response;
+  const controller = new AbortController();
+  let timer = null, total = 0, sinceMark = 0;
+  const mark = () => {
+    clearTimeout(timer);
+    sinceMark = 0;
+    timer = setTimeout(() => controller.abort(), stall.ms);
+  };
+  const stalled = () => new Error(`the input script ${url.href} did not come: ${
+    total === 0 ? 'its server sent nothing' : `its server sent ${total} bytes of it, and then less than ${stall.bytes}`} in ${
+    stall.ms / 1000} s`);
+  mark();
   try {
-    response = await fetch(url);
-  } catch (error) {
-    let why = 'it could not be fetched';
-    if (url.origin !== location.origin) {
-      // A fetch that does not ask to read the answer tells whether the server is there at all.
-      const reachable = await fetch(url, { mode: 'no-cors' }).then(() => true, () => false);
-      why = reachable ? `its server (${url.origin}) does not let other sites read it (no Access-Control-Allow-Origin)`
-                      : `its server (${url.origin}) could not be reached, or this page's policy does not allow it`;
+    let response;
+    try {
+      response = await fetch(url, { signal: controller.signal });
+    } catch (error) {
+      if (controller.signal.aborted) throw stalled();
+      let why = 'it could not be fetched';
+      if (url.origin !== location.origin) {
+        // A fetch that does not ask to read the answer tells whether the server is there at all.
+        const reachable = await fetch(url, { mode: 'no-cors' }).then(() => true, () => false);
+        why = reachable ? `its server (${url.origin}) does not let other sites read it (no Access-Control-Allow-Origin)`
+                        : `its server (${url.origin}) could not be reached, or this page's policy does not allow it`;
+      }
+      throw new Error(`the input script ${url.href}: ${why} (${error.message || error})`);
     }
-    throw new Error(`the input script ${url.href}: ${why} (${error.message || error})`);
+    if (!response.ok) throw new Error(`the input script ${address}: ${response.status} ${response.statusText}`);
+    mark();
+    try {
+      return latin1Text(await readBytes(response.body, SCRIPT_BOUND, (count) => {
+        total += count;
+        sinceMark += count;
+        if (sinceMark >= stall.bytes) mark();
+        received(total);
+      }));
+    } catch (error) {
+      if (error instanceof TooLarge)
+        throw new Error(`the input script ${url.href} is larger than a recording can be (${SCRIPT_BOUND_TEXT})`);
+      if (controller.signal.aborted) throw stalled();
+      throw error;
+    }
+  } finally {
+    clearTimeout(timer);
   }
-  if (!response.ok) throw new Error(`the input script ${address}: ${response.status} ${response.statusText}`);
-  return latin1Text(await readBody(response, { bound: SCRIPT_BOUND, what: `the input script ${url.href}` }));
 }

@@ -9,10 +9,19 @@
 // which deflate packs several times tighter than the places themselves. Any other line stays as it is (one
 // that would read as a short line is marked with a "\"), so every text comes back exactly; the CRC is the
 // text's own.
-import { crc32, fromBase64Url, latin1Bytes, latin1Text, toBase64Url } from './bytes.js';
+//
+// A link is read as a stream, and no further than a recording can be: its inflated text no longer than the
+// shortened lines of the largest recording (half as long again: a lone "\" line is written "\\"), and the
+// text those lines make no longer than the recording itself, so that a small link that inflates to much more
+// is refused at once instead of filling the tab's memory.
+import {
+  SCRIPT_BOUND, SCRIPT_BOUND_TEXT, TooLarge, crc32, fromBase64Url, latin1Bytes, readLines, toBase64Url,
+} from './bytes.js';
 
 const PREFIX = 'run=1.';
 const DAMAGED = 'This link to a shared run is damaged or cut short, so it cannot be played.';
+const TOO_LARGE = `This link to a shared run is damaged or too large: it holds more than a recording can be (${
+  SCRIPT_BOUND_TEXT}), so it cannot be played.`;
 
 const WAIT = /^wait (0|[1-9][0-9]*)$/, MOVE = /^move (0|[1-9][0-9]*) (0|[1-9][0-9]*)$/;
 const STATE = /^(0|[1-9][0-9]*) (0|[1-9][0-9]*) (0|[1-9][0-9]*)( [1-7])?$/;
@@ -43,35 +52,35 @@ export function shorten(text) {
   }).join('\n');
 }
 
-export function lengthen(text) {
+// The function that writes a shortened text's lines back as they were, a run of whole lines at a time. One
+// pattern over the run finds the short lines (a line marked, or a short state, wait or move: each between a
+// newline or the run's start and a newline or its end), so that the other lines cost no JavaScript at all.
+const SHORT_LINE =
+  /(?<![^\n])(?:\\([^\n]*)|s(\d+),(-?\d+),(-?\d+)(?:,([1-7]))?(?![^\n])|w(\d+)(?![^\n])|m(-?\d+),(-?\d+)(?![^\n]))/g;
+function lengthener() {
   let x = 320, y = 240;
-  return text.split('\n').map((line) => {
-    if (line.startsWith('\\')) return line.slice(1);
-    let m = /^s([0-9]+),(-?[0-9]+),(-?[0-9]+)(,[1-7])?$/.exec(line);
-    if (m) {
-      x += Number(m[2]);
-      y += Number(m[3]);
-      return `${m[1]} ${x} ${y}${m[4] ? ` ${m[4].slice(1)}` : ''}`;
+  return (text) => text.replace(SHORT_LINE, (line, marked, ms, sx, sy, buttons, wait, mx, my) => {
+    if (marked !== undefined) return marked;
+    if (wait !== undefined) return `wait ${wait}`;
+    if (ms !== undefined) {
+      x += Number(sx);
+      y += Number(sy);
+      return `${ms} ${x} ${y}${buttons ? ` ${buttons}` : ''}`;
     }
-    m = /^w([0-9]+)$/.exec(line);
-    if (m) return `wait ${m[1]}`;
-    m = /^m(-?[0-9]+),(-?[0-9]+)$/.exec(line);
-    if (m) {
-      x += Number(m[1]);
-      y += Number(m[2]);
-      return `move ${x} ${y}`;
-    }
-    return line;
-  }).join('\n');
+    x += Number(mx);
+    y += Number(my);
+    return `move ${x} ${y}`;
+  });
 }
 
-// Raw deflate by the browser's own compression streams.
-async function through(bytes, transform) {
-  const stream = new Blob([bytes]).stream().pipeThrough(transform);
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
+export const lengthen = (text) => lengthener()(text);
+
+// Raw deflate by the browser's own compression streams: `deflate` resolves to the bytes, `inflate` is the
+// stream of them, read as far as it is needed.
+const through = (bytes, transform) => new Blob([bytes]).stream().pipeThrough(transform);
 export const browserDeflate = {
-  deflate: (bytes) => through(bytes, new CompressionStream('deflate-raw')),
+  deflate: async (bytes) => new Uint8Array(await new Response(through(bytes, new CompressionStream('deflate-raw')))
+    .arrayBuffer()),
   inflate: (bytes) => through(bytes, new DecompressionStream('deflate-raw')),
 };
 
@@ -86,17 +95,26 @@ export async function encodeRun(recording, { deflate } = browserDeflate) {
   return `${PREFIX}${crc32(latin1Bytes(recording)).toString(16).padStart(8, '0')}.${toBase64Url(packed)}`;
 }
 
-// The recording a fragment holds; throws an Error whose message says what is wrong with the link.
-export async function decodeRun(fragment, { inflate } = browserDeflate) {
+// The recording a fragment holds; throws an Error whose message says what is wrong with the link. `bound`:
+// the most a recording may be.
+export async function decodeRun(fragment, { inflate, bound = SCRIPT_BOUND } = browserDeflate) {
   if (!fragment.startsWith(PREFIX)) throw new Error(DAMAGED);
   const rest = fragment.slice(PREFIX.length);
   if (rest.indexOf('.') !== 8 || !/^[0-9a-f]{8}$/.test(rest.slice(0, 8))) throw new Error(DAMAGED);
-  let text;
+  const pieces = [];
+  let size = 0;
+  const long = lengthener();
   try {
-    text = lengthen(latin1Text(await inflate(fromBase64Url(rest.slice(9)))));
+    await readLines(inflate(fromBase64Url(rest.slice(9))), bound + bound / 2, (lines) => {
+      const piece = long(lines);
+      size += piece.length;
+      if (size > bound) throw new TooLarge();
+      pieces.push(piece);
+    });
   } catch (error) {
-    throw new Error(DAMAGED);
+    throw new Error(error instanceof TooLarge ? TOO_LARGE : DAMAGED);
   }
+  const text = pieces.join('');
   if (crc32(latin1Bytes(text)) !== parseInt(rest.slice(0, 8), 16)) throw new Error(DAMAGED);
   return text;
 }

@@ -15,9 +15,22 @@ export class Messages {
     $('dismiss').addEventListener('click', () => this.clear());
   }
 
-  // `offerBuiltin`: with the button that goes back to the built-in data, when the page has it.
-  say(text, { error = false, offerBuiltin = false } = {}) {
+  // `offerBuiltin`: with the button that goes back to the built-in data, when the page has it. `link`: shown
+  // after the text in a field the player can select whole, which wraps however narrow the screen.
+  say(text, { error = false, offerBuiltin = false, link = null } = {}) {
     this.text.textContent = text;
+    if (link !== null) {
+      const field = document.createElement('textarea');
+      field.className = 'link';
+      field.readOnly = true;
+      field.value = link;
+      field.rows = 4;
+      field.setAttribute('aria-label', 'The link to this run');
+      const selectAll = () => field.select();
+      field.addEventListener('focus', selectAll);
+      field.addEventListener('click', selectAll);
+      this.text.append(field);
+    }
     this.panel.classList.toggle('error', error);
     this.builtin.hidden = !(offerBuiltin && this.offersBuiltin());
     this.panel.hidden = false;

@@ -6,7 +6,7 @@
 //
 // For tests and for pages that embed the game, window.ri3plus has:
 //   state()    "loading", "running", "paused", "ended" (exitCode() then tells how), or "failed" (the page
-//              could not load)
+//              could not load, nor its input script, or the game's code failed; the page says why)
 //   exitCode() the last run's exit status, or null while none has ended
 //   faceDat()  FACE.DAT's text as the game last wrote it (kept across reloads), or null
 //   idle()     true while the game waits for the player with nothing else to do
@@ -15,11 +15,13 @@
 //   sharedLink() the last link "Share this run" made, or null
 //   watching()   true when the page plays a shared run
 //   runFaceDat() FACE.DAT's text as the last run wrote it, a shared run's too (which is not kept), or null
+//   pointer()    [x, y]: where the page last put the game's pointer (the mouse's, or the keys' and pads')
 //
 // Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script
 // (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages. A
-// fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes. A recording
-// dropped onto the page replays there.
+// fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes, and a link
+// opened in a tab already on the page replaces what it shows; with ?input= too, the link's run is played and
+// the page says so. A recording dropped onto the page replays there.
 import { latin1Bytes, latin1Text } from './bytes.js';
 import { Bar } from './controls.js';
 import {
@@ -27,6 +29,7 @@ import {
 } from './data.js';
 import { download, stamp } from './download.js';
 import { pickFiles, readFiles } from './folder.js';
+import { KeyboardAndPads, PAD_HINT } from './keyboard_pad.js';
 import { SceneLabel } from './label.js';
 import { decodeRun, holdsRun } from './link.js';
 import { Messages } from './messages.js';
@@ -51,6 +54,8 @@ const label = new SceneLabel();
 const sharing = new Sharing(messages);
 // The game's own 640x480 picture, whatever size the canvas shows it at.
 const video = VideoRecorder.supported() ? new VideoRecorder(picture.own) : null;
+// Why the browser cannot record video of the game, once it is known that it cannot.
+let noVideo = video ? null : 'it offers no video type to record in';
 const faceDats = new FaceDatStore((text) => {
   showBar();
   if (text !== null) messages.say('Another tab of the game wrote FACE.DAT: the one this tab wrote is replaced.');
@@ -103,6 +108,8 @@ const runner = new Runner(picture, {
   },
 });
 runner.life.changed = () => showBar();
+window.addEventListener('unhandledrejection', (event) => runner.faulted(event.reason));
+window.addEventListener('error', (event) => runner.faulted(event.error));
 messages.offersBuiltin = () => builtData !== null;
 
 // --- the bar: what its controls act on ---
@@ -125,9 +132,14 @@ const page = {
       download(new Blob([latin1Bytes(faceDats.text)], { type: 'application/octet-stream' }), 'FACE.DAT');
   },
   async toggleVideo() {
-    if (!video) return;
+    if (!video || noVideo) return;
     if (!video.recording) {
-      video.start();
+      try {
+        video.start();
+      } catch (error) {
+        noVideo = error.message || error.name || String(error);
+        messages.say(`This browser cannot record video of the game: ${noVideo}`, { error: true });
+      }
       showBar();
       return;
     }
@@ -135,14 +147,23 @@ const page = {
     const blob = video.stop();
     showBar();
     const made = await blob;
-    if (made) download(made, `ri3plus-${stamp(started)}.webm`);
+    if (made && made.size > 0) {
+      download(made, `ri3plus-${stamp(started)}.${VideoRecorder.extension(made.type)}`);
+      return;
+    }
+    // An empty file would be no video: said instead, and not offered again.
+    noVideo = 'it recorded nothing';
+    messages.say('The browser recorded nothing of the video, so no file is saved: it cannot record video of the game.',
+                 { error: true });
+    showBar();
   },
   playAgain: () => startAfresh(null),
 };
 const bar = new Bar(page);
 function showBar() {
-  bar.show({ state: runner.state, scaling: picture.scaling, faceDat: faceDats.text !== null,
-             recording: sharing.recording !== null, video: video !== null,
+  bar.show({ state: runner.state, playable: runner.code !== null && (chosenData || builtData) !== null,
+             scaling: picture.scaling, faceDat: faceDats.text !== null,
+             recording: sharing.recording !== null, video: video !== null && noVideo === null, noVideo,
              videoOn: video !== null && video.recording });
 }
 showBar();
@@ -158,10 +179,11 @@ new ResizeObserver(layout).observe($('stage'));
 layout();
 picture.black();
 
-// --- the pointer: mouse, pen and touch alike; a tap is a left click ---
+// --- the pointer: mouse, pen and touch alike; a tap is a left click; the keyboard and gamepads steer it ---
+const keysAndPads = new KeyboardAndPads(runner, { onPad: () => messages.announce(PAD_HINT) });
 function pointer(event) {
   // event.buttons has the mouse driver's bits: 1 left, 2 right, 4 middle; a touching finger is 1.
-  runner.pointer(...picture.pixelAt(event), event.buttons & 7);
+  keysAndPads.mouse(...picture.pixelAt(event), event.buttons & 7);
 }
 canvas.addEventListener('pointerdown', (event) => {
   event.preventDefault();
@@ -176,18 +198,45 @@ for (const type of ['pointermove', 'pointerup', 'pointercancel']) canvas.addEven
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
 // --- fullscreen and screenshots ---
-const REFUSED = 'The browser refused fullscreen here. A page that embeds the game must allow it ' +
-                '(<iframe allow="fullscreen">); or open the game in a tab of its own.';
+const REFUSED_IN_FRAME = 'The browser refused fullscreen here. A page that embeds the game must allow it ' +
+                         '(<iframe allow="fullscreen">); or open the game in a tab of its own.';
+const REFUSED_WITHOUT_FOCUS = 'The browser refused fullscreen while another of its windows has the focus (its ' +
+                              'downloads panel, say). Fullscreen comes once the page has it back: close that ' +
+                              'window, or click the game.';
+// Refused for want of the focus: asked again when the page has it back, and at the player's next click (a
+// browser that grants fullscreen only while a click or a key lasts refuses the first).
+let fullscreenWanted = false;
+function askFullscreen(again = false) {
+  view.requestFullscreen().then(() => {
+    if (fullscreenWanted) messages.clear();
+    fullscreenWanted = false;
+  }, (error) => {
+    if (again) return;  // still waiting for the focus, or for a click
+    if (window.top !== window) {
+      messages.say(`${REFUSED_IN_FRAME}\n(${error.message || error})`);
+    } else if (!document.hasFocus()) {
+      fullscreenWanted = true;
+      messages.say(REFUSED_WITHOUT_FOCUS);
+    } else {
+      messages.say(`The browser refused fullscreen (${error.message || error}).`);
+    }
+  });
+}
+function askFullscreenAgain() {
+  if (fullscreenWanted && document.hasFocus() && !document.fullscreenElement) askFullscreen(true);
+}
+window.addEventListener('focus', askFullscreenAgain);
+window.addEventListener('pointerdown', askFullscreenAgain, true);
 function toggleFullscreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen().catch(() => {});
     return;
   }
   if (!document.fullscreenEnabled || !view.requestFullscreen) {
-    messages.say(REFUSED);
+    messages.say(window.top !== window ? REFUSED_IN_FRAME : 'This browser offers no fullscreen for the page.');
     return;
   }
-  view.requestFullscreen().catch((error) => messages.say(`${REFUSED}\n(${error.message || error})`));
+  askFullscreen();
 }
 
 function screenshot() {
@@ -218,9 +267,12 @@ function fileWritten(path, read) {
   }
   runFaceDat = text;
   if (runner.life.watching) return;  // a shared run's face is the sharer's: the viewer's own FACE.DAT stays
-  const replacedOther = faceDats.keep(text);
+  const { kept, replacedOther } = faceDats.keep(text);
   showBar();
-  if (replacedOther)
+  if (!kept)
+    messages.say('FACE.DAT could not be kept: the browser\'s storage for this page is full or turned off, so the ' +
+                 'face is gone once the page is closed. Download it now with the FACE.DAT button.', { error: true });
+  else if (replacedOther)
     messages.say('FACE.DAT is kept once for every tab of the game: the one another tab wrote is replaced by this one.');
 }
 
@@ -236,16 +288,40 @@ function start(files) {
 }
 
 // Ends the run there is and starts another on the player's files or the page's own; `script` (when not null)
-// is the input script it plays from now on, a run of the player's own (its FACE.DAT kept).
-async function startAfresh(script) {
+// is the input script it plays from now on: a shared run's when `watched`, else a run of the player's own (its
+// FACE.DAT kept).
+async function startAfresh(script, watched = false) {
   await runner.stop();
-  if (script !== null) {
-    inputScript = script;
-    shared = false;
-    watchingBar.hidden = true;
-  }
+  if (script !== null) playFrom(script, watched);
   start(chosenData || builtData);
 }
+
+function playFrom(script, watched) {
+  inputScript = script;
+  shared = watched;
+  watchingBar.firstChild.textContent = 'Watching a shared run — ';
+  watchingBar.hidden = !watched;
+}
+
+// A shared run's link opened in this tab: its run replaces what is on show (or is the one the page starts,
+// once loaded).
+async function openLink(fragment) {
+  let text;
+  try {
+    text = await decodeRun(fragment);
+  } catch (error) {
+    return error;
+  }
+  if (runner.code === null || (chosenData || builtData) === null) playFrom(text, true);
+  else await startAfresh(text, true);
+  return null;
+}
+window.addEventListener('hashchange', async () => {
+  const fragment = location.hash.slice(1);
+  if (!holdsRun(fragment)) return;
+  const error = await openLink(fragment);
+  if (error) messages.say(`${error.message}\nAsk for the link again.`, { error: true });
+});
 
 // The player's own folder.
 folderInput.addEventListener('change', async () => {
@@ -322,6 +398,7 @@ window.ri3plus = {
   sharedLink: () => sharing.link,
   watching: () => runner.life.watching,
   runFaceDat: () => runFaceDat,
+  pointer: () => keysAndPads.at(),
 };
 
 // Offline: after the first visit the page, its code and its data come from the browser's own copy. Made once
@@ -332,24 +409,28 @@ function keepOffline() {
 }
 
 // --- loading, with one progress line over every file ---
+const twoRuns = (address) =>
+  `This address names two runs: the page plays the shared run of its link, not the input script ${address}.`;
+
 async function main() {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     runner.fail('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
   const fragment = location.hash.slice(1);
+  const address = params.get('input');
+  // A page given two runs plays the link's, and says so once it has started.
+  let notice = null;
   if (holdsRun(fragment)) {
     // A shared run: played exactly as it was, or not at all.
-    try {
-      inputScript = await decodeRun(fragment);
-    } catch (error) {
+    const error = await openLink(fragment);
+    if (error) {
       runner.fail(`${error.message}\nAsk for the link again, or play the game yourself.`);
       watchingBar.firstChild.textContent = '';
       watchingBar.hidden = false;
       return;
     }
-    shared = true;
-    watchingBar.hidden = false;
+    if (address !== null) notice = twoRuns(address);
   }
   messages.announce('Loading the game');
   const progress = new Progress((percent) => {
@@ -364,7 +445,10 @@ async function main() {
   });
   const data = Promise.all([fetchBytes('data.bin', progress), tableLoad]).then(([packed]) => unpack(packed, table));
   data.catch(() => {});  // looked at below
-  let script = null;
+  let received = 0;
+  const script = address !== null && notice === null && !shared
+    ? fetchInputScript(address, { received: (bytes) => { received = bytes; } }) : null;
+  if (script) script.catch(() => {});  // looked at below
   try {
     const [code] = await Promise.all([
       compileCode('ri3plus.wasm', progress),
@@ -372,17 +456,39 @@ async function main() {
         await tableLoad.catch(() => {});
         progress.add(codeSize(table, 'ri3plus.js'));
       }),
-      params.has('input') ? fetchInputScript(params.get('input')).then((text) => { script = text; }) : null,
     ]);
     runner.code = code;
-    if (script !== null) inputScript = script;
   } catch (error) {
     runner.fail(`The game could not be loaded: ${error.message || error}`);
     return;
   }
+  if (script) {
+    // The game is here; what is left is the input script, which has a progress line of its own.
+    const waiting = setInterval(() => {
+      if (runner.state === 'loading' && progress.loaded >= progress.total)
+        messages.progress(`Loading the input script ${address}… ${received} bytes`);
+    }, 250);
+    let text = null;
+    try {
+      text = await script;
+    } catch (error) {
+      if (!shared) {  // else a link opened meanwhile has the page
+        clearInterval(waiting);
+        builtData = await data.catch(() => null);
+        runner.fail(`The input script could not be played: ${error.message || error}.\n` +
+                    'You can play the game yourself (Play the game), or drop a recording onto the page.');
+        return;
+      }
+    } finally {
+      clearInterval(waiting);
+    }
+    if (shared) notice = twoRuns(address);
+    else inputScript = text;
+  }
   if (chosenData) {
     start(chosenData);
-    data.then((files) => { builtData = files; }, () => {});
+    if (notice) messages.say(notice);
+    data.then((files) => { builtData = files; showBar(); }, () => {});
     return;
   }
   try {
@@ -393,6 +499,9 @@ async function main() {
                 'You can still play with your own data files (My data files…).');
     return;
   }
-  if (runner.state === 'loading') start(builtData);
+  if (runner.state === 'loading') {
+    start(builtData);
+    if (notice) messages.say(notice);
+  }
 }
 main();

@@ -85,8 +85,9 @@ export class Runner {
       arguments: args,
       web: hostCalls(this, run),
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code),
-          (error) => fail(`The game's code could not start: ${error.message || error}`));
+        // The game's main begins inside `receive`: what it throws before its first rest ends up here.
+        WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code))
+          .catch((error) => fail(`The game's code could not start: ${error.message || error}`));
         return {};
       },
       preRun: [(module) => {
@@ -107,7 +108,13 @@ export class Runner {
       onAbort: (what) => fail(`The game stopped: ${what}`),
     }).then((module) => {
       run.module = module;
-    });
+    }, (error) => fail(`The game's code could not start: ${error.message || error}`));
+  }
+
+  // A fault of the game's code after its first rest (it comes out of the rest it resumed from): the run fails
+  // with it, never a picture that stands still without a word.
+  faulted(error) {
+    if (error instanceof WebAssembly.RuntimeError && this.life.live) this.fail(`The game stopped: ${error.message}`);
   }
 
   fail(text) {

@@ -2,12 +2,13 @@
 //   node web/serve.mjs [SITE_DIR] [--port N]     (default: build-web/site, port 8640; 0 picks a free one)
 // What a careful static server does: nothing outside its folder (symbolic links resolved and checked), files
 // streamed, GET and HEAD only, gzip or brotli as the browser accepts, ETag and Last-Modified with 304, byte
-// ranges, nosniff and a Content-Security-Policy the page runs under, bounded connections and idle sockets.
+// ranges, nosniff and a Content-Security-Policy the page runs under, bounded connections and idle sockets. A
+// file that changes or ends early while it is sent ends its response as failed, never as a whole one.
 import { createReadStream } from 'node:fs';
 import { realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
-import { pipeline } from 'node:stream';
+import { Transform, pipeline } from 'node:stream';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { brotliCompress, constants as zlibConstants, createGzip, gzip } from 'node:zlib';
@@ -37,10 +38,11 @@ export const CONTENT_SECURITY_POLICY = [
 ].join('; ');
 
 const LIMITS = {
-  connections: 64,           // sockets open at once; more wait in the kernel's queue
+  connections: 64,           // sockets open at once; another is answered 503 with Retry-After, and closed
   idleMs: 15000,             // a socket with nothing to do is closed
-  headersMs: 10000,          // the whole request head must come within this
+  headersMs: 5000,           // the whole request head must come within this (a slow one is answered 408)
   requestMs: 30000,          // and the whole request
+  checkMs: 1000,             // how often the two above are looked at
   compressInMemory: 16 << 20,  // larger files are compressed as they are sent, never kept
   compressedKept: 64 << 20,    // the compressed copies kept, in bytes
 };
@@ -64,7 +66,7 @@ function compressedCopy(file, info, encoding) {
   copy = { size: 0, body: null };
   copy.body = (async () => {
     const chunks = [];
-    for await (const chunk of createReadStream(file)) chunks.push(chunk);
+    for await (const chunk of wholeFile(file, info)) chunks.push(chunk);
     const raw = Buffer.concat(chunks);
     const body = encoding === 'br'
       ? await brotli(raw, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 9,
@@ -82,6 +84,40 @@ function compressedCopy(file, info, encoding) {
   compressedCopies.set(key, copy);
   copy.body.catch(() => compressedCopies.delete(key));
   return copy.body;
+}
+
+// The bytes `start` to `end` of a file as `info` found it; a stream that fails if the file ends before them or
+// has changed by the time they are read. Its last piece is held back until then, so that a body of a stated
+// length is never completed by a file that changed.
+function wholeFile(file, info, start = 0, end = info.size - 1) {
+  let count = 0, last = null;
+  const want = end - start + 1;
+  const check = new Transform({
+    transform(chunk, encoding, done) {
+      count += chunk.length;
+      if (count > want) {
+        done(new Error(`${file} grew while it was sent`));
+        return;
+      }
+      const before = last;
+      last = chunk;
+      done(null, before || undefined);
+    },
+    flush(done) {
+      if (count !== want) {
+        done(new Error(`${file} ended early while it was sent`));
+        return;
+      }
+      stat(file).then((now) => {
+        if (now.size !== info.size || now.mtimeMs !== info.mtimeMs) done(new Error(`${file} changed while it was sent`));
+        else done(null, last || undefined);
+      }, done);
+    },
+  });
+  // (An empty file is read from 0 to 0: nothing, unless it has grown.)
+  const source = createReadStream(file, { start, end: Math.max(start, end) });
+  source.on('error', (error) => check.destroy(error));
+  return source.pipe(check);
 }
 
 // The encoding to send a file of `size` bytes in: brotli, else gzip, as Accept-Encoding allows (q=0 refuses);
@@ -197,9 +233,13 @@ async function answer(realBase, request, response) {
     return;
   }
 
+  // A part only of the very file the client has the rest of: If-Range with its strong tag, or its date exactly
+  // (a weak tag, another file's tag or any other date is the whole file).
   const rangeHeader = request.headers.range;
   const ifRange = request.headers['if-range'];
-  if (ranged && (ifRange === undefined || ifRange === tag || Date.parse(ifRange) >= modified.getTime())) {
+  const sameFile = ifRange === undefined ||
+    (ifRange.trim().startsWith('"') ? ifRange.trim() === tag : Date.parse(ifRange) === modified.getTime());
+  if (ranged && sameFile) {
     const range = parseRange(rangeHeader, info.size);
     if (range === 'unsatisfiable') {
       plain(response, 416, 'range not satisfiable', { 'Content-Range': `bytes */${info.size}` });
@@ -210,7 +250,7 @@ async function answer(realBase, request, response) {
       response.writeHead(206, { ...headers, 'Content-Range': `bytes ${start}-${end}/${info.size}`,
                                 'Content-Length': end - start + 1 });
       if (head) response.end();
-      else send(response, createReadStream(file, { start, end }));
+      else send(response, wholeFile(file, info, start, end));
       return;
     }
   }
@@ -225,28 +265,36 @@ async function answer(realBase, request, response) {
     // Too big to keep compressed: gzip as it goes, its length not known beforehand.
     response.writeHead(200, { ...headers, 'Content-Encoding': encoding });
     if (head) response.end();
-    else send(response, createReadStream(file), createGzip({ level: 6 }));
+    else send(response, wholeFile(file, info), createGzip({ level: 6 }));
     return;
   }
   response.writeHead(200, { ...headers, 'Content-Length': info.size });
   if (head) response.end();
-  else send(response, createReadStream(file));
+  else send(response, wholeFile(file, info));
 }
 
-// Streams a body; a file that fails half-way ends the connection rather than pretend it is complete.
+// Streams a body; a file that fails half-way (or changes, or ends early) ends the connection rather than
+// pretend it is complete: a compressed stream is never finished, a stated length never reached.
 function send(response, ...streams) {
   pipeline(...streams, response, (error) => {
     if (error) response.destroy();
   });
 }
 
+// What a connection past the limit is told, before it is closed: to come back in a second.
+const BUSY_BODY = 'busy: too many connections at once, try again in a second\n';
+const BUSY = ['HTTP/1.1 503 Service Unavailable', 'Retry-After: 1', 'Content-Type: text/plain; charset=utf-8',
+              `Content-Length: ${BUSY_BODY.length}`, 'Connection: close', '', BUSY_BODY].join('\r\n');
+
 // Serves `root` on 127.0.0.1:port; resolves to { server, url } once it listens. `limits` overrides LIMITS's
 // connection figures (the tests' short time-outs).
 export async function serve(root, port = 0, limits = {}) {
   const realBase = await realpath(resolve(root));
-  const { connections, idleMs, headersMs, requestMs } = { ...LIMITS, ...limits };
-  const server = createServer({ requestTimeout: requestMs, headersTimeout: headersMs },
+  const { connections, idleMs, headersMs, requestMs, checkMs } = { ...LIMITS, ...limits };
+  const server = createServer({ requestTimeout: requestMs, headersTimeout: headersMs,
+                                connectionsCheckingInterval: checkMs },
                               (request, response) => {
+    if (request.socket.refused) return;  // told it is busy already
     answer(realBase, request, response).catch((error) => {
       if (response.headersSent) {
         response.destroy();
@@ -256,7 +304,16 @@ export async function serve(root, port = 0, limits = {}) {
       else plain(response, 500, 'server error');
     });
   });
-  server.maxConnections = connections;
+  // A connection past the limit is told so politely and closed, rather than reset unanswered.
+  let open = 0;
+  server.on('connection', (socket) => {
+    ++open;
+    socket.on('close', () => --open);
+    if (open <= connections) return;
+    socket.refused = true;
+    socket.end(BUSY);
+    socket.setTimeout(1000, () => socket.destroy());
+  });
   server.keepAliveTimeout = idleMs;
   server.setTimeout(idleMs, (socket) => socket.destroy());
   return new Promise((resolvePromise, reject) => {

@@ -1,8 +1,7 @@
 // The run's recording, once a run has ended: downloaded as a file, or shared as a link that replays it
 // (link.js); and a recording dropped onto the page, read to be played.
-import { latin1Bytes, latin1Text } from './bytes.js';
+import { SCRIPT_BOUND, SCRIPT_BOUND_TEXT, latin1Bytes, latin1Text } from './bytes.js';
 import { download, stamp } from './download.js';
-import { SCRIPT_BOUND } from './data.js';
 import { encodeRun } from './link.js';
 
 export class Sharing {
@@ -23,21 +22,37 @@ export class Sharing {
              `ri3plus-${stamp(this.recording.started)}.txt`);
   }
 
-  async share() {
-    if (!this.recording) return;
-    this.link = `${location.origin}${location.pathname}#${await encodeRun(this.recording.text)}`;
+  share() {
+    if (!this.recording) return Promise.resolve();
+    const made = encodeRun(this.recording.text).then((fragment) => `${location.origin}${location.pathname}#${fragment}`);
+    // Copying is asked for within the click, the link to follow: a browser that lets a page copy only while the
+    // click lasts (WebKit) refuses a copy asked for once the link is made.
+    let copied;
     try {
-      await navigator.clipboard.writeText(this.link);
-      this.messages.say(`The link to this run is copied (${this.link.length} characters). ` +
-                        'Whoever opens it watches this run.');
+      copied = typeof ClipboardItem === 'function' && navigator.clipboard.write
+        ? navigator.clipboard.write([new ClipboardItem({
+          'text/plain': made.then((link) => new Blob([link], { type: 'text/plain' })),
+        })])
+        : made.then((link) => navigator.clipboard.writeText(link));
     } catch (error) {
-      this.messages.say(`The link to this run (the browser would not copy it):\n${this.link}`);
+      copied = Promise.reject(error);  // no clipboard at all (a page that is not a secure context)
     }
+    copied.catch(() => {});  // looked at below
+    return made.then(async (link) => {
+      this.link = link;
+      try {
+        await copied;
+        this.messages.say(`The link to this run is copied (${link.length} characters). Whoever opens it watches this run.`);
+      } catch (error) {
+        this.messages.say('The link to this run (the browser would not copy it; select it and copy it yourself):',
+                          { link });
+      }
+    });
   }
 }
 
 // The text of a dropped file, to be played as an input script; throws an Error that says why it cannot be.
 export async function droppedScript(file) {
-  if (file.size > SCRIPT_BOUND) throw new Error(`${file.name} is larger than a recording can be (1 MiB).`);
+  if (file.size > SCRIPT_BOUND) throw new Error(`${file.name} is larger than a recording can be (${SCRIPT_BOUND_TEXT}).`);
   return latin1Text(new Uint8Array(await file.arrayBuffer()));
 }

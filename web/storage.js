@@ -12,11 +12,13 @@ function read(key) {
   }
 }
 
+// Whether it was kept: storage full or turned off, the page still has it, as long as it is open.
 function write(key, value) {
   try {
     localStorage.setItem(key, value);
+    return true;
   } catch (e) {
-    // storage full or turned off: the page still has it
+    return false;
   }
 }
 
@@ -48,11 +50,12 @@ export class FaceDatStore {
     });
   }
 
-  // Keeps `text`; true when it replaced one that another open tab may have written.
+  // Keeps `text`: { kept (false: only as long as the page is open), replacedOther (it replaced one that
+  // another open tab may have written) }.
   keep(text) {
     const replaced = read(FACE_KEY);
     this.text = text;
-    write(FACE_KEY, text);
-    return this.otherTabs.size > 0 && replaced !== null && replaced !== text;
+    const kept = write(FACE_KEY, text);
+    return { kept, replacedOther: kept && this.otherTabs.size > 0 && replaced !== null && replaced !== text };
   }
 }

@@ -23,7 +23,7 @@ file(GLOB RI3_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAK
      ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
 list(REMOVE_ITEM RI3_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/sw.js)
 # The service worker keeps an offline copy of all of the page: its own files and those the build makes. Its
-# list is written into it from the page's.
+# list is written into it from the page's, and the build's digest of them (web/offline_copy.cmake).
 set(RI3_OFFLINE_FILES ./ ri3plus.js ri3plus.wasm data.json data.bin icon.svg icon-192.png icon-512.png)
 foreach(path ${RI3_PAGE_FILES})
   get_filename_component(name ${path} NAME)
@@ -32,8 +32,6 @@ endforeach()
 list(SORT RI3_OFFLINE_FILES)
 set(RI3_SITE_FILES ${RI3_OFFLINE_FILES} sw.js demo.txt)
 list(REMOVE_ITEM RI3_SITE_FILES ./)
-list(JOIN RI3_OFFLINE_FILES "', '" RI3_OFFLINE_FILES)
-configure_file(${CMAKE_SOURCE_DIR}/web/sw.js ${RI3_SITE}/sw.js @ONLY)
 # The page asks for every one of its modules from the HTML at once, rather than a level of imports at a time.
 set(RI3_MODULE_PRELOADS "")
 foreach(path ${RI3_PAGE_FILES})
@@ -60,10 +58,13 @@ add_custom_command(
   COMMAND ${RI3_RSVG_CONVERT} --width 512 --height 512 --output ${RI3_SITE}/icon-512.png ${RI3_ICON_SVG}
   COMMAND ${CMAKE_COMMAND} -DOUT=${RI3_SITE} "-DFILES=${RI3_DATA_FILES}"
           "-DCODE=${RI3_SITE}/ri3plus.js;${RI3_SITE}/ri3plus.wasm" -P ${CMAKE_SOURCE_DIR}/web/pack_data.cmake
+  COMMAND ${CMAKE_COMMAND} -DSITE=${RI3_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js "-DFILES=${RI3_OFFLINE_FILES}"
+          -P ${CMAKE_SOURCE_DIR}/web/offline_copy.cmake
   COMMAND ${CMAKE_COMMAND} -DSITE=${RI3_SITE} "-DKEEP=${RI3_SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/prune_site.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${RI3_PAGE_STAMP}
   DEPENDS ${RI3_PAGE_FILES} ${RI3_INDEX_HTML} ${RI3_DATA_FILES} ${CMAKE_SOURCE_DIR}/assets/demo/demo.txt ${RI3_ICON_SVG}
-          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake ${CMAKE_SOURCE_DIR}/web/prune_site.cmake ri3plus
+          ${CMAKE_SOURCE_DIR}/web/pack_data.cmake ${CMAKE_SOURCE_DIR}/web/prune_site.cmake
+          ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/offline_copy.cmake ri3plus
   COMMENT "Laying out the page in ${RI3_SITE}"
   VERBATIM)
 add_custom_target(page ALL DEPENDS ${RI3_PAGE_STAMP})

@@ -1,8 +1,8 @@
 // The page for everyone and from links: every control a labelled button in the tab order; the loading line
-// announced once a stage, and honest on a slow line from a compressing server; the canvas's label names the scene; ?embed=1 shows the picture alone; fullscreen
-// refused in a frame is said; an ?input= script past 1 MiB is not read on, and its message names the URL; a
-// cross-origin script refused by its server or not there says why; a script's shot lines download nothing
-// unless ?shots=1 asks.
+// announced once a stage, and honest on a slow line from a compressing server; the canvas's label names the
+// scene; ?embed=1 shows the picture alone; fullscreen refused in a frame is said; an ?input= script past
+// 64 MiB (the game's bound) is not read on, and its message names the URL; a cross-origin script refused by
+// its server or not there says why; a script's shot lines download nothing unless ?shots=1 asks.
 //   node access_and_links.mjs --site DIR
 import { cpSync, truncateSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -66,7 +66,7 @@ await checks.run(async () => {
   const site = tempDir(checks);
   writeFileSync(join(site, 'script.txt'), 'wait 100\n');
   writeFileSync(join(site, 'huge.txt'), '');
-  truncateSync(join(site, 'huge.txt'), 60 << 20);
+  truncateSync(join(site, 'huge.txt'), 100 << 20);
   const elsewhere = await serve(site, 0);  // another origin: another port
   checks.cleanups.push(() => new Promise((done) => elsewhere.server.close(done)));
   // Honest loading over a slow line from a compressing server: the percentages rise, and 100 % comes only
@@ -147,8 +147,9 @@ await checks.run(async () => {
   {
     const session = await openPage(browser, own.url, { query: '?input=huge.txt' });
     const { state, text } = await failedWith(session.page);
-    checks.ok(state === 'failed' && text.includes(`${own.url}huge.txt`) && /larger than 1 MiB/.test(text),
-              'a script past 1 MiB: refused, the URL named', text);
+    checks.ok(state === 'failed' && text.includes(`${own.url}huge.txt`) &&
+              /larger than a recording can be \(64 MiB\)/.test(text),
+              'a script past 64 MiB: refused, the URL named', text);
     await session.page.waitForTimeout(500);
     checks.ok(sent < 16 << 20, 'and not read on to its end', `${(sent / (1 << 20)).toFixed(1)} MiB sent`);
     await session.context.close();

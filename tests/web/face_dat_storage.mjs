@@ -1,6 +1,6 @@
 // FACE.DAT in the browser's storage: a run played by an input script (?input=) writes it; it is the headless
 // run's FACE.DAT to the byte, it survives a reload, the page offers it for download, and a browser with empty
-// storage has none.
+// storage has none. A browser whose storage is full says the face could not be kept, and still offers it.
 //   node face_dat_storage.mjs --site DIR --ri3plus BIN --data DIR --script FILE
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -22,6 +22,37 @@ await checks.run(async () => {
   checks.ok(!(await fresh.page.isVisible('#facedat')), 'and offers none for download');
   await fresh.context.close();
 
+  // Beside the rest, a browser whose storage for the page is full, playing the same script.
+  const route = (page) => page.route('**/scripts/run.txt', (r) => r.fulfill({ body: script, contentType: 'text/plain' }));
+  const full = await openPage(browser, url, {
+    query: '?trace=1&input=scripts/run.txt',
+    before: async (page) => {
+      await route(page);
+      await page.addInitScript(() => {
+        const piece = 'x'.repeat(1 << 18);
+        try {
+          for (let i = 0; ; ++i) localStorage.setItem(`filler${i}`, piece);
+        } catch {
+          // full
+        }
+        try {
+          for (let i = 0; ; ++i) localStorage.setItem(`small${i}`, 'x'.repeat(64));
+        } catch {
+          // full to the last byte
+        }
+      });
+    },
+  });
+  const fullDone = (async () => {
+    await awaitLine(full, /write FACE\.DAT/, 90);
+    await full.page.waitForSelector('#messages', { state: 'visible', timeout: 5000 });
+    const said = await full.page.textContent('#message');
+    checks.ok(/FACE\.DAT could not be kept/.test(said), 'a full storage: the page says the face could not be kept', said);
+    const [download] = await Promise.all([full.page.waitForEvent('download', { timeout: 5000 }), full.page.click('#facedat')]);
+    checks.equal(readFileSync(await download.path(), 'latin1'), want, 'and still offers it for download');
+    await full.context.close();
+  })();
+
   // A first tab whose FACE.DAT is in the storage; then a second tab's run writes its own.
   const first = await openPage(browser, url);
   await awaitState(first.page, 'running', 30);
@@ -29,7 +60,7 @@ await checks.run(async () => {
   const session = await openPage(browser, url, {
     query: '?trace=1&input=scripts/run.txt',
     context: first.context,
-    before: (page) => page.route('**/scripts/run.txt', (route) => route.fulfill({ body: script, contentType: 'text/plain' })),
+    before: route,
   });
   await awaitLine(session, /write FACE\.DAT/, 90);
   await session.page.waitForFunction(() => window.ri3plus.faceDat() !== null && window.ri3plus.faceDat().length > 40,
@@ -57,4 +88,5 @@ await checks.run(async () => {
   checks.ok(offered !== null && offered.name === 'FACE.DAT' && offered.text === want,
             'the FACE.DAT button downloads that FACE.DAT', JSON.stringify(offered && offered.name));
   checks.ok(session.errors.length === 0, 'no console errors', session.errors.join(' | '));
+  await fullDone;
 });

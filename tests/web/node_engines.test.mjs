@@ -17,11 +17,12 @@ const parse = (version) => {
 const compare = (a, b) => a[0] - b[0] || a[1] - b[1] || a[2] - b[2];
 
 // Whether `version` satisfies an npm range: alternatives joined by "||", each a set of comparators (">=18",
-// "<21", "^18.2.0", "18.x", "*"); any other form is refused rather than guessed at.
+// "<21", "^18.2.0", "18.x", "*", an operator and its version apart as in ">= 14"); any other form is refused
+// rather than guessed at.
 export function satisfies(version, range) {
   const v = parse(version);
   return range.split('||').some((alternative) => {
-    const comparators = alternative.trim().split(/\s+/).filter(Boolean);
+    const comparators = alternative.replace(/(>=|<=|>|<|=|\^|~)\s+/g, '$1').trim().split(/\s+/).filter(Boolean);
     return comparators.every((c) => {
       if (c === '*' || c === 'x') return true;
       const m = /^(>=|<=|>|<|=|\^|~)?\s*(.+)$/.exec(c);
@@ -50,6 +51,8 @@ test('the range check reads npm ranges as npm does', () => {
     ['18.20.4', '>=18', true], ['18.20.4', '>=20', false], ['18.20.4', '>=14.19.0', true],
     ['18.20.4', '^18.2.0', true], ['18.20.4', '^16 || ^18 || >=20', true], ['18.20.4', '>=18.0.0 <18.20', false],
     ['18.20.4', '18.x', true], ['18.20.4', '20', false], ['18.19.0', '~18.19.1', false], ['18.20.4', '*', true],
+    ['18.20.4', '>= 14', true], ['18.20.4', '>= 20', false], ['18.20.4', '6.* || 8.* || >= 10.*', true],
+    ['18.20.4', '>= 14 < 18', false],
   ];
   for (const [version, range, expected] of cases) assert.equal(satisfies(version, range), expected, `${version} ${range}`);
   assert.throws(() => satisfies('18.20.4', '>=lts'), /not a version/);

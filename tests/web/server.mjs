@@ -1,10 +1,14 @@
 // web/serve.mjs against the requests of a browser, a careless client and an attacker: nothing outside its
 // folder (symbolic links out of it, encoded dots), malformed paths 400, methods other than GET and HEAD 405;
 // brotli, gzip or nothing as Accept-Encoding says, each body the file's bytes; ETag and Last-Modified
-// answered with 304; byte ranges; nosniff and the page's Content-Security-Policy; a large file streamed to
-// many clients at once without holding it in memory; idle and surplus connections closed.
+// answered with 304; byte ranges, a part only of the very file the client has (If-Range); nosniff and the
+// page's Content-Security-Policy; a large file streamed to many clients at once without holding it in memory;
+// a file that ends early or changes while sent, compressed as it goes or not, ends its response as failed;
+// idle connections closed, slow request heads closed fast, and a connection past the limit told 503 with
+// Retry-After instead of reset.
 //   node server.mjs
-import { mkdirSync, symlinkSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
+import { randomBytes } from 'node:crypto';
+import { closeSync, mkdirSync, openSync, symlinkSync, truncateSync, utimesSync, writeFileSync, writeSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
 import { connect } from 'node:net';
 import { join } from 'node:path';
@@ -26,6 +30,39 @@ function get(base, path, { method = 'GET', headers = {} } = {}) {
     });
     req.on('error', reject);
     req.end();
+  });
+}
+
+// A request whose file is changed by `meddle()` once its first bytes came: { status, complete } (complete:
+// the whole response came, as its length or its chunked end says).
+function meddled(base, path, encoding, meddle) {
+  return new Promise((resolve) => {
+    const url = new URL(base);
+    const req = httpRequest({ host: url.hostname, port: url.port, path, agent: false,
+                              headers: { 'accept-encoding': encoding } }, (res) => {
+      res.once('data', () => {
+        res.pause();
+        meddle();
+        setTimeout(() => res.resume(), 200);
+      });
+      res.on('data', () => {});
+      res.on('error', () => {});
+      res.on('close', () => resolve({ status: res.statusCode, complete: res.complete }));
+    });
+    req.on('error', () => resolve({ status: 0, complete: false }));
+    req.end();
+  });
+}
+
+// The first answer on a fresh connection, as raw text, and whether the connection was reset instead.
+function rawAnswer(base) {
+  return new Promise((resolve) => {
+    const url = new URL(base);
+    let text = '';
+    const socket = connect(Number(url.port), url.hostname, () => socket.write('GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n'));
+    socket.on('data', (c) => { text += c.toString('latin1'); });
+    socket.on('error', (error) => resolve({ text, reset: error.code }));
+    socket.on('close', () => resolve({ text, reset: null }));
   });
 }
 
@@ -61,7 +98,10 @@ await checks.run(async () => {
   const old = new Date('2025-01-01T00:00:00Z');
   utimesSync(join(site, 'data.bin'), old, old);
 
-  const { server, url } = await serve(site, 0, { idleMs: 400, headersMs: 400, connections: 8 });
+  mkdirSync(join(site, 'out'));
+  symlinkSync(join(root, 'secret.txt'), join(site, 'out', 'index.html'));
+
+  const { server, url } = await serve(site, 0, { idleMs: 400, headersMs: 400, checkMs: 100, connections: 8 });
   checks.cleanups.push(() => new Promise((done) => server.close(done)));
   server.closeIdleConnections?.();
 
@@ -76,6 +116,8 @@ await checks.run(async () => {
     ['/a%00b', 400, 'a NUL in the path'],
     ['/nowhere.txt', 404, 'a file that is not there'],
     ['/', 200, 'the folder: its index.html'],
+    ['/out/', 404, 'a folder whose index.html is a link out of the site'],
+    ['/out/index.html', 404, 'that index.html itself'],
   ];
   for (const [path, status, what] of paths) {
     const r = await get(url, path, { headers: { 'accept-encoding': 'identity' } });
@@ -134,6 +176,27 @@ await checks.run(async () => {
     checks.ok(r.status === status && (body === null || r.body.equals(body)) && r.headers['content-range'] === contentRange,
               `Range ${range}: ${status}`, `${r.status} ${r.headers['content-range']} ${r.body.length}`);
   }
+  // If-Range: the part only when the validator is the file's own.
+  const earlier = await get(url, '/data.bin', { headers: { 'accept-encoding': 'identity' } });
+  const replaced = Buffer.from(data).fill(7, 0, 20);
+  writeFileSync(join(site, 'data.bin'), replaced);
+  const older = new Date('2024-06-01T00:00:00Z');
+  utimesSync(join(site, 'data.bin'), older, older);  // an older file put back in its place (cp -p, say)
+  const now = await get(url, '/data.bin', { headers: { 'accept-encoding': 'identity' } });
+  const ifRanges = [
+    [earlier.headers.etag, 200, 'the old file\'s tag'],
+    [earlier.headers['last-modified'], 200, 'the old file\'s date, later than the new one\'s'],
+    [`W/${now.headers.etag}`, 200, 'a weak tag'],
+    [new Date(older.getTime() + 5000).toUTCString(), 200, 'a date that is not the file\'s'],
+    [now.headers.etag, 206, 'the file\'s own tag'],
+    [now.headers['last-modified'], 206, 'the file\'s own date'],
+  ];
+  for (const [ifRange, status, what] of ifRanges) {
+    const r = await get(url, '/data.bin', { headers: { range: 'bytes=0-9', 'if-range': ifRange, 'accept-encoding': 'identity' } });
+    checks.ok(r.status === status && r.body.equals(status === 200 ? replaced : replaced.subarray(0, 10)),
+              `If-Range with ${what}: ${status === 200 ? 'the whole file' : 'the part'} (${status})`, `${r.status}`);
+  }
+
   const head = await get(url, '/data.bin', { method: 'HEAD', headers: { 'accept-encoding': 'identity' } });
   checks.ok(head.status === 200 && head.body.length === 0 && Number(head.headers['content-length']) === data.length,
             'HEAD: the headers, no body');
@@ -158,6 +221,20 @@ await checks.run(async () => {
   checks.ok(peak - before < 96 << 20, 'the server never held the copies in memory',
             `${((peak - before) / (1 << 20)).toFixed(0)} MiB more at most`);
 
+  // A file that ends early or changes while it is sent, compressed as it goes (too big to keep) or not.
+  const cutPath = join(site, 'cut.bin');
+  for (const [encoding, how] of [['gzip', 'gzipped as it goes'], ['identity', 'not compressed']]) {
+    for (const [change, meddle] of [
+      ['cut short', () => truncateSync(cutPath, 1 << 20)],
+      ['changed', () => { const fd = openSync(cutPath, 'r+'); writeSync(fd, Buffer.alloc(4096, 1), 0, 4096, 0); closeSync(fd); }],
+    ]) {
+      writeFileSync(cutPath, randomBytes(24 << 20));
+      const r = await meddled(url, '/cut.bin', encoding, meddle);
+      checks.ok(r.status === 200 && !r.complete, `a file ${change} while sent ${how}: the response fails, never whole`,
+                `${r.status} complete ${r.complete}`);
+    }
+  }
+
   // Connections: a silent one, one that stops half-way through its request, one past the limit.
   const silent = await closedAfter(url);
   checks.ok(silent < 3000, 'a connection that sends nothing is closed', `${silent} ms`);
@@ -171,7 +248,33 @@ await checks.run(async () => {
     sockets.push(s);
   }
   await new Promise((r) => setTimeout(r, 100));
-  const surplus = await Promise.race([closedAfter(url), new Promise((r) => setTimeout(() => r(Infinity), 300))]);
-  checks.ok(surplus < 300, 'a connection past the limit is closed at once', `${surplus} ms`);
+  const surplus = await Promise.race([rawAnswer(url), new Promise((r) => setTimeout(() => r({ text: 'no answer' }), 300))]);
+  checks.ok(/^HTTP\/1\.1 503 /.test(surplus.text) && /\r\nRetry-After: 1\r\n/.test(surplus.text) && !surplus.reset,
+            'a connection past the limit is answered 503 with Retry-After at once, not reset',
+            `${JSON.stringify(surplus.text.split('\r\n')[0])} ${surplus.reset}`);
   for (const s of sockets) s.destroy();
+  await new Promise((r) => setTimeout(r, 100));
+
+  // As many connections as the limit, each sending a line of its request head every 100 ms (never idle): each
+  // is closed once its head is late, and the server takes requests again.
+  const slowStarted = Date.now();
+  const slow = Array.from({ length: 8 }, () => new Promise((resolve) => {
+    const u = new URL(url);
+    const s = connect(Number(u.port), u.hostname, () => s.write('GET /index.html HTTP/1.1\r\n'));
+    const timer = setInterval(() => s.write('X-Slow: 1\r\n'), 100);
+    s.on('data', () => {});
+    s.on('error', () => {});
+    s.on('close', () => {
+      clearInterval(timer);
+      resolve(Date.now() - slowStarted);
+    });
+  }));
+  await new Promise((r) => setTimeout(r, 150));
+  const meanwhile = await rawAnswer(url);
+  checks.ok(/^HTTP\/1\.1 503 /.test(meanwhile.text), 'meanwhile a request is told the server is busy', meanwhile.text.split('\r\n')[0]);
+  const closed = await Promise.race([Promise.all(slow), new Promise((r) => setTimeout(() => r(null), 3000))]);
+  checks.ok(closed !== null && Math.max(...closed) < 1500, 'slow request heads are closed as soon as they are late',
+            closed ? `${Math.max(...closed)} ms` : 'still open after 3 s');
+  const after = await get(url, '/index.html', { headers: { 'accept-encoding': 'identity' } });
+  checks.equal(after.status, 200, 'and the server takes requests again');
 });

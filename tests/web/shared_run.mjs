@@ -4,12 +4,19 @@
 //   to the same FACE.DAT, grade and scenes;
 // - "Share this run" copies a link; opened in a fresh browser it plays the run to the same FACE.DAT, says it is
 //   a shared run, and keeps nothing in the viewer's storage;
-// - a damaged link and a cut one are refused with a clear message, and no run starts;
+// - a damaged link, a cut one (to "run=", to "run=1"), one of another version and a small one that inflates to
+//   100 MiB are refused with a clear message, and no run starts;
+// - a file dropped that is larger than a recording can be is refused, the run goes on;
+// - a link opened in a tab already on the page replaces the run on show; ?input= beside a link plays the link's
+//   run, and says so;
+// - after watching a shared run, the player's own dropped recording keeps its FACE.DAT;
+// - the downloads (screenshot, recording, video) are named for the date and time they were made;
 // - "Record video" makes a WebM of the canvas at 640x480, as long as it recorded (ffprobe).
 //   node shared_run.mjs --site DIR --ri3plus BIN --data DIR --script FILE
 import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { deflateRawSync } from 'node:zlib';
 import {
   Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, startBrowser, tempDir,
 } from '../shared/harness.mjs';
@@ -27,6 +34,14 @@ function replayHeadless(recording) {
   const lines = run.err.split('\n');
   return { faceDat: readFileSync(join(run.dir, 'data/FACE.DAT'), 'latin1'), grade: grade(lines), scenes: scenes(lines) };
 }
+
+// The local time a download's name ri3plus-YYYYMMDD-HHMMSS.ext says, in milliseconds.
+function stampedAt(name) {
+  const m = /^ri3plus-(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)\./.exec(name);
+  return m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), Number(m[4]), Number(m[5]), Number(m[6])).getTime() : NaN;
+}
+// Whether a download's name is the time `at` (milliseconds), to the second it was made in.
+const namedFor = (name, at) => Math.abs(stampedAt(name) - Math.floor(at / 1000) * 1000) <= 1000;
 
 // Drops `text` onto the page as a file.
 async function drop(page, name, text) {
@@ -49,6 +64,23 @@ await checks.run(async () => {
   const player = await openPage(browser, url, { query: '?trace=1', fastIntro: true });
   await player.context.grantPermissions(['clipboard-read', 'clipboard-write']);
   await awaitState(player.page, 'running', 30);
+  // A file larger than a recording can be: refused at once, the run goes on.
+  await player.page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array((64 << 20) + 1)], 'huge.txt', { type: 'text/plain' }));
+    for (const type of ['dragover', 'drop'])
+      document.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  await player.page.waitForSelector('#messages', { state: 'visible', timeout: 5000 });
+  checks.ok(/huge\.txt is larger than a recording can be \(64 MiB\)/.test(await player.page.textContent('#message')) &&
+            (await player.page.evaluate(() => window.ri3plus.state())) === 'running',
+            'a dropped file larger than a recording can be is refused, the run goes on',
+            await player.page.textContent('#message'));
+  // A screenshot is named for when it was taken.
+  const shotAt = Date.now();
+  const [shot] = await Promise.all([player.page.waitForEvent('download'), player.page.click('#screenshot')]);
+  checks.ok(namedFor(shot.suggestedFilename(), shotAt), 'a screenshot is named for the date and time it was taken',
+            `${shot.suggestedFilename()} at ${new Date(shotAt).toString()}`);
   let from = player.lines.length;
   await drop(player.page, 'rec.txt', headlessRecording);
   // The run on show when the file came is stopped (its own exit line), and the replay begins.
@@ -73,6 +105,13 @@ await checks.run(async () => {
   const [download] = await Promise.all([player.page.waitForEvent('download'), player.page.click('#recording')]);
   checks.ok(/^ri3plus-\d{8}-\d{6}\.txt$/.test(download.suggestedFilename()), 'Download recording offers it',
             download.suggestedFilename());
+  // Named for the run's start: its date today, its time the one the recording's first line gives.
+  const startedAt = pageRecording.match(/started at (\d\d):(\d\d):(\d\d)/);
+  const today = new Date();
+  const runStart = new Date(today.getFullYear(), today.getMonth(), today.getDate(), Number(startedAt[1]),
+                            Number(startedAt[2]), Number(startedAt[3])).getTime();
+  checks.ok(namedFor(download.suggestedFilename(), runStart), 'the recording is named for the date and time its run began',
+            `${download.suggestedFilename()}, started at ${startedAt[0]}`);
   checks.equal(readFileSync(await download.path(), 'latin1'), pageRecording, 'the download is the recording');
 
   // Any text comes back from a link exactly: the recording's lines written short, everything else as it was.
@@ -91,6 +130,15 @@ await checks.run(async () => {
   checks.equal(await player.page.evaluate(() => navigator.clipboard.readText()), link, 'Share this run copies the link');
   checks.ok(link.startsWith(url) && link.includes('#run='), `the link holds the run in its fragment (${link.length} characters)`);
   console.log(`link length for ${args.script.split('/').pop()}: ${link.length} characters`);
+
+  // The link opened in this tab, already on the page: its run replaces the one on show.
+  const fragmentOf = link.slice(link.indexOf('#'));
+  from = player.lines.length;
+  await player.page.evaluate((f) => { location.hash = f; }, fragmentOf);
+  await awaitLine(player, / begin /, 30, from);
+  checks.ok(await player.page.evaluate(() => window.ri3plus.watching() && window.ri3plus.state() === 'running') &&
+            await player.page.isVisible('#watching'),
+            'a link opened in a tab already on the page plays its run there, as a shared run');
   await player.context.close();
 
   const fragment = link.slice(link.indexOf('#'));
@@ -132,18 +180,54 @@ await checks.run(async () => {
   const times = (info.packets || []).map((p) => Number(p.pts_time)).filter((t) => !Number.isNaN(t));
   const length = times.length ? Math.max(...times) : 0;
   checks.ok(length > seconds - 1.5 && length <= seconds + 0.5, `the video lasts as long as it recorded (${length.toFixed(2)} s of ${seconds.toFixed(2)} s)`);
+  checks.ok(namedFor(videoDownload.suggestedFilename(), recordFrom), 'the video is named for the date and time it began',
+            videoDownload.suggestedFilename());
+
+  // After the shared run, the player's own recording dropped there: its FACE.DAT is the player's, kept.
+  from = viewer.lines.length;
+  await drop(viewer.page, 'rec.txt', headlessRecording);
+  await awaitLine(viewer, / exit 0$/, 30, from);
+  from = viewer.lines.findIndex((l, i) => i >= from && / exit 0$/.test(l)) + 1;
+  await awaitLine(viewer, / exit 0$/, 120, from);
+  await awaitState(viewer.page, 'ended', 10);
+  checks.ok(!(await viewer.page.evaluate(() => window.ri3plus.watching())) && !(await viewer.page.isVisible('#watching')),
+            'after a shared run, a dropped recording is the player\'s own run');
+  checks.equal(await viewer.page.evaluate(() => window.ri3plus.faceDat()), want.faceDat, 'and keeps its FACE.DAT');
+  checks.equal(await viewer.page.evaluate(() => localStorage.getItem('ri3plus:FACE.DAT')), want.faceDat,
+               'in the storage too');
   await viewer.context.close();
+
+  // ?input= beside a link: the link's run is played, and the page says so; the script is never fetched.
+  const asked = [];
+  const both = await openPage(browser, url, {
+    query: `?trace=1&input=demo.txt${fragment}`,
+    before: (page) => page.on('request', (r) => asked.push(new URL(r.url()).pathname)),
+  });
+  await awaitState(both.page, 'running', 30);
+  await both.page.waitForSelector('#messages', { state: 'visible', timeout: 5000 });
+  checks.ok(await both.page.evaluate(() => window.ri3plus.watching()) &&
+            /names two runs: the page plays the shared run of its link, not the input script demo\.txt/
+              .test(await both.page.textContent('#message')) && !asked.includes('/demo.txt'),
+            'an address with ?input= and a link plays the link\'s run, and says so', await both.page.textContent('#message'));
+  await both.context.close();
 
   // A damaged link and a cut one: a clear refusal, no run.
   const payload = fragment.slice(fragment.lastIndexOf('.') + 1);
   const middle = Math.floor(payload.length / 2);
   const damaged = fragment.slice(0, fragment.length - payload.length) + payload.slice(0, middle) +
                   (payload[middle] === 'A' ? 'B' : 'A') + payload.slice(middle + 1);
-  for (const [what, bad] of [['a damaged link', damaged], ['a cut link', fragment.slice(0, fragment.length - 40)]]) {
+  const bomb = `#run=1.00000000.${deflateRawSync(Buffer.alloc(100 << 20, 10), { level: 9 }).toString('base64url')}`;
+  const refused = [
+    ['a damaged link', damaged, /damaged or cut short/], ['a cut link', fragment.slice(0, fragment.length - 40), /damaged or cut short/],
+    ['a link cut after "run="', '#run=', /damaged or cut short/], ['a link cut after "run=1"', '#run=1', /damaged or cut short/],
+    ['a link of another version', fragment.replace('#run=1.', '#run=2.'), /damaged or cut short/],
+    [`a link of ${Math.round(bomb.length / 1024)} KB that inflates to 100 MiB of newlines`, bomb, /damaged or too large/],
+  ];
+  for (const [what, bad, message] of refused) {
     const session = await openPage(browser, url, { query: `?trace=1${bad}` });
     await awaitState(session.page, 'failed', 30);
     const status = await session.page.textContent('#message');
-    checks.ok(/damaged or cut short/.test(status), `${what} is refused with a clear message`, status);
+    checks.ok(message.test(status), `${what} is refused with a clear message`, status);
     await session.page.waitForTimeout(1000);
     checks.ok(!session.lines.some((l) => / begin /.test(l)), `${what} starts no run`);
     await session.context.close();

@@ -42,17 +42,7 @@ want_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/headless/err.txt")
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
 trace=$work/window/err.txt
-await() {  # await PATTERN SECONDS: until the window run's trace has a line matching PATTERN
-  for _ in $(seq $(($2 * 20))); do grep -q -- "$1" "$trace" 2>/dev/null && return 0; sleep 0.05; done
-  return 1
-}
-
-game_window() {  # the game's window, once it shows (empty after 10 s)
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --pid "$game" --name '^MIRAVELLO 3 plus$' 2>/dev/null | head -1 | grep . && return
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/game_run.sh"
 
 # A home of its own, whose desktop keeps pictures in ~/Bilder: F9's animation goes to ~/Bilder/RI3+.
 mkdir -p "$work/home/.config"
@@ -96,22 +86,14 @@ if await 'pause on' 5; then
 else
   fail "P did not pause the game"
 fi
-board=1
 while read -r command x y _; do
   [ "$command" = click ] || continue
   xdotool mousemove --window "$window" $((2 * x)) $((2 * y)) mousedown 1
   sleep 0.08
   xdotool mouseup 1
-  if { [ $board -eq 1 ] && [ "$x $y" = "380 315" ]; } || { [ $board -gt 1 ] && [ "$x $y" = "430 287" ]; }; then
-    board=$((board + 1))
-    if [ $board -le 6 ]; then
-      await "begin SelectionBoard$board" 10 || { echo "FAIL: OK did not open board $board"; exit 1; }
-      [ $board -eq 2 ] && xdotool key F9
-    else
-      await 'begin Result' 10 || { echo "FAIL: OK on board 6 did not end the boards"; exit 1; }
-      break
-    fi
-  fi
+  was=$board
+  after_click "$x" "$y" || break
+  [ $was -eq 1 ] && [ $board -eq 2 ] && xdotool key F9
   sleep 0.25
 done <"$script"
 
@@ -176,19 +158,7 @@ fi
 rec=$work/window/rec.txt
 head -1 "$rec" | grep -q '^# ri3plus .* recording, started at [0-9:.]*$' && echo "ok: the recording names its start" ||
   fail "the recording's first line: $(head -1 "$rec")"
-mkdir -p "$work/replay"
-cp -r "$data" "$work/replay/data"
-(cd "$work/replay" && "$ri3plus" --headless --trace --data data --input "$rec" >out.txt 2>err.txt)
-code=$?
-[ $code -eq 0 ] && echo "ok: the replay ended normally" || fail "the replay ended with $code: $(tail -2 "$work/replay/err.txt")"
-cmp -s "$work/replay/data/FACE.DAT" "$work/window/data/FACE.DAT" && echo "ok: the replay wrote the window run's FACE.DAT" ||
-  fail "the replay's FACE.DAT differs from the window run's"
-replay_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/replay/err.txt")
-[ "$replay_grade" = "$got_grade" ] && echo "ok: the replay's grade picture ($replay_grade)" ||
-  fail "grade picture: the window run opened '$got_grade', its replay '$replay_grade'"
-scenes() { grep -o ' \(begin\|end\) [A-Za-z0-9]*$' "$1"; }
-[ "$(scenes "$work/replay/err.txt")" = "$(scenes "$trace")" ] && echo "ok: the replay went through the same scenes" ||
-  fail "the replay's scenes differ from the window run's"
+replays_as_run "$rec"
 
 # A recorded run ended by closing the window on the face shape board.
 mkdir -p "$work/closed"
