@@ -82,11 +82,9 @@ if [ -n "$npm_ci" ]; then
   node -e 'const [a, b] = [process.versions.node, process.argv[1]].map((v) => v.split(".").map(Number));
            process.exit((a[0] - b[0] || a[1] - b[1] || a[2] - b[2]) < 0 ? 1 : 0)' "$floor" 2>/dev/null ||
     { echo "deps: the browser tests need Node.js $floor or newer; this machine has $(node --version)" >&2; exit 1; }
-fi
 
-# playwright-core drives Debian's chromium, puppeteer-core its firefox-esr (neither downloads a browser); pngjs
-# reads the pictures.
-if [ -n "$npm_ci" ]; then
+  # playwright-core drives Debian's chromium, puppeteer-core its firefox-esr (neither downloads a browser); pngjs
+  # reads the pictures.
   web_tests="$(dirname "$0")/../tests/shared"
   if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
      [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
