@@ -19,6 +19,13 @@ test('every Korean text is written in Korean', () => {
   for (const [key, text] of Object.entries(TEXTS.ko)) assert.match(text, /[\uac00-\ud7a3]/, `"${key}": ${text}`);
 });
 
+test('in Korean too, the canvas tells the keys and the pad\'s parts that stand for the mouse, and a pad found tells its own', () => {
+  for (const part of ['방향 키', 'Shift', 'Enter', 'Space', 'Backspace', '스틱', '방향 패드', 'A로 클릭', 'B로 오른쪽 클릭'])
+    assert.ok(TEXTS.ko.how.includes(part), `the canvas's words name ${part}`);
+  for (const part of ['스틱', '방향 패드', 'A로 클릭', 'B로 오른쪽 클릭'])
+    assert.ok(TEXTS.ko.announcePad.includes(part), `a pad's announcement names ${part}`);
+});
+
 test('the language: the first of the browser\'s whose primary subtag has a table, else English', () => {
   const cases = [
     [['ko-KR', 'en'], 'ko'], [['en-US', 'ko'], 'en'], [['fr'], 'en'], [['KO'], 'ko'], [[], 'en'],
