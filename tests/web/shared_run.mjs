@@ -143,13 +143,18 @@ await checks.run(async () => {
   await player.context.close();
 
   const fragment = link.slice(link.indexOf('#'));
-  const viewer = await openPage(browser, url, { query: `?trace=1${fragment}`, fastIntro: true });
-  await awaitLine(viewer, / exit 0$/, 120);
-  await awaitState(viewer.page, 'ended', 10);
-  checks.equal(await viewer.page.evaluate(() => window.ri3plus.runFaceDat()), want.faceDat,
-               'the link, opened in a fresh browser, plays the run to its FACE.DAT');
-  checks.equal(grade(viewer.lines), want.grade, 'and its grade');
-  checks.equal(JSON.stringify(scenes(viewer.lines)), JSON.stringify(want.scenes), 'and its scenes');
+  // The link opened in a fresh browser whose language is `locale` plays the run to its end.
+  const watchLink = async (locale, what) => {
+    const session = await openPage(browser, url, { query: `?trace=1${fragment}`, fastIntro: true, locale });
+    await awaitLine(session, / exit 0$/, 120);
+    await awaitState(session.page, 'ended', 10);
+    checks.equal(await session.page.evaluate(() => window.ri3plus.runFaceDat()), want.faceDat,
+                 `${what} plays the run to its FACE.DAT`);
+    checks.equal(grade(session.lines), want.grade, `${what}: its grade`);
+    checks.equal(JSON.stringify(scenes(session.lines)), JSON.stringify(want.scenes), `${what}: its scenes`);
+    return session;
+  };
+  const viewer = await watchLink('en-US', 'the link in a fresh browser');
   checks.equal(await viewer.page.evaluate(() => localStorage.getItem('ri3plus:FACE.DAT')), null,
                'and keeps no FACE.DAT in the viewer\'s storage');
   checks.equal(await viewer.page.evaluate(() => window.ri3plus.faceDat()), null, 'nor offers one as the viewer\'s');
@@ -200,13 +205,7 @@ await checks.run(async () => {
 
   // The link opened in a browser whose language is Korean: the page around the run says all it says in Korean,
   // and the run is the same run.
-  const korean = await openPage(browser, url, { query: `?trace=1${fragment}`, fastIntro: true, locale: 'ko-KR' });
-  await awaitLine(korean, / exit 0$/, 120);
-  await awaitState(korean.page, 'ended', 10);
-  checks.equal(await korean.page.evaluate(() => window.ri3plus.runFaceDat()), want.faceDat,
-               'in Korean, the link plays the run to its FACE.DAT');
-  checks.equal(grade(korean.lines), want.grade, 'in Korean, its grade');
-  checks.equal(JSON.stringify(scenes(korean.lines)), JSON.stringify(want.scenes), 'in Korean, its scenes');
+  const korean = await watchLink('ko-KR', 'the link in a Korean browser');
   const said = await korean.page.evaluate(() => ({
     lang: document.documentElement.lang,
     watching: document.getElementById('watching').textContent.trim().replace(/\s+/g, ' '),
