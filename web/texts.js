@@ -189,25 +189,25 @@ const KOREAN = {
   readingFiles: '파일 {count}개를 읽는 중… {n}',
   loadingScript: '입력 스크립트 {address} 불러오는 중… {bytes}바이트',
 
-  otherTabWrote: '게임의 다른 탭이 FACE.DAT를 기록했습니다. 이 탭이 기록한 것은 그것으로 바뀌었습니다.',
+  otherTabWrote: '게임을 연 다른 탭이 FACE.DAT를 새로 기록했습니다. 이 탭이 기록한 것은 그것으로 대체되었습니다.',
   runEnded: '플레이가 끝났습니다: {report}',
-  ownDataStopped: '내 데이터 폴더로는 플레이할 수 없습니다. 그 까닭은 게임 화면에 나와 있습니다.',
+  ownDataStopped: '내 데이터 폴더로는 플레이할 수 없습니다. 그 이유는 게임 화면에 나와 있습니다.',
   cannotRecord: '이 브라우저에서는 게임을 동영상으로 녹화할 수 없습니다: {why}',
   noVideoType: '녹화할 수 있는 동영상 형식이 없음',
   recordedNothing: '아무것도 녹화되지 않음',
   videoEmpty: '브라우저가 동영상을 전혀 녹화하지 못해 파일을 저장하지 않았습니다. 이 브라우저에서는 게임을 ' +
               '동영상으로 녹화할 수 없습니다.',
   refusedInFrame: '브라우저가 여기서는 전체 화면을 허용하지 않았습니다. 게임을 넣은 페이지가 전체 화면을 허용해야 ' +
-                  '합니다(<iframe allow="fullscreen">). 아니면 게임을 탭 하나에 따로 여세요.',
+                  '합니다(<iframe allow="fullscreen">). 아니면 게임을 별도의 탭에서 여세요.',
   refusedWithoutFocus: '브라우저의 다른 창(다운로드 목록 등)에 포커스가 있어 전체 화면이 거부되었습니다. 페이지가 ' +
                        '포커스를 되찾으면 전체 화면이 됩니다. 그 창을 닫거나 게임을 클릭하세요.',
   refused: '브라우저가 전체 화면을 거부했습니다({why}).',
   noFullscreen: '이 브라우저는 페이지에 전체 화면을 제공하지 않습니다.',
   faceDatNotKept: 'FACE.DAT를 보관하지 못했습니다. 이 페이지의 브라우저 저장 공간이 가득 찼거나 꺼져 있어서, ' +
                   '페이지를 닫으면 얼굴이 사라집니다. 지금 FACE.DAT 버튼으로 내려받으세요.',
-  faceDatReplaced: 'FACE.DAT는 게임의 모든 탭에 하나만 보관됩니다. 다른 탭이 기록한 것은 이 탭의 것으로 바뀌었습니다.',
-  askLinkAgain: '링크를 다시 받아 보세요.',
-  askLinkOrPlay: '링크를 다시 받아 보거나, 직접 게임을 하세요.',
+  faceDatReplaced: '게임을 연 모든 탭이 FACE.DAT 하나를 함께 씁니다. 다른 탭이 기록한 것은 이 탭의 것으로 대체되었습니다.',
+  askLinkAgain: '링크를 다시 보내 달라고 하세요.',
+  askLinkOrPlay: '링크를 다시 보내 달라고 하거나, 직접 게임을 하세요.',
   folderEmpty: '그 폴더에는 파일이 없습니다.',
   folderWithout: '그 폴더에는 게임의 데이터 파일이 하나도 없습니다(다른 파일 {count}개).',
   noCode: '게임 코드가 없으면 어떤 데이터로도 플레이할 수 없습니다.',
@@ -235,8 +235,8 @@ const KOREAN = {
   dataCut: 'data.bin의 크기가 {want}바이트가 아니라 {got}바이트입니다',
   notLoadedFile: '{url} 파일을 불러오지 못했습니다',
   scriptSilent: '입력 스크립트({url})가 오지 않았습니다. 서버가 {seconds}초 동안 아무것도 보내지 않았습니다',
-  scriptTrickle: '입력 스크립트({url})가 오지 않았습니다. 서버가 {sent}바이트를 보낸 뒤 {seconds}초 동안 보낸 것이 ' +
-                 '{least}바이트도 되지 않습니다',
+  scriptTrickle: '입력 스크립트({url})가 오지 않았습니다. 서버가 {sent}바이트를 보낸 뒤로 {seconds}초 동안 ' +
+                 '{least}바이트도 보내지 않았습니다',
   scriptFailed: '입력 스크립트 {address}: {why}',
   notFetched: '가져올 수 없습니다',
   noCors: '서버({origin})가 다른 사이트에서 읽는 것을 허용하지 않습니다(Access-Control-Allow-Origin 없음)',

@@ -243,7 +243,7 @@ await checks.run(async () => {
     ['a link cut after "run="', '#run=', /damaged or cut short/], ['a link cut after "run=1"', '#run=1', /damaged or cut short/],
     ['a link of another version', fragment.replace('#run=1.', '#run=2.'), /damaged or cut short/],
     [`a link of ${Math.round(bomb.length / 1024)} KB that inflates to 100 MiB of newlines`, bomb, /damaged or too large/],
-    ['a damaged link in a Korean browser', damaged, /^공유된 플레이의 링크가 손상되었거나 잘려서 재생할 수 없습니다\.\n링크를 다시 받아 보거나/,
+    ['a damaged link in a Korean browser', damaged, /^공유된 플레이의 링크가 손상되었거나 잘려서 재생할 수 없습니다\.\n링크를 다시 보내 달라고 하거나/,
      'ko-KR'],
   ];
   for (const [what, bad, message, locale] of refused) {
