@@ -252,14 +252,15 @@ TEST(OptionsTable, HelpTheReadmeAndTheManualPageListTheAnimationFormatsOfTheTabl
 }
 
 // The keys and the pad's parts that stand for the mouse are told of wherever the window's keys are: --help,
-// the README's "How to play", the manual page, and the page's own words over its picture.
+// the README's "How to play", the manual page, and the page's own words over its picture (its English text of
+// them, web/texts.js's "how").
 TEST(OptionsTable, HelpTheReadmeTheManualPageAndThePageTellTheKeysAndThePadThatStandForTheMouse) {
   const std::pair<const char*, std::string> texts[] = {
       {"--help", UsageText()},
       {"README.md", Plain(Between(ReadSource("README.md"), "## How to play\n", "\n## "))},
       {"the manual page",
        Plain(Between(ReadSource("assets/install/ri3plus.6.scd.in"), "English.", "# OPTIONS"))},
-      {"the page", Between(ReadSource("web/index.html"), "<canvas", "</canvas>")},
+      {"the page", Between(ReadSource("web/texts.js"), "\n  how: ", "\n  loading: ")},
   };
   for (const auto& [where, text] : texts) {
     const std::string words = Words(text);

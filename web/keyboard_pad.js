@@ -10,7 +10,6 @@ import { PointerSteering, keyRole, padReading } from './steering.js';
 // and some never do); with one, at every animation frame.
 const PAD_LOOK_MS = 500;
 const PAD_DIRECTIONS = ['left', 'right', 'up', 'down'];
-export const PAD_HINT = 'Gamepad: the stick or the d-pad moves the arrow, A clicks, B right-clicks';
 
 const interactive = (target) =>
   target instanceof Element && target.closest('button, input, select, textarea, a[href], [contenteditable]');

@@ -3,6 +3,7 @@
 // Module.web (hostCalls below) and the page's calls into the host (the ri3_web_* exports), and the run's life
 // (run_state.js). Nothing else on the page starts, pauses or stops a run.
 import { RunLife, browserClock } from './run_state.js';
+import { pageText } from './texts.js';
 
 export const DATA_DIR = '/data';
 const INPUT_FILE = '/input.txt';
@@ -87,7 +88,7 @@ export class Runner {
       instantiateWasm(imports, receive) {
         // The game's main begins inside `receive`: what it throws before its first rest ends up here.
         WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code))
-          .catch((error) => fail(`The game's code could not start: ${error.message || error}`));
+          .catch((error) => fail(pageText('codeNotStarted', { why: error.message || error })));
         return {};
       },
       preRun: [(module) => {
@@ -105,16 +106,16 @@ export class Runner {
         if (line.startsWith('t=')) console.log(line);  // a trace line
         else run.said.push(line);  // the run's last words: how loud they are depends on how it ends
       },
-      onAbort: (what) => fail(`The game stopped: ${what}`),
+      onAbort: (what) => fail(pageText('gameStopped', { why: what })),
     }).then((module) => {
       run.module = module;
-    }, (error) => fail(`The game's code could not start: ${error.message || error}`));
+    }, (error) => fail(pageText('codeNotStarted', { why: error.message || error })));
   }
 
   // A fault of the game's code after its first rest (it comes out of the rest it resumed from): the run fails
   // with it, never a picture that stands still without a word.
   faulted(error) {
-    if (error instanceof WebAssembly.RuntimeError && this.life.live) this.fail(`The game stopped: ${error.message}`);
+    if (error instanceof WebAssembly.RuntimeError && this.life.live) this.fail(pageText('gameStopped', { why: error.message }));
   }
 
   fail(text) {
