@@ -48,28 +48,29 @@ TimedShot ParseShotAt(const std::string& text) {
 }
 
 // ".gif or .webp": the animations' extensions, as --animation asks for one.
-std::string AnimationExtensions() {
+std::string AnimationExtensions(const Catalogue& texts = UserCatalogue()) {
   std::string text;
   const auto formats = AnimationFormats();
   for (std::size_t i = 0; i < formats.size(); ++i)
-    text += std::string(i == 0 ? "" : i + 1 == formats.size() ? Tr(" or ") : ", ") +
+    text += std::string(i == 0 ? "" : i + 1 == formats.size() ? texts.Find(TrLater(" or ")) : ", ") +
             std::string(formats[i].extension);
   return text;
 }
 
 // ".gif an animated GIF, .webp a lossless animated WebP": what each extension makes.
-std::string AnimationFormatList() {
+std::string AnimationFormatList(const Catalogue& texts) {
   std::string text;
   for (const AnimationFormat& format : AnimationFormats())
-    text += (text.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(Tr(format.described));
+    text += (text.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(texts.Find(format.described));
   return text;
 }
 
-// A help text in the user's language with the animations' formats put in for {formats} and {extensions}.
-std::string HelpText(std::string_view help) {
-  std::string text(Tr(help));
-  for (const auto& [mark, words] : {std::pair{std::string_view("{formats}"), AnimationFormatList()},
-                                    std::pair{std::string_view("{extensions}"), AnimationExtensions()}})
+// A help text in the catalogue's language with the animations' formats put in for {formats} and
+// {extensions}.
+std::string HelpText(std::string_view help, const Catalogue& texts) {
+  std::string text(texts.Find(help));
+  for (const auto& [mark, words] : {std::pair{std::string_view("{formats}"), AnimationFormatList(texts)},
+                                    std::pair{std::string_view("{extensions}"), AnimationExtensions(texts)}})
     if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), words);
   return text;
 }
@@ -150,23 +151,23 @@ std::span<const OptionRow<Options>> OptionTable() {
   return kOptions;
 }
 
-std::string OptionHelp(const OptionRow<Options>& row) {
-  return HelpText(row.help);
+std::string OptionHelp(const OptionRow<Options>& row, const Catalogue& texts) {
+  return HelpText(row.help, texts);
 }
 
-std::string UsageText() {
+std::string UsageText(const Catalogue& texts) {
   std::vector<OptionText> rows;
-  for (const OptionRow<Options>& row : kOptions) rows.push_back({row.name, row.value, OptionHelp(row)});
+  for (const OptionRow<Options>& row : kOptions) rows.push_back({row.name, row.value, OptionHelp(row, texts)});
   return FormatUsage(
-      "ri3plus", rows, Tr("{1}, the face-building game, for today's desktops.", {kGameTitle}),
-      Tr("In the window: F11 or Alt+Enter toggles fullscreen, S switches the scaling between crisp and fit\n"
+      "ri3plus", rows, FillIn(texts.Find(TrLater("{1}, the face-building game, for today's desktops.")), {kGameTitle}),
+      texts.Find(TrLater("In the window: F11 or Alt+Enter toggles fullscreen, S switches the scaling between crisp and fit\n"
          "(kept for the next runs in ~/.config/ri3plus/window.conf), F12 saves a screenshot, F9 starts and\n"
          "stops an animated GIF, P or Pause pauses the game and goes on, Ctrl+Q or closing the window ends the\n"
          "run. Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n"
          "Without a mouse: the arrow keys move the arrow (held, faster; with Shift, a pixel at a time),\n"
          "Enter or Space clicks, Backspace right-clicks; a gamepad's left stick or d-pad moves it,\n"
-         "A clicks, B right-clicks.\n"),
-      Tr("usage:"));
+         "A clicks, B right-clicks.\n")),
+      texts.Find(TrLater("usage:")));
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
