@@ -178,7 +178,10 @@ std::string FillIn(std::string_view text, std::initializer_list<std::string_view
 char32_t NextCharacter(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   const std::size_t length = lead < 0xC0 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (length == 1 || at + length > text.size()) return static_cast<char32_t>(text[at++] & 0xFF);
+  const auto continues = [&](std::size_t k) { return (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80; };
+  bool whole = length > 1 && at + length <= text.size();
+  for (std::size_t k = 1; whole && k < length; ++k) whole = continues(k);
+  if (!whole) return static_cast<char32_t>(text[at++] & 0xFF);
   char32_t c = lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
   at += length;
