@@ -100,9 +100,10 @@ struct InputStarved : RunEnd {
   // scripted: whether there was a script at all; without one, the report says how to give one.
   explicit InputStarved(bool scripted = true)
       : RunEnd(kExitStarved,
-               std::string(scripted ? Tr("the input script has ended and the game is still waiting for the mouse")
-                                    : Tr("the game is waiting for the mouse, which --headless plays only from a "
-                                         "script: give one with --input FILE"))) {}
+               std::string(scripted
+                               ? Tr("the input script has ended and the game is still waiting for the mouse")
+                               : Tr("the game is waiting for the mouse, which --headless plays only from a "
+                                    "script: give one with --input FILE"))) {}
 };
 
 }  // namespace ri3

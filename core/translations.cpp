@@ -162,7 +162,8 @@ std::string Tr(std::string_view english, std::initializer_list<std::string_view>
 std::string FillIn(std::string_view text, std::initializer_list<std::string_view> values) {
   std::string filled;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' && text[i + 2] == '}') {
+    if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' &&
+        text[i + 2] == '}') {
       const auto k = static_cast<std::size_t>(text[i + 1] - '1');
       if (k < values.size()) {
         filled += values.begin()[k];
@@ -178,7 +179,9 @@ std::string FillIn(std::string_view text, std::initializer_list<std::string_view
 char32_t NextCharacter(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   const std::size_t length = lead < 0xC0 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  const auto continues = [&](std::size_t k) { return (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80; };
+  const auto continues = [&](std::size_t k) {
+    return (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80;
+  };
   bool whole = length > 1 && at + length <= text.size();
   for (std::size_t k = 1; whole && k < length; ++k) whole = continues(k);
   if (!whole) return static_cast<char32_t>(text[at++] & 0xFF);

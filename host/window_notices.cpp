@@ -126,11 +126,13 @@ void DrawNoticeLine(std::string_view text, std::uint32_t foreground, std::uint32
   for (std::size_t at = 0; at < shown.size();) {
     const char32_t c = NextCharacter(shown, at);
     if (const auto* glyph = HangulGlyph(c)) {
-      draw(x0, 2 * kGlyphWidth, [&](int row) { return (*glyph)[static_cast<std::size_t>(row)]; }, 0x8000);
+      draw(
+          x0, 2 * kGlyphWidth, [&](int row) { return (*glyph)[static_cast<std::size_t>(row)]; }, 0x8000);
       x0 += 2 * kGlyphWidth;
     } else {
       const std::size_t first = (c & 0xFF) * std::size_t{16};
-      draw(x0, kGlyphWidth, [&](int row) { return kCp437Font[first + static_cast<std::size_t>(row)]; }, 0x80);
+      draw(
+          x0, kGlyphWidth, [&](int row) { return kCp437Font[first + static_cast<std::size_t>(row)]; }, 0x80);
       x0 += kGlyphWidth;
     }
   }

@@ -101,22 +101,22 @@ std::vector<Language> Languages() {
 
 TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfItsOwn) {
   for (const auto& [language, texts] : Languages()) {
-  SCOPED_TRACE(language);
-  const std::string usage = UsageText(texts);
-  const std::string synopsis = usage.substr(0, usage.find("\n\n"));
-  std::vector<std::string> expected;
-  for (const OptionRow<Options>& row : OptionTable()) expected.push_back(Named(row));
-  EXPECT_EQ(Bracketed(synopsis), expected);
-  // Its words beside it, or in the same column on the next line when the name is too long for the column.
-  for (const OptionRow<Options>& row : OptionTable()) {
-    const std::string line = "\n  " + Named(row);
-    EXPECT_TRUE(usage.find(line + "  ") != std::string::npos ||
-                usage.find(line + "\n" + std::string(20, ' ') + OptionHelp(row, texts).substr(0, 8)) !=
-                    std::string::npos)
-        << row.name;
-  }
-  // The --shot-at value as the README and the manual page write it.
-  EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
+    SCOPED_TRACE(language);
+    const std::string usage = UsageText(texts);
+    const std::string synopsis = usage.substr(0, usage.find("\n\n"));
+    std::vector<std::string> expected;
+    for (const OptionRow<Options>& row : OptionTable()) expected.push_back(Named(row));
+    EXPECT_EQ(Bracketed(synopsis), expected);
+    // Its words beside it, or in the same column on the next line when the name is too long for the column.
+    for (const OptionRow<Options>& row : OptionTable()) {
+      const std::string line = "\n  " + Named(row);
+      EXPECT_TRUE(usage.find(line + "  ") != std::string::npos ||
+                  usage.find(line + "\n" + std::string(20, ' ') + OptionHelp(row, texts).substr(0, 8)) !=
+                      std::string::npos)
+          << row.name;
+    }
+    // The --shot-at value as the README and the manual page write it.
+    EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
   }
 }
 
@@ -139,22 +139,22 @@ TEST(OptionsTable, HelpKeepsToAHundredColumnsAndLosesNoWordOfAnOptionsText) {
 // the name is too long), each of the others below it; no other line is in the list.
 TEST(OptionsTable, EveryLineOfAnOptionsWordsStandsInTheHelpColumn) {
   for (const auto& [language, texts] : Languages()) {
-  SCOPED_TRACE(language);
-  const std::string usage = UsageText(texts);
-  const std::string column(20, ' ');
-  // The list: the paragraph after the synopsis and the line under it.
-  const std::size_t begin = usage.find("\n\n", usage.find("\n\n") + 2) + 2;
-  std::istringstream list(usage.substr(begin, usage.find("\n\n", begin) - begin));
-  int options = 0;
-  for (std::string line; std::getline(list, line);) {
-    if (line.starts_with("  --")) {
-      ++options;
-      continue;
+    SCOPED_TRACE(language);
+    const std::string usage = UsageText(texts);
+    const std::string column(20, ' ');
+    // The list: the paragraph after the synopsis and the line under it.
+    const std::size_t begin = usage.find("\n\n", usage.find("\n\n") + 2) + 2;
+    std::istringstream list(usage.substr(begin, usage.find("\n\n", begin) - begin));
+    int options = 0;
+    for (std::string line; std::getline(list, line);) {
+      if (line.starts_with("  --")) {
+        ++options;
+        continue;
+      }
+      EXPECT_TRUE(line.starts_with(column) && line.size() > column.size() && line[column.size()] != ' ')
+          << "'" << line << "'";
     }
-    EXPECT_TRUE(line.starts_with(column) && line.size() > column.size() && line[column.size()] != ' ')
-        << "'" << line << "'";
-  }
-  EXPECT_EQ(options, static_cast<int>(OptionTable().size()));
+    EXPECT_EQ(options, static_cast<int>(OptionTable().size()));
   }
 }
 
@@ -184,27 +184,27 @@ struct ManualPage {
 std::vector<ManualPage> ManualPages() {
   return {{"assets/install/ri3plus.6.scd.in", "# SYNOPSIS\n", "# DESCRIPTION", "# OPTIONS\n", "# FILES",
            Catalogue(), true},
-          {"assets/install/ri3plus.ko.6.scd.in", "# 개요\n", "# 설명", "# 옵션\n", "# 파일", KoreanCatalogue(),
-           false}};
+          {"assets/install/ri3plus.ko.6.scd.in", "# 개요\n", "# 설명", "# 옵션\n", "# 파일",
+           KoreanCatalogue(), false}};
 }
 
 TEST(OptionsTable, TheManualPagesSynopsisAndOptionsAgreeWithTheTable) {
   for (const ManualPage& manual : ManualPages()) {
-  SCOPED_TRACE(manual.source);
-  const std::string page = ReadSource(manual.source);
-  const std::string synopsis = Plain(Between(page, manual.synopsis, manual.description));
-  ASSERT_FALSE(synopsis.empty()) << "no SYNOPSIS in the manual page";
-  // A run's options in brackets; those that show something and end the program on a line of their own.
-  std::vector<std::string> run, alone;
-  for (const OptionRow<Options>& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
-  EXPECT_EQ(Bracketed(synopsis), run);
-  std::string aloneLine = "ri3plus";
-  for (std::size_t i = 0; i < alone.size(); ++i) aloneLine += (i == 0 ? " " : " | ") + alone[i];
-  EXPECT_NE(synopsis.find("\n" + aloneLine + "\n"), std::string::npos) << aloneLine;
-  // Each option has an entry of its own under OPTIONS.
-  const std::string options = Plain(Between(page, manual.options, manual.files));
-  for (const OptionRow<Options>& row : OptionTable())
-    EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
+    SCOPED_TRACE(manual.source);
+    const std::string page = ReadSource(manual.source);
+    const std::string synopsis = Plain(Between(page, manual.synopsis, manual.description));
+    ASSERT_FALSE(synopsis.empty()) << "no SYNOPSIS in the manual page";
+    // A run's options in brackets; those that show something and end the program on a line of their own.
+    std::vector<std::string> run, alone;
+    for (const OptionRow<Options>& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
+    EXPECT_EQ(Bracketed(synopsis), run);
+    std::string aloneLine = "ri3plus";
+    for (std::size_t i = 0; i < alone.size(); ++i) aloneLine += (i == 0 ? " " : " | ") + alone[i];
+    EXPECT_NE(synopsis.find("\n" + aloneLine + "\n"), std::string::npos) << aloneLine;
+    // Each option has an entry of its own under OPTIONS.
+    const std::string options = Plain(Between(page, manual.options, manual.files));
+    for (const OptionRow<Options>& row : OptionTable())
+      EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
   }
 }
 

@@ -261,7 +261,8 @@ void WriteCp437Source(const std::string& path, const std::vector<std::uint8_t>& 
 void WriteNoticeHangulSource(const std::string& path, const std::map<char32_t, UnifontGlyph>& font) {
   std::ofstream out(path);
   out << "// Made by fontgen from GNU Unifont; do not edit.\n#include \"host/hangul_glyphs.hpp\"\n"
-         "namespace ri3 {\nconst std::array<std::array<std::uint16_t, 16>, kNoticeHangulCount> kNoticeHangul = {{\n";
+         "namespace ri3 {\nconst std::array<std::array<std::uint16_t, 16>, kNoticeHangulCount> kNoticeHangul "
+         "= {{\n";
   const auto write = [&](char32_t first, char32_t last) {
     for (char32_t c = first; c <= last; ++c) {
       const auto it = font.find(c);
