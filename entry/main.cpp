@@ -64,8 +64,8 @@ fs::path StartingFolder() {
 fs::path FromStart(const fs::path& start, const char* option, const fs::path& path) {
   if (path.is_absolute()) return path;
   if (start.empty())
-    throw RunEnd(kExitUsage,
-                 Tr("cannot take {1} {2} from the starting folder: it is gone; name it from /", {option, path.string()}));
+    throw RunEnd(kExitUsage, Tr("cannot take {1} {2} from the starting folder: it is gone; name it from /",
+                                {option, path.string()}));
   return start / path;
 }
 
@@ -98,7 +98,8 @@ Surroundings LookAround(const fs::path& start, const Options& options) {
     const fs::path data = FromStart(start, "--data", *options.dataDir);
     if (!fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec)
-      throw RunEnd(kExitUsage, Tr("cannot use the data folder {1}: {2}", {options.dataDir->string(), ec.message()}));
+      throw RunEnd(kExitUsage,
+                   Tr("cannot use the data folder {1}: {2}", {options.dataDir->string(), ec.message()}));
     around.given = data;
   }
   std::error_code ec;
@@ -127,14 +128,17 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
     window.farewellTime = std::chrono::milliseconds(std::strtol(farewell, nullptr, 10));
   auto host = OpenWindowHost(std::move(options.host), window);
   if (!host)
-    throw RunEnd(kExitStartupStop,
-                 std::string(Tr("no display to open a window on; play where DISPLAY or WAYLAND_DISPLAY names one, "
-                                "or play a mouse script without one: --headless --input FILE")));
+    throw RunEnd(
+        kExitStartupStop,
+        std::string(Tr("no display to open a window on; play where DISPLAY or WAYLAND_DISPLAY names one, "
+                       "or play a mouse script without one: --headless --input FILE")));
   return host;
 #else
   (void)start;
-  throw RunEnd(kExitStartupStop,
-               std::string(Tr("this build has no window host; play a mouse script without one: --headless --input FILE")));
+  throw RunEnd(
+      kExitStartupStop,
+      std::string(
+          Tr("this build has no window host; play a mouse script without one: --headless --input FILE")));
 #endif
 }
 

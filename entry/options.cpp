@@ -52,7 +52,9 @@ std::string AnimationExtensions(const Catalogue& texts = UserCatalogue()) {
   std::string text;
   const auto formats = AnimationFormats();
   for (std::size_t i = 0; i < formats.size(); ++i)
-    text += std::string(i == 0 ? "" : i + 1 == formats.size() ? texts.Find(TrLater(" or ")) : ", ") +
+    text += std::string(i == 0                    ? ""
+                        : i + 1 == formats.size() ? texts.Find(TrLater(" or "))
+                                                  : ", ") +
             std::string(formats[i].extension);
   return text;
 }
@@ -61,7 +63,8 @@ std::string AnimationExtensions(const Catalogue& texts = UserCatalogue()) {
 std::string AnimationFormatList(const Catalogue& texts) {
   std::string text;
   for (const AnimationFormat& format : AnimationFormats())
-    text += (text.empty() ? "" : ", ") + std::string(format.extension) + " " + std::string(texts.Find(format.described));
+    text += (text.empty() ? "" : ", ") + std::string(format.extension) + " " +
+            std::string(texts.Find(format.described));
   return text;
 }
 
@@ -99,7 +102,8 @@ constexpr OptionRow<Options> kOptions[] = {
        o.clockGiven = true;
      }},
     {"--shots", "DIR",
-     TrLater("where shot lines, scene shots and --shot-at pictures are written (default: the current folder)"),
+     TrLater(
+         "where shot lines, scene shots and --shot-at pictures are written (default: the current folder)"),
      [](Options& o, V v) { o.record.shotsDir = PathValue("--shots", kAFolder, v); }},
     {"--scene-shots", "", TrLater("write NN-<Scene>.png at the end of every scene"),
      [](Options& o, V) { o.record.sceneShots = true; }},
@@ -110,7 +114,8 @@ constexpr OptionRow<Options> kOptions[] = {
     {"--trace", "", TrLater("write trace lines on standard error: t=<seconds> <event> <detail>"),
      [](Options& o, V) { o.host.trace = true; }},
     {"--adapter", "CLASS",
-     TrLater("the display adapter the start-up checks are told of: VGA, CGA, EGA, MDA, PGA or \"\" (default VGA)"),
+     TrLater("the display adapter the start-up checks are told of: VGA, CGA, EGA, MDA, PGA or \"\" (default "
+             "VGA)"),
      [](Options& o, V v) { o.host.adapter = v; }},
     {"--no-mouse", "", TrLater("tell the start-up checks that no mouse driver is installed"),
      [](Options& o, V) { o.host.mousePresent = false; }},
@@ -122,9 +127,12 @@ constexpr OptionRow<Options> kOptions[] = {
      TrLater("window: crisp keeps a whole scale while it fills most of the window, fit always\n"
              "fills it (default: what S last chose, else crisp)"),
      [](Options& o, V v) {
-       if (v == "crisp") o.scaling = Scaling::kCrisp;
-       else if (v == "fit") o.scaling = Scaling::kFit;
-       else throw UsageError(Tr("--scaling wants crisp or fit, not '{1}'", {v}));
+       if (v == "crisp")
+         o.scaling = Scaling::kCrisp;
+       else if (v == "fit")
+         o.scaling = Scaling::kFit;
+       else
+         throw UsageError(Tr("--scaling wants crisp or fit, not '{1}'", {v}));
      }},
     {"--record", "FILE", TrLater("write the run's mouse input to FILE as a script that --input plays back"),
      [](Options& o, V v) { o.record.recordFile = PathValue("--record", kAFileName, v); }},
@@ -136,13 +144,15 @@ constexpr OptionRow<Options> kOptions[] = {
      [](Options& o, V v) {
        PathValue("--animation", kAFileName, v);
        if (!HasAnimationExtension(v))
-         throw UsageError{Tr("--animation wants a file name ending in {1}, not '{2}'", {AnimationExtensions(), v})};
+         throw UsageError{
+             Tr("--animation wants a file name ending in {1}, not '{2}'", {AnimationExtensions(), v})};
        o.record.animationFile = v;
      }},
     {"--gif-scale", "N", TrLater("the animations at N times 640x480 (1 to 8, default 1)"),
      [](Options& o, V v) { o.record.animationScale = ParseWhole("--gif-scale", v, 1, 8); }},
     HelpOption<Options>(),
-    {"--version", "", TrLater("show the version and exit"), [](Options& o, V) { o.version = true; }, "", true},
+    {"--version", "", TrLater("show the version and exit"), [](Options& o, V) { o.version = true; }, "",
+     true},
 };
 
 }  // namespace
@@ -157,16 +167,20 @@ std::string OptionHelp(const OptionRow<Options>& row, const Catalogue& texts) {
 
 std::string UsageText(const Catalogue& texts) {
   std::vector<OptionText> rows;
-  for (const OptionRow<Options>& row : kOptions) rows.push_back({row.name, row.value, OptionHelp(row, texts)});
+  for (const OptionRow<Options>& row : kOptions)
+    rows.push_back({row.name, row.value, OptionHelp(row, texts)});
   return FormatUsage(
-      "ri3plus", rows, FillIn(texts.Find(TrLater("{1}, the face-building game, for today's desktops.")), {kGameTitle}),
-      texts.Find(TrLater("In the window: F11 or Alt+Enter toggles fullscreen, S switches the scaling between crisp and fit\n"
-         "(kept for the next runs in ~/.config/ri3plus/window.conf), F12 saves a screenshot, F9 starts and\n"
-         "stops an animated GIF, P or Pause pauses the game and goes on, Ctrl+Q or closing the window ends the\n"
-         "run. Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n"
-         "Without a mouse: the arrow keys move the arrow (held, faster; with Shift, a pixel at a time),\n"
-         "Enter or Space clicks, Backspace right-clicks; a gamepad's left stick or d-pad moves it,\n"
-         "A clicks, B right-clicks.\n")),
+      "ri3plus", rows,
+      FillIn(texts.Find(TrLater("{1}, the face-building game, for today's desktops.")), {kGameTitle}),
+      texts.Find(TrLater(
+          "In the window: F11 or Alt+Enter toggles fullscreen, S switches the scaling between crisp and fit\n"
+          "(kept for the next runs in ~/.config/ri3plus/window.conf), F12 saves a screenshot, F9 starts and\n"
+          "stops an animated GIF, P or Pause pauses the game and goes on, Ctrl+Q or closing the window ends "
+          "the\n"
+          "run. Pictures go to the RI3+ folder of your pictures folder (XDG_PICTURES_DIR, else ~/Pictures).\n"
+          "Without a mouse: the arrow keys move the arrow (held, faster; with Shift, a pixel at a time),\n"
+          "Enter or Space clicks, Backspace right-clicks; a gamepad's left stick or d-pad moves it,\n"
+          "A clicks, B right-clicks.\n")),
       texts.Find(TrLater("usage:")));
 }
 
@@ -211,8 +225,9 @@ void LoadInputScript(Options& options) {
           ReadOrdinaryFile(std::filesystem::absolute(*options.inputFile), kMaxScriptBytes, file))
     throw RunEnd(kExitUsage, Tr("cannot read the input script {1}: {2}", {shown, failure->reason}));
   if (!file.whole())
-    throw RunEnd(kExitUsage,
-                 Tr("cannot read the input script {1}: larger than 64 MiB, more than a script can be", {shown}));
+    throw RunEnd(
+        kExitUsage,
+        Tr("cannot read the input script {1}: larger than 64 MiB, more than a script can be", {shown}));
   const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
   // A recording replays at the time of day it was made, unless --clock says otherwise.
   if (const auto clock = RecordedStartClock(text); clock && !options.clockGiven) {

@@ -23,8 +23,8 @@
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
-#include "core/translations.hpp"
 #include "core/game.hpp"
+#include "core/translations.hpp"
 #include "host/pictures_folder.hpp"
 #include "host/pointer_steering.hpp"
 #include "host/window_choices.hpp"
@@ -1092,8 +1092,8 @@ std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings
     [[maybe_unused]] WindowHost* left = host.release();
     EndWithoutLibraryCleanUp();
     const char* display = std::getenv("DISPLAY");
-    throw RunEnd(kExitStartupStop,
-                 Tr("cannot open the display: {1}: the display server does not answer", {display ? display : ""}));
+    throw RunEnd(kExitStartupStop, Tr("cannot open the display: {1}: the display server does not answer",
+                                      {display ? display : ""}));
   }
   if (!host->opened()) return nullptr;
   return host;
