@@ -102,18 +102,26 @@ mkdir -p "$work/cut" "$work/empty"
 cp -r "$data" "$work/cut/data"
 logo=$(find "$work/cut/data" -iname LOGO.SPR)
 head -c 10 "$data/$(basename "$logo")" >"$logo"
-for what in stop report; do
-  folder=$work/empty
-  [ $what = report ] && folder=$work/cut/data
+# open_waiting WHAT FOLDER [VAR=VALUE...]: the game on FOLDER's data with a home of its own ($home), until it
+# waits: its pid ($p), its window ($w) and a grab of it a moment later ($g).
+open_waiting() {
+  local what=$1 folder=$2
+  shift 2
   home=$work/home-$what
   mkdir -p "$home"
-  (cd "$work" && HOME=$home exec env -u XDG_CONFIG_HOME "$ri3plus" --scale 2 --data "$folder" >$what.out 2>$what.err) &
+  (cd "$work" && HOME=$home exec env -u XDG_CONFIG_HOME "$@" "$ri3plus" --scale 2 --data "$folder" \
+    >$what.out 2>$what.err) &
   p=$!
   pids+=($p)
   w=$(window_of $p)
-  [ -n "$w" ] || { fail "$what: no window"; continue; }
+  [ -n "$w" ] || { fail "$what: no window"; return 1; }
   sleep 1.5
   g=$(grab "$w" hint-$what)
+}
+for what in stop report; do
+  folder=$work/empty
+  [ $what = report ] && folder=$work/cut/data
+  open_waiting $what "$folder" || continue
   [ "$("$pixels" count "$g" 0 920 1280 960 ffffff)" -gt 100 ] && echo "ok: $what: the hint under it" ||
     fail "$what: no hint on the lowest band"
   check "$what: nothing of the game's on the band above the hint" $((1280 * 40)) "$("$pixels" count "$g" 0 880 1280 920 000000)"
@@ -152,16 +160,7 @@ for language in en ko; do
     en) locale=(LANG=C) hint="Click or press a key to close" ;;
     ko) locale=(LANG=ko_KR.UTF-8) hint="닫으려면 클릭하거나 아무 키나 누르십시오" ;;
   esac
-  home=$work/home-$language
-  mkdir -p "$home"
-  (cd "$work" && HOME=$home exec env -u XDG_CONFIG_HOME -u LANGUAGE -u LC_ALL -u LC_MESSAGES "${locale[@]}" \
-    "$ri3plus" --scale 2 --data "$work/empty" >$language.out 2>$language.err) &
-  p=$!
-  pids+=($p)
-  w=$(window_of $p)
-  [ -n "$w" ] || { fail "$language: no window"; continue; }
-  sleep 1.5
-  g=$(grab "$w" hint-$language)
+  open_waiting $language "$work/empty" -u LANGUAGE -u LC_ALL -u LC_MESSAGES "${locale[@]}" || continue
   check "$language: the hint is '$hint', letter for letter" "$(lit_pixels "$hint" 2)" \
     "$("$pixels" count "$g" 0 920 1280 960 ffffff)"
   kill $p
