@@ -109,7 +109,7 @@ std::vector<std::string> CatalogueNames(const LocaleEnvironment& environment) {
       if (!list.substr(0, colon).empty()) languages.push_back(SplitLocale(list.substr(0, colon)).language);
       list.remove_prefix(colon == std::string_view::npos ? list.size() : colon + 1);
     }
-  } else {
+  } else if (name.language != "C" && name.language != "POSIX") {  // C.UTF-8: the code's own texts
     languages.push_back(name.language);
   }
   std::vector<std::string> names;

@@ -48,7 +48,7 @@ LocaleEnvironment ProcessLocaleEnvironment();
 
 // The catalogues to look for, in order ("ko_KR", "ko"), as gettext looks for them: the locale is the first
 // set of LC_ALL, LC_MESSAGES and LANG; "C" or "POSIX" (or none) means English, LANGUAGE ignored; else each
-// language of LANGUAGE's list, or the locale's own. English ("en", "en_GB") ends the list: its texts are the
+// language of LANGUAGE's list, or the locale's own (none for C.UTF-8). English ("en", "en_GB") ends the list: its texts are the
 // code's. Empty, English, as well when the locale names a character set other than UTF-8 (the catalogues'
 // own) and on the kernel's text console (TERM=linux), whose font has no Hangul.
 std::vector<std::string> CatalogueNames(const LocaleEnvironment& environment);

@@ -107,6 +107,7 @@ TEST(Translations, TheLanguageIsChosenAsGettextChoosesItWithEnglishWhereNoCatalo
       {"LC_MESSAGES before LANG", {"", "", "ko_KR.UTF-8", "en_US.UTF-8", ""}, N{"ko_KR", "ko"}},
       {"LC_ALL before both", {"", "en_US.UTF-8", "ko_KR.UTF-8", "ko_KR.UTF-8", ""}, N{}},
       {"LANGUAGE's list before the locale", {"ko", "", "", "en_US.UTF-8", ""}, N{"ko"}},
+      {"C.UTF-8", {"", "", "", "C.UTF-8", ""}, N{}},
       {"LANGUAGE under C.UTF-8", {"ko", "", "", "C.UTF-8", ""}, N{"ko"}},
       {"LANGUAGE ignored under C", {"ko", "", "", "C", ""}, N{}},
       {"LANGUAGE ignored under POSIX", {"ko", "POSIX", "", "", ""}, N{}},
