@@ -127,12 +127,9 @@ constexpr OptionRow<Options> kOptions[] = {
      TrLater("window: crisp keeps a whole scale while it fills most of the window, fit always\n"
              "fills it (default: what S last chose, else crisp)"),
      [](Options& o, V v) {
-       if (v == "crisp")
-         o.scaling = Scaling::kCrisp;
-       else if (v == "fit")
-         o.scaling = Scaling::kFit;
-       else
-         throw UsageError(Tr("--scaling wants crisp or fit, not '{1}'", {v}));
+       if (v == "crisp") o.scaling = Scaling::kCrisp;
+       else if (v == "fit") o.scaling = Scaling::kFit;
+       else throw UsageError(Tr("--scaling wants crisp or fit, not '{1}'", {v}));
      }},
     {"--record", "FILE", TrLater("write the run's mouse input to FILE as a script that --input plays back"),
      [](Options& o, V v) { o.record.recordFile = PathValue("--record", kAFileName, v); }},
