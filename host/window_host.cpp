@@ -13,6 +13,7 @@
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
+#include "core/translations.hpp"
 
 namespace ri3 {
 
@@ -71,7 +72,7 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       } catch (const std::exception& e) {
         ReportLine(std::string(what) + e.what());
       } catch (...) {
-        ReportLine(std::string(what) + "unknown failure");
+        ReportLine(std::string(what) + std::string(Tr("unknown failure")));
       }
     };
     int refreshHz = 0;

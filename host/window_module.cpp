@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/errors.hpp"
+#include "core/translations.hpp"
 
 namespace ri3 {
 
@@ -31,12 +32,13 @@ std::unique_ptr<HostBase> OpenWindowHost(HostConfig config, const WindowSettings
     const char* error = module ? nullptr : dlerror();
     const auto* entry = module ? static_cast<const WindowModule*>(dlsym(module, kWindowModuleEntry)) : nullptr;
     if (!entry)
-      throw RunEnd(kExitStartupStop, "cannot load the window host " + place.string() + ": " +
-                                         (error ? error : std::string("it has no ") + kWindowModuleEntry));
+      throw RunEnd(kExitStartupStop, Tr("cannot load the window host {1}: {2}",
+                                        {place.string(), error ? std::string(error)
+                                                               : Tr("it has no {1}", {kWindowModuleEntry})}));
     return entry->makeWindowHost(std::move(config), settings);
   }
-  throw RunEnd(kExitStartupStop, "the window host is not installed with the program: no " +
-                                     std::string(kWindowModuleName) + " at " + looked);
+  throw RunEnd(kExitStartupStop, Tr("the window host is not installed with the program: no {1} at {2}",
+                                    {kWindowModuleName, looked}));
 }
 
 }  // namespace ri3

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/translations.hpp"
 #include "record/gif_animation.hpp"
 #include "record/webp_animation.hpp"
 
@@ -22,8 +23,8 @@ constexpr auto Encoding() -> std::unique_ptr<AnimationEncoder> (*)() {
 }
 
 constexpr AnimationFormat kFormats[] = {
-    {".gif", "GIF", "an animated GIF", Encoding<GifEncoder>()},
-    {".webp", "WebP", "a lossless animated WebP", Encoding<WebpEncoder>()},
+    {".gif", "GIF", TrLater("an animated GIF"), Encoding<GifEncoder>()},
+    {".webp", "WebP", TrLater("a lossless animated WebP"), Encoding<WebpEncoder>()},
 };
 
 std::string LowerExtension(const std::filesystem::path& path) {

@@ -16,7 +16,7 @@ struct AnimationFormat {
   std::string_view extension;  // ".webp", lower case; a name ending in it in any letter case is this format
   std::string_view name;       // "WebP"
   std::string_view
-      described;  // "a lossless animated WebP": how --help and the documentation name such a file
+      described;  // "a lossless animated WebP": how --help and the documentation name such a file (Tr)
   // Makes the format's encoder. Null in the browser, which builds no format's encoder (it has neither giflib
   // nor libwebp) and whose entry refuses an animation before the run.
   std::unique_ptr<AnimationEncoder> (*encoder)();

@@ -3,7 +3,8 @@
 # tests/shared/package-lock.json) that one kind of work needs; does nothing when all are there.
 #   deps.sh SET...          SET: play, web, package, test, fuzz
 #   deps.sh --list SET...   prints the Debian packages of those sets, one a line, and installs nothing
-#   play     building the game and its data set, and playing it in a window (`make play`, `make build`)
+#   play     building the game, its data set and its catalogues (gettext), and playing it in a window
+#            (`make play`, `make build`)
 #   web      the browser page: Debian's emscripten, Node.js, and rsvg-convert for its icons (`make web`,
 #            `make serve`)
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
@@ -20,7 +21,7 @@ list=
 [ $# -gt 0 ] || set -- play
 
 play=(build-essential cmake ninja-build pkg-config
-      libpng-dev libgif-dev libwebp-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont)
+      libpng-dev libgif-dev libwebp-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont gettext)
 web=(emscripten librsvg2-bin)
 package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
