@@ -14,6 +14,7 @@
 #include <new>
 #include <span>
 #include <system_error>
+#include <utility>
 
 #include "core/careful_write.hpp"
 #include "core/errors.hpp"
@@ -39,28 +40,46 @@ bool IsBareName(std::string_view name) {
          name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+// The names of the folder's entries, or nothing when it cannot be listed.
+std::optional<std::vector<std::string>> ListedNames(const fs::path& folder) {
+  DIR* dir = ::opendir((folder.empty() ? fs::path(".") : folder).c_str());
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+// Whether the exact name answers the search: whatever is there (through a link), or a link to nothing.
+bool ExactEntry(const fs::path& exact, bool ordinaryFilesOnly) {
+  struct stat st {};
+  if (::stat(exact.c_str(), &st) == 0 && (!ordinaryFilesOnly || S_ISREG(st.st_mode))) return true;
+  return !ordinaryFilesOnly && ::lstat(exact.c_str(), &st) == 0;
+}
+
+// Of the folder's names, the first in sorted order equal to `name` ignoring case (and an ordinary file).
+std::optional<fs::path> MatchIgnoringCase(const fs::path& folder, std::span<const std::string> names,
+                                          std::string_view name, bool ordinaryFilesOnly) {
+  const std::string* found = nullptr;
+  struct stat st {};
+  for (const std::string& entryName : names) {
+    if (!EqualIgnoringCase(entryName, name) || (found && entryName >= *found)) continue;  // the same answer
+    if (ordinaryFilesOnly && (::stat((folder / entryName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+      continue;
+    found = &entryName;  // whatever the listing order
+  }
+  if (!found) return std::nullopt;
+  return folder / *found;
+}
+
 // Any directory entry (file or not) of that name in another letter case, for replacing on write.
 std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name, bool ordinaryFilesOnly) {
   if (!IsBareName(name)) return std::nullopt;
-  const fs::path exact = folder / name;
-  struct stat st {};
-  // One look at the exact name answers most searches: whatever is there (through a link), or a link to nothing.
-  if (::stat(exact.c_str(), &st) == 0 && (!ordinaryFilesOnly || S_ISREG(st.st_mode))) return exact;
-  if (!ordinaryFilesOnly && ::lstat(exact.c_str(), &st) == 0) return exact;
-  // Listed by the C library, names compared as they come: a path for every entry cost more than the listing.
-  const fs::path listed = folder.empty() ? fs::path(".") : folder;
-  DIR* dir = ::opendir(listed.c_str());
-  if (!dir) return std::nullopt;
-  std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view entryName = entry->d_name;
-    if (!EqualIgnoringCase(entryName, name) || (found && entryName >= *found)) continue;  // the same answer
-    if (ordinaryFilesOnly && (::stat((folder / entryName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
-    found = std::string(entryName);  // whatever the listing order
-  }
-  ::closedir(dir);
-  if (!found) return std::nullopt;
-  return folder / *found;
+  // One look at the exact name answers most searches.
+  if (fs::path exact = folder / name; ExactEntry(exact, ordinaryFilesOnly)) return exact;
+  const auto names = ListedNames(folder);
+  if (!names) return std::nullopt;
+  return MatchIgnoringCase(folder, *names, name, ordinaryFilesOnly);
 }
 
 // "user NAME", or the number where the account has no name.
@@ -198,6 +217,18 @@ std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) 
 
 bool FileExists(const fs::path& folder, std::string_view name) {
   return FindFile(folder, name).has_value();
+}
+
+FolderSearch::FolderSearch(fs::path folder) : folder_(std::move(folder)) {}
+
+bool FolderSearch::FileExists(std::string_view name) {
+  if (!IsBareName(name)) return false;
+  if (ExactEntry(folder_ / name, true)) return true;
+  if (!listed_) {
+    listed_ = true;
+    names_ = ListedNames(folder_).value_or(std::vector<std::string>{});
+  }
+  return MatchIgnoringCase(folder_, names_, name, true).has_value();
 }
 
 std::optional<std::string> NonOrdinaryEntry(const fs::path& folder, std::string_view name) {
@@ -424,17 +455,29 @@ void TextWriter::Close() {
   // spelling only if both are already there; each still replaces one entry with one whole file.
   std::string name = EntryIgnoringCase(folder.get(), name_).value_or(name_);
   const fs::path path = folder_ / name;
-  CarefulFile file(std::move(folder), std::move(name), name_);
-  file.Write(text_);
-  std::erase_if(game_.written, [&](const WrittenFile& w) {
-    return w.folder == folder_ && EqualIgnoringCase(w.name, name_);
-  });
+  const auto forget = [&] {
+    std::erase_if(game_.written, [&](const WrittenFile& w) {
+      return w.folder == folder_ && EqualIgnoringCase(w.name, name_);
+    });
+  };
 #ifdef __EMSCRIPTEN__
   // The page runs one game in a file system of its own, where an open file is looked at through its name (a
   // descriptor kept past its rename finds nothing): read back by name there.
+  CarefulFile file(std::move(folder), std::move(name), name_);
+  file.Write(text_);
+  forget();
   file.Commit();
 #else
-  game_.written.push_back({folder_, name_, file.CommitAndKeep()});
+  // A run that shapes the face as the last one did finds its FACE.DAT already written.
+  FileHandle kept = KeepIfUnchanged(folder.get(), name, text_, name_);
+  if (!kept) {
+    CarefulFile file(std::move(folder), std::move(name), name_);
+    file.Write(text_);
+    forget();
+    kept = file.CommitAndKeep();
+  }
+  forget();
+  game_.written.push_back({folder_, name_, std::move(kept)});
 #endif
   game_.host->FileWritten(path);
 }

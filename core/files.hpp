@@ -55,6 +55,19 @@ std::optional<std::filesystem::path> FindFile(const std::filesystem::path& folde
 // Whether the named ordinary file is in `folder`. Directories never count.
 bool FileExists(const std::filesystem::path& folder, std::string_view name);
 
+// FileExists for many names of one folder (the start-up checks): the folder is listed once, at the first
+// name that is not there in the letter case asked for, and that listing serves the names after it.
+class FolderSearch {
+ public:
+  explicit FolderSearch(std::filesystem::path folder);
+  bool FileExists(std::string_view name);
+
+ private:
+  std::filesystem::path folder_;
+  bool listed_ = false;
+  std::vector<std::string> names_;
+};
+
 // What has the name in `folder` when it is not an ordinary file ("a folder", "a FIFO", ...); nothing when
 // the name is an ordinary file or not there at all.
 std::optional<std::string> NonOrdinaryEntry(const std::filesystem::path& folder, std::string_view name);
