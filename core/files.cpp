@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <span>
 #include <system_error>
@@ -388,6 +389,21 @@ long RoundedValue(std::string_view text) {
   return std::lrint(v);  // the default rounding mode sends halves to the even neighbour
 }
 
+namespace {
+
+// How far a line runs in `rest` before it ends: up to its first carriage return or comma. The library's byte
+// search looks for each, the comma only before the carriage return.
+std::size_t LineLength(std::span<const std::uint8_t> rest) {
+  const void* found = rest.empty() ? nullptr : std::memchr(rest.data(), '\r', rest.size());
+  std::size_t length =
+      found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - rest.data()) : rest.size();
+  if (const void* comma = length ? std::memchr(rest.data(), ',', length) : nullptr)
+    length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(comma) - rest.data());
+  return length;
+}
+
+}  // namespace
+
 TextReader::TextReader(std::string name, std::vector<std::uint8_t> bytes)
     : name_(std::move(name)), bytes_(std::move(bytes)) {}
 
@@ -406,11 +422,11 @@ std::string TextReader::ReadLine() {
   // The line ends at a carriage return (with the line feed after it) or a comma; a text picture's rows are
   // long, so the end is found first and the text taken in one go.
   const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(pos_);
-  const auto stop = std::find_if(begin, bytes_.end(), [](std::uint8_t c) { return c == '\r' || c == ','; });
+  const auto stop = begin + static_cast<std::ptrdiff_t>(LineLength(std::span(bytes_).subspan(pos_)));
   // Spaces before the text are left out, and zero bytes anywhere.
   const auto first = std::find_if(begin, stop, [](std::uint8_t c) { return c != ' ' && c != '\0'; });
   std::string text(first, stop);
-  std::erase(text, '\0');
+  if (std::memchr(text.data(), '\0', text.size())) std::erase(text, '\0');
   pos_ = static_cast<std::size_t>(stop - bytes_.begin());
   if (stop != bytes_.end()) {
     ++pos_;
