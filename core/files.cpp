@@ -325,16 +325,26 @@ std::optional<ReadFailure> ReadOpenFile(int file, std::size_t maxBytes, FileData
 
 }  // namespace
 
+namespace {
+
+// ReadOrdinaryFile's reading, once a look has found an ordinary file at `path`.
+std::optional<ReadFailure> ReadLookedAt(const fs::path& path, std::size_t maxBytes, FileData& data,
+                                        const ReadCalls& calls) {
+  // Non-blocking: should a FIFO take the file's place after that look, opening it does not wait for a writer.
+  const FileHandle file(calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) return Failed(errno);
+  return ReadOpenFile(file.get(), maxBytes, data, calls);
+}
+
+}  // namespace
+
 std::optional<ReadFailure> ReadOrdinaryFile(const fs::path& path, std::size_t maxBytes, FileData& data,
                                             const ReadCalls& calls) {
   // Looked at before it is opened: opening a device can do things of its own.
   struct stat st {};
   if (calls.lookAt(path.c_str(), &st) != 0) return Failed(errno);
   if (!S_ISREG(st.st_mode)) return Refused(st.st_mode);
-  // Non-blocking: should a FIFO take the file's place after that look, opening it does not wait for a writer.
-  const FileHandle file(calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file) return Failed(errno);
-  return ReadOpenFile(file.get(), maxBytes, data, calls);
+  return ReadLookedAt(path, maxBytes, data, calls);
 }
 
 FileData ReadFileIn(Game& game, const fs::path& folder, std::string_view name, std::size_t maxBytes,
@@ -350,11 +360,37 @@ FileData ReadFileIn(Game& game, const fs::path& folder, std::string_view name, s
     if (const auto failure = ReadOpenFile(written.file.get(), maxBytes, data, calls)) throw report(*failure);
     return data;
   }
-  // An ordinary file of that name first; failing that, whatever has the name, so that the report says why it
-  // cannot be read.
-  auto path = FindFile(folder, name);
+  if (IsBareName(name)) {
+    // The name as asked answers most reads: one look, and it is read.
+    const fs::path exact = folder / name;
+    struct stat st {};
+    if (calls.lookAt(exact.c_str(), &st) == 0) {
+      if (S_ISREG(st.st_mode)) {
+        if (const auto failure = ReadLookedAt(exact, maxBytes, data, calls)) throw report(*failure);
+        return data;
+      }
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+      throw report(Failed(errno));  // nothing of the name can be looked at
+    }
+  }
+  // The ordinary file found in another letter case the last time, while it is one; else an ordinary file of
+  // that name; failing that, whatever has the name, so that the report says why it cannot be read.
+  std::optional<fs::path> path;
+  const auto remembered =
+      std::find_if(game.foundNames.begin(), game.foundNames.end(),
+                   [&](const FoundName& f) { return f.folder == folder && f.asked == name; });
+  struct stat st {};
+  if (remembered != game.foundNames.end()) {
+    const fs::path found = folder / remembered->found;
+    if (::stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode)) path = found;
+  }
+  if (!path) path = FindFile(folder, name);
   if (!path) path = FindEntry(folder, name, false);
   if (!path) throw GameError(ErrorKind::FileNotFound, std::string(name));
+  if (std::string found = path->filename().string(); remembered != game.foundNames.end())
+    remembered->found = std::move(found);
+  else if (found != name)
+    game.foundNames.push_back({folder, std::string(name), std::move(found)});
   if (const auto failure = ReadOrdinaryFile(*path, maxBytes, data, calls)) throw report(*failure);
   return data;
 }

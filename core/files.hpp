@@ -77,6 +77,15 @@ std::optional<std::string> NonOrdinaryEntry(const std::filesystem::path& folder,
 // ("The folder /x cannot be read: permission denied.").
 std::optional<std::string> WhyNotFound(const std::filesystem::path& folder, std::string_view name);
 
+// A file read in another letter case than asked (BOARD1c.SPR asked as BOARD1C.SPR), remembered for the run:
+// looked at first the next time the name is asked, after the name as asked, so that the folder is listed
+// again only when it is no longer an ordinary file there.
+struct FoundName {
+  std::filesystem::path folder;
+  std::string asked;
+  std::string found;
+};
+
 struct FileData {
   std::vector<std::uint8_t> bytes;  // at most the bytes asked for
   std::uintmax_t length = 0;        // the whole file's length
@@ -112,7 +121,7 @@ std::optional<ReadFailure> ReadOrdinaryFile(const std::filesystem::path& path, s
 // Opens a file of `folder` for reading (traced as "open NAME"), reads up to maxBytes from its start (the
 // most its kind of file can use) and closes it. A missing file is "File not found"; one that is there but
 // cannot be read, "Cannot read file" with the reason. A file this run wrote (Game::written) is read back
-// through its own descriptor.
+// through its own descriptor; one found in another letter case is remembered (Game::foundNames).
 FileData ReadFileIn(Game& game, const std::filesystem::path& folder, std::string_view name,
                     std::size_t maxBytes, const ReadCalls& calls = SystemReadCalls());
 // The same for a file of the data folder.

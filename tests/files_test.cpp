@@ -395,6 +395,29 @@ TEST(FileServices, AFileThatAlreadyHoldsTheTextIsKeptAndAnythingElseIsReplaced) 
   }
 }
 
+// A data file found in another letter case is looked at first the next time its name is asked, while it is
+// there; the name as asked still wins, and one gone since is looked for afresh.
+TEST(FileServices, AFileFoundInAnotherLetterCaseIsRememberedWhileItIsThere) {
+  test::TestGame g;
+  const fs::path dir = g.game->folders.data;
+  const auto read = [&] {
+    const FileData d = ReadFileIn(*g, dir, "BOARD1C.SPR", 100);
+    return std::string(d.bytes.begin(), d.bytes.end());
+  };
+  test::WriteFile(dir / "board1c.spr", "lower");
+  EXPECT_EQ(read(), "lower");
+  test::WriteFile(dir / "BOARD1c.SPR", "mixed");  // sorts first: a fresh search would take it
+  EXPECT_EQ(read(), "lower");
+  fs::remove(dir / "board1c.spr");
+  EXPECT_EQ(read(), "mixed");
+  test::WriteFile(dir / "BOARD1C.SPR", "as asked");
+  EXPECT_EQ(read(), "as asked");
+  fs::remove(dir / "BOARD1C.SPR");
+  fs::remove(dir / "BOARD1c.SPR");
+  fs::create_directory(dir / "Board1C.spr");  // not an ordinary file: not found, and said so
+  EXPECT_THROW(read(), GameError);
+}
+
 // Why a data file is not found, when something says why: the stop's stderr line carries it.
 TEST(FileServices, WhyAFileIsNotFoundSaysWhatIsThereOrWhyTheFolderCannotBeRead) {
   test::TempDir tmp;
