@@ -81,10 +81,12 @@ add_custom_target(install_files ALL DEPENDS ${RI3_ICON_PNGS} ${RI3_MAN_PAGE}.gz 
 
 install(TARGETS ri3plus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(RI3_INSTALLED_BINARIES ${CMAKE_INSTALL_BINDIR}/ri3plus)
-if(TARGET ri3window_module)
-  install(TARGETS ri3window_module LIBRARY DESTINATION ${RI3_INSTALL_WINDOWDIR})
-  list(APPEND RI3_INSTALLED_BINARIES ${RI3_INSTALL_WINDOWDIR}/$<TARGET_FILE_NAME:ri3window_module>)
-endif()
+foreach(module ri3animation_module ri3window_module)
+  if(TARGET ${module})
+    install(TARGETS ${module} LIBRARY DESTINATION ${RI3_INSTALL_MODULEDIR})
+    list(APPEND RI3_INSTALLED_BINARIES ${RI3_INSTALL_MODULEDIR}/$<TARGET_FILE_NAME:${module}>)
+  endif()
+endforeach()
 # A stripped install (the package's) also loses the compiler's notes, as Debian's own tools strip them.
 foreach(binary ${RI3_INSTALLED_BINARIES})
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)

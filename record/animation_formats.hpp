@@ -1,7 +1,8 @@
 #pragma once
 // The animations' file formats, one row each. The recorders make an animation in the format its file's name
 // says; the command line checks a name against the rows and --help lists them; the README's and the manual
-// page's lists are held to them by a test. A new format is its row and its encoder.
+// page's lists are held to them by a test. A new format is its row and its encoder, which goes into the table
+// of record/animation_encoders.hpp.
 
 #include <filesystem>
 #include <memory>

@@ -96,6 +96,19 @@ window_host_found() {  # window_host_found LABEL PROGRAM
   esac
 }
 window_host_found "installed program" "$program"
+# And its animation encoders: a GIF of the run, byte for byte the build tree's.
+"$ri3plus" --headless --data "$work/reference" --input "$script" --gif "$work/reference.gif" >/dev/null 2>&1
+animation_made() {  # animation_made LABEL PROGRAM
+  rm -f "$work/run.gif"
+  (cd "$work" && env -u XDG_DATA_HOME HOME="$work/home" "$2" --headless --input "$script" --gif "$work/run.gif" \
+    >/dev/null 2>"$work/gif.err")
+  if [ -s "$work/reference.gif" ] && cmp -s "$work/reference.gif" "$work/run.gif"; then
+    echo "ok: $1: the animation encoders load and make the build tree's GIF"
+  else
+    fail "$1: no GIF like the build tree's: $(tail -c 300 "$work/gif.err")"
+  fi
+}
+animation_made "installed program" "$program"
 
 # The installed program finds its Korean catalogue, in place and moved, whether the locale is generated or not.
 check "the Korean catalogue installed" yes \
@@ -115,6 +128,7 @@ run_installed "moved tree" "$work/moved/games/ri3plus"
 face_in "moved tree" "$work/home/.local/share/ri3plus"
 window_host_found "moved tree" "$work/moved/games/ri3plus"
 speaks_korean "moved tree" "$work/moved/games/ri3plus"
+animation_made "moved tree" "$work/moved/games/ri3plus"
 mv "$work/moved" "$prefix"
 
 # --- what the desktop sees ---
