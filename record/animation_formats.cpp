@@ -28,8 +28,8 @@ constexpr auto kWebpEncoder = MakeWebpEncoder;
 #endif
 
 constexpr AnimationFormat kFormats[] = {
-    {".gif", "GIF", TrLater("an animated GIF"), Encoding<GifEncoder>()},
-    {".webp", "WebP", TrLater("a lossless animated WebP"), Encoding<WebpEncoder>()},
+    {".gif", "GIF", TrLater("an animated GIF"), kGifEncoder},
+    {".webp", "WebP", TrLater("a lossless animated WebP"), kWebpEncoder},
 };
 
 std::string LowerExtension(const std::filesystem::path& path) {
