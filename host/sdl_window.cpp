@@ -524,8 +524,14 @@ void SdlWindow::TakeHandOver() {
   WindowHandOver::Latest latest;
   if (host_.handOver().Take(frame_, latest)) needsUpload_ = true;
   const WindowHandOver::Overlay& overlay = latest.overlay;
-  if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY)
+  if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY) {
     needsUpload_ = true;
+    // The keys and pads go on from where the script put the pointer, once the player has the mouse.
+    if (overlay.scriptX >= 0) {
+      pointer_ = {overlay.scriptX, overlay.scriptY};
+      steering_.MoveTo(pointer_);
+    }
+  }
   frameSerial_ = latest.serial;
   textCursor_ = overlay.textCursor;
   arrow_ = overlay.arrow;

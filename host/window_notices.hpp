@@ -1,6 +1,7 @@
 #pragma once
 // The window's own lines over the game's picture, never part of it (the screen, the shots, the recordings
-// and the GIFs never hold them): a passing notice ("Screenshot saved: PATH", "GIF saved: PATH"), the mark
+// and the GIFs never hold them): a passing notice ("Screenshot saved: PATH", "GIF saved: PATH", the input
+// script's end), the mark
 // of an F9 recording, the line that says the game is paused, and the hint under a screen that waits to be
 // closed. Any thread says what to show;
 // the window's thread asks what that is now and draws it, in the text screen's 8x16 glyphs.
@@ -20,6 +21,7 @@ namespace ri3 {
 
 inline constexpr std::string_view kCloseHint = "Click or press a key to close";
 inline constexpr std::string_view kPausedLine = "Paused - press P to go on";
+inline constexpr std::string_view kScriptEndedNotice = "The input script has ended: the mouse is yours";
 inline constexpr std::string_view kRecordingMark = "\x07 REC";  // a dot and REC, as a recorder shows it
 
 class WindowNotices {

@@ -61,6 +61,10 @@ const faceDats = new FaceDatStore((text) => {
   if (text !== null) messages.say('Another tab of the game wrote FACE.DAT: the one this tab wrote is replaced.');
 });
 
+const SCRIPT_ENDED = 'The input script has ended: the mouse is yours.';
+const SHARED_RUN_ENDED = 'The shared run has ended before the game: the mouse is yours, though nothing this run ' +
+                         'writes is kept. Play it yourself for a run of your own.';
+
 let table = null;       // data.json: the built-in data set's files and the code's sizes
 let builtData = null;   // [{ name, bytes, size }] of the page's own data set
 let chosenData = null;  // the player's own files, when chosen
@@ -88,6 +92,12 @@ const runner = new Runner(picture, {
       return;
     }
     pngOf(rgba, width, height).then((blob) => blob && download(blob, name));
+  },
+  scriptEnded(x, y) {
+    // The run goes on with the player's mouse, touch, keys and pads, from where the script left the pointer; a
+    // shared run stays the sharer's, whose FACE.DAT is not kept.
+    keysAndPads.place(x, y);
+    messages.say(runner.life.watching ? SHARED_RUN_ENDED : SCRIPT_ENDED);
   },
   ended({ code, said, recording, started, ownData }) {
     if (recording) sharing.keep(recording, started);
