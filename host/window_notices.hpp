@@ -7,7 +7,8 @@
 // the window's thread asks what that is now and draws it, in the text screen's 8x16 glyphs.
 // One rule for the terminal: a notice of a file written goes with the file's path alone on standard output
 // (what a script reads); a notice of what did not go as asked with a "ri3plus:" line on standard error; a
-// notice of what only changes the window (the scaling; F9 starting, told by its mark) is the window's alone.
+// notice of what only changes the window (the scaling; F9 starting, told by its mark; the input script's end,
+// from which the player has the mouse) is the window's alone.
 
 #include <chrono>
 #include <cstddef>

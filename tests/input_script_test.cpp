@@ -227,7 +227,6 @@ TEST(ScriptedMouse, NextDueTellsWhenTheNextLineTakesEffect) {
   EXPECT_EQ(m.NextDue(), std::numeric_limits<std::uint64_t>::max());  // only a wait is left
 }
 
-
 // The script is used up once its last line has taken effect and the waits after it are over; a click's
 // release is part of it. Read every millisecond for two seconds.
 TEST(ScriptedMouse, EndsOnceTheLastLineAndTheWaitsAfterItAreDone) {

@@ -46,7 +46,8 @@ class FakeClockHost final : public RealClockHost {
 
   // arrowFollowsPointer: the window's way (its own thread draws the real pointer's arrow), else the page's.
   explicit FakeClockHost(std::vector<Event> events = {}, HostConfig config = {},
-                         Clock::duration maxCatchUp = Clock::duration::zero(), bool arrowFollowsPointer = false)
+                         Clock::duration maxCatchUp = Clock::duration::zero(),
+                         bool arrowFollowsPointer = false)
       : RealClockHost(std::move(config), {kStart, kStartClock, 16ms, maxCatchUp, arrowFollowsPointer}),
         events_(events.begin(), events.end()),
         screen_(std::make_unique<Display>()) {
@@ -380,7 +381,8 @@ TEST(RealClockHost, AScriptUsedUpHandsTheMouseToThePlayerFromWhereItLeftThePoint
     EXPECT_EQ(host.endings()[0].y, 120);
     EXPECT_GE(host.endings()[0].micros, 250'000u);
     EXPECT_LT(host.endings()[0].micros, 250'000u + 1'100) << "a scripted poll rests no longer than the end";
-    EXPECT_EQ(Fields(read), Fields({0, 100, 120})) << "the player's first read: no click of the script's time";
+    EXPECT_EQ(Fields(read), Fields({0, 100, 120}))
+        << "the player's first read: none of the clicks made while the script played";
     EXPECT_EQ(host.lastShown().arrowX, 100) << "the arrow stays where the script left it";
     EXPECT_EQ(host.lastShown().arrowY, 120);
     const std::size_t restsBefore = host.rests().size();
@@ -394,9 +396,9 @@ TEST(RealClockHost, AScriptUsedUpHandsTheMouseToThePlayerFromWhereItLeftThePoint
     // The window draws the real pointer's arrow itself (-1); the page's pictures have it where it is.
     EXPECT_EQ(host.lastShown().arrowX, arrowFollowsPointer ? -1 : 300);
     ASSERT_FALSE(told.reads.empty());
-    EXPECT_TRUE(std::any_of(told.reads.begin(), told.reads.end(),
-                            [](const TimesTold::Read& r) { return Fields(r.state) == Fields({1, 100, 120}); }))
-        << "the recording has the script's click";
+    EXPECT_TRUE(std::any_of(told.reads.begin(), told.reads.end(), [](const TimesTold::Read& r) {
+      return Fields(r.state) == Fields({1, 100, 120});
+    })) << "the recording has the script's click";
     EXPECT_EQ(told.reads.back().state.x, 300) << "and the player's";
     EXPECT_EQ(host.endings().size(), 1u);
   }

@@ -18,7 +18,8 @@
 //   pointer()    [x, y]: where the page last put the game's pointer (the mouse's, or the keys' and pads')
 //
 // Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script
-// (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages. A
+// (its shot lines save pictures only with ?shots=1; once it is used up before the game ends, the mouse is the
+// player's, and the page says so); ?embed=1 shows the picture alone, for other pages. A
 // fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes, and a link
 // opened in a tab already on the page replaces what it shows; with ?input= too, the link's run is played and
 // the page says so. A recording dropped onto the page replays there.
