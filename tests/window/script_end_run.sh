@@ -10,37 +10,22 @@
 set -u
 ri3plus=$(realpath "$1") data=$(realpath "$2") script=$(realpath "$3") pixels=$(realpath "$4")
 
-skip() { echo "SKIP: $*"; exit 77; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/checks.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed (make deps installs it)"
-
-work=$(mktemp -d)
-game=
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/headless" "$work/window"
-cp -r "$data" "$work/headless/data"
-cp -r "$data" "$work/window/data"
-(cd "$work/headless" && "$ri3plus" --headless --trace --data data --input "$script" >out.txt 2>err.txt) ||
-  { echo "FAIL: the headless run of $script failed: $(tail -2 "$work/headless/err.txt")"; exit 1; }
-want_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/headless/err.txt")
+trace=$work/window/err.txt
+source "$(dirname "$0")/game_run.sh"  # its await reads the game's trace
+headless_first "$script"
 
 # The script's first two clicks are the window run's script; the player makes the others.
 grep -m2 '^click' "$script" >"$work/window/start.txt"
 [ "$(wc -l <"$work/window/start.txt")" -eq 2 ] || { echo "FAIL: $script has not two clicks"; exit 1; }
 
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
-trace=$work/window/err.txt
-source "$(dirname "$0")/game_run.sh"
 
 (cd "$work/window" && exec "$ri3plus" --scale 2 --trace --data data --input start.txt --record rec.txt \
   >out.txt 2>err.txt) &
 game=$!
+pids+=("$game")
 window=$(game_window)
 [ -n "$window" ] || { echo "FAIL: the game shows no window: $(tail -3 "$trace")"; exit 1; }
 
@@ -68,24 +53,15 @@ while read -r command x y _; do
   [ "$command" = click ] || continue
   clicks=$((clicks + 1))
   [ $clicks -le 2 ] && continue  # the script's own
-  xdotool mousemove --window "$window" $((2 * x)) $((2 * y)) mousedown 1
-  sleep 0.08
-  xdotool mouseup 1
+  real_click $((2 * x)) $((2 * y))
   after_click "$x" "$y" || break
   sleep 0.25
 done <"$script"
 
 await 'open ANI3.SPR' 20 || fail "the result scene did not reach its animation"
-got_grade=$(grep -o 'open LV[A-E]\.SPR' "$trace")
-[ "$got_grade" = "$want_grade" ] && echo "ok: the grade picture as in the headless run ($got_grade)" ||
-  fail "grade picture: the headless run opened '$want_grade', the window run '$got_grade'"
-cmp -s "$work/window/data/FACE.DAT" "$work/headless/data/FACE.DAT" &&
-  echo "ok: the script's clicks and the player's make the headless run's FACE.DAT" ||
-  fail "FACE.DAT differs from the headless run's"
+as_headless "the window run"  # the script's clicks and the player's
 sleep 0.5
-xdotool mousemove --window "$window" 640 480 mousedown 1
-sleep 0.08
-xdotool mouseup 1
+real_click 640 480
 await 'end Farewell' 40 || fail "a real click did not end the result animation"
 sleep 0.5
 timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
@@ -94,7 +70,6 @@ for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$game" 2>/dev/null && fail "a key did not end the farewell within 5 s"
 wait "$game"
 code=$?
-game=
 [ $code -eq 0 ] && echo "ok: the run ended with exit status 0" || fail "exit status $code"
 
 rec=$work/window/rec.txt
