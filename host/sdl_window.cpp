@@ -526,7 +526,8 @@ void SdlWindow::TakeHandOver() {
   const WindowHandOver::Overlay& overlay = latest.overlay;
   if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY) {
     needsUpload_ = true;
-    // The keys and pads go on from where the script put the pointer, once the player has the mouse.
+    // The window's pointer follows the script's: once the player has the mouse, the keys and pads go on from
+    // where the script left it.
     if (overlay.scriptX >= 0) {
       pointer_ = {overlay.scriptX, overlay.scriptY};
       steering_.MoveTo(pointer_);
