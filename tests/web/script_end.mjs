@@ -8,7 +8,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Checks, awaitLine, awaitState, clickWhenIdle, fastIntroAgain, openPage, parseArgs, runHeadless, scriptClicks,
+  Checks, awaitLine, awaitState, clickWhenIdle, openPage, parseArgs, runHeadless, scriptClicks,
   screenToPage, startBrowser,
 } from '../shared/harness.mjs';
 
@@ -31,12 +31,14 @@ await checks.run(async () => {
   const wantFaceDat = readFileSync(join(headless.dir, 'data/FACE.DAT'), 'latin1');
   const wantGrade = headless.err.match(/open LV[A-E]\.SPR/)[0];
   const clicks = scriptClicks(script);
-  const start = clicks.slice(0, 2).map(({ x, y }) => `click ${x} ${y}\n`).join('');
+  // A wait between the two: a click due at once after another is taken by the first one's own reads of the
+  // pointer when the page is held up past its 50 ms (on a busy machine).
+  const start = clicks.slice(0, 2).map(({ x, y }) => `click ${x} ${y}\n`).join('wait 300\n');
 
   const { browser, url } = await startBrowser(checks, args.site);
+  // The intro on the real clock: a held click of the player's must last as long for the game as it does.
   const session = await openPage(browser, url, {
     query: '?trace=1&input=start.txt',
-    fastIntro: true,
     before: (page) => page.route('**/start.txt', (route) => route.fulfill({ body: start, contentType: 'text/plain' })),
   });
   const { page } = session;
@@ -84,7 +86,6 @@ await checks.run(async () => {
 
   // A shared run of the same two clicks, opened in this tab.
   const from = session.lines.length;
-  await fastIntroAgain(page);
   await page.evaluate(async (text) => {
     const { encodeRun } = await import('./link.js');
     location.hash = await encodeRun(text);

@@ -16,9 +16,11 @@ trace=$work/window/err.txt
 source "$(dirname "$0")/game_run.sh"  # its await reads the game's trace
 headless_first "$script"
 
-# The script's first two clicks are the window run's script; the player makes the others.
-grep -m2 '^click' "$script" >"$work/window/start.txt"
-[ "$(wc -l <"$work/window/start.txt")" -eq 2 ] || { echo "FAIL: $script has not two clicks"; exit 1; }
+# The script's first two clicks are the window run's script, a wait between them (a click due at once after
+# another is taken by the first one's own reads of the pointer when the game is held up past its 50 ms, on a
+# busy machine); the player makes the others.
+grep -m2 '^click' "$script" | sed '1a wait 300' >"$work/window/start.txt"
+[ "$(grep -c '^click' "$work/window/start.txt")" -eq 2 ] || { echo "FAIL: $script has not two clicks"; exit 1; }
 
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
