@@ -525,8 +525,15 @@ void SdlWindow::TakeHandOver() {
   WindowHandOver::Latest latest;
   if (host_.handOver().Take(frame_, latest)) needsUpload_ = true;
   const WindowHandOver::Overlay& overlay = latest.overlay;
-  if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY)
+  if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY) {
     needsUpload_ = true;
+    // The window's pointer follows the script's: once the player has the mouse, the keys and pads go on from
+    // where the script left it.
+    if (overlay.scriptX >= 0) {
+      pointer_ = {overlay.scriptX, overlay.scriptY};
+      steering_.MoveTo(pointer_);
+    }
+  }
   frameSerial_ = latest.serial;
   textCursor_ = overlay.textCursor;
   arrow_ = overlay.arrow;

@@ -190,6 +190,12 @@ void WindowHost::PauseChanged(bool paused) {
   view_->Wake();
 }
 
+void WindowHost::ScriptEnded(std::int16_t /*x*/, std::int16_t /*y*/) {
+  // The window's thread has the script's pointer from the pictures: the arrow is drawn there already.
+  notices_.Notice(std::string(Tr(kScriptEndedNotice)), Clock::now());
+  view_->Wake();
+}
+
 void WindowHost::RequestStop(int signal) {
   HostBase::RequestStop(signal);
   handOver_.Quit();  // ends the game's rest at once

@@ -1,12 +1,14 @@
 #pragma once
 // The window's own lines over the game's picture, never part of it (the screen, the shots, the recordings
-// and the GIFs never hold them): a passing notice ("Screenshot saved: PATH", "GIF saved: PATH"), the mark
+// and the GIFs never hold them): a passing notice ("Screenshot saved: PATH", "GIF saved: PATH", the input
+// script's end), the mark
 // of an F9 recording, the line that says the game is paused, and the hint under a screen that waits to be
 // closed. Any thread says what to show;
 // the window's thread asks what that is now and draws it, in the text screen's 8x16 glyphs.
 // One rule for the terminal: a notice of a file written goes with the file's path alone on standard output
 // (what a script reads); a notice of what did not go as asked with a "ri3plus:" line on standard error; a
-// notice of what only changes the window (the scaling; F9 starting, told by its mark) is the window's alone.
+// notice of what only changes the window (the scaling; F9 starting, told by its mark; the input script's end,
+// from which the player has the mouse) is the window's alone.
 
 #include <array>
 #include <chrono>
@@ -25,6 +27,7 @@ namespace ri3 {
 // In English; the window shows them in the user's language (Tr).
 inline constexpr std::string_view kCloseHint = TrLater("Click or press a key to close");
 inline constexpr std::string_view kPausedLine = TrLater("Paused - press P to go on");
+inline constexpr std::string_view kScriptEndedNotice = TrLater("The input script has ended: the mouse is yours");
 inline constexpr std::string_view kRecordingMark = "\x07 REC";  // a dot and REC, as a recorder shows it
 
 class WindowNotices {

@@ -41,6 +41,13 @@ export class KeyboardAndPads {
     this.send(true);
   }
 
+  // The game put its pointer at (x, y) itself (where an input script left it): the keys and pads go on from
+  // there. The game has it already, so nothing is sent.
+  place(x, y) {
+    this.steering.moveTo(x, y);
+    this.sent = `${x} ${y} ${this.buttons()}`;
+  }
+
   // Where the page last put the game's pointer.
   at() {
     return this.steering.at();

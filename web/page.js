@@ -17,8 +17,10 @@
 //   runFaceDat() FACE.DAT's text as the last run wrote it, a shared run's too (which is not kept), or null
 //   pointer()    [x, y]: where the page last put the game's pointer (the mouse's, or the keys' and pads')
 //
-// Address parameters: ?lang=ko or ?lang=en is the page's language before the browser's (texts.js); ?trace=1 prints the trace lines to the console; ?input=URL plays that input script
-// (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages. A
+// Address parameters: ?lang=ko or ?lang=en is the page's language before the browser's (texts.js); ?trace=1
+// prints the trace lines to the console; ?input=URL plays that input script (its shot lines save pictures only
+// with ?shots=1; once it is used up before the game ends, the mouse is the player's, and the page says so);
+// ?embed=1 shows the picture alone, for other pages. A
 // fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes, and a link
 // opened in a tab already on the page replaces what it shows; with ?input= too, the link's run is played and
 // the page says so. A recording dropped onto the page replays there.
@@ -91,6 +93,12 @@ const runner = new Runner(picture, {
       return;
     }
     pngOf(rgba, width, height).then((blob) => blob && download(blob, name));
+  },
+  scriptEnded(x, y) {
+    // The run goes on with the player's mouse, touch, keys and pads, from where the script left the pointer; a
+    // shared run stays the sharer's, whose FACE.DAT is not kept.
+    keysAndPads.place(x, y);
+    messages.say(pageText(runner.life.watching ? 'sharedRunEnded' : 'scriptEnded'));
   },
   ended({ code, said, recording, started, ownData }) {
     if (recording) sharing.keep(recording, started);

@@ -2,6 +2,7 @@
 // folder), the data files laid into its file system, its command line, the calls the web host makes on
 // Module.web (hostCalls below) and the page's calls into the host (the ri3_web_* exports), and the run's life
 // (run_state.js). Nothing else on the page starts, pauses or stops a run.
+import { latin1Bytes } from './bytes.js';
 import { RunLife, browserClock } from './run_state.js';
 import { pageText } from './texts.js';
 
@@ -37,6 +38,10 @@ export function hostCalls(runner, run) {
     offerPicture(name, rgba, width, height) {
       runner.handlers.offerPicture(name, rgba, width, height);
     },
+    // The input script is used up: the player has the mouse from now on, from (x, y), where the script left it.
+    scriptEnded(x, y) {
+      runner.handlers.scriptEnded(x, y);
+    },
     // Before the factory's promise resolves: main is already running.
     started(host, module) {
       run.module = module;
@@ -53,8 +58,8 @@ export function hostCalls(runner, run) {
 
 export class Runner {
   // picture: where frames go (picture.js); handlers: { framed(), traced(event, detail),
-  // fileWritten(path, read), offerPicture(name, rgba, width, height), ended({ code, said, recording,
-  // started, ownData }), failed(text) }.
+  // fileWritten(path, read), offerPicture(name, rgba, width, height), scriptEnded(x, y), ended({ code, said,
+  // recording, started, ownData }), failed(text) }.
   constructor(picture, handlers) {
     this.picture = picture;
     this.handlers = handlers;
@@ -69,8 +74,9 @@ export class Runner {
     return this.life.state;
   }
 
-  // A run on `files` ([{ name, bytes, size }]): `script` the input script's text or null, `watching` a
-  // shared run, `trace` the trace lines on the console, `ownData` the player's own files.
+  // A run on `files` ([{ name, bytes, size }]): `script` the input script's text (Latin-1: a character a
+  // byte) or null, `watching` a shared run, `trace` the trace lines on the console, `ownData` the player's own
+  // files.
   start(files, { script = null, watching = false, trace = false, ownData = false } = {}) {
     const args = ['--data', DATA_DIR];
     if (trace) args.push('--trace');
@@ -99,7 +105,8 @@ export class Runner {
           // A file read only as far as the game reads it still has its whole length.
           if (file.size > file.bytes.length) module.FS.lookupPath(path).node.usedBytes = file.size;
         }
-        if (script !== null) module.FS.writeFile(INPUT_FILE, script);
+        // Its bytes as they came: a string would be written as UTF-8.
+        if (script !== null) module.FS.writeFile(INPUT_FILE, latin1Bytes(script));
       }],
       print: (line) => console.log(line),
       printErr: (line) => {

@@ -74,6 +74,9 @@ const ENGLISH = {
 
   // messages
   otherTabWrote: 'Another tab of the game wrote FACE.DAT: the one this tab wrote is replaced.',
+  scriptEnded: 'The input script has ended: the mouse is yours.',
+  sharedRunEnded: 'The shared run has ended before the game: the mouse is yours, though nothing this run writes is ' +
+                  'kept. Play it yourself for a run of your own.',
   runEnded: 'The run ended: {report}',
   ownDataStopped: "Your data folder could not be played: the game's screen says why.",
   cannotRecord: 'This browser cannot record video of the game: {why}',
@@ -190,6 +193,9 @@ const KOREAN = {
   loadingScript: '입력 스크립트 {address} 불러오는 중… {bytes}바이트',
 
   otherTabWrote: '게임을 연 다른 탭이 FACE.DAT를 새로 기록했습니다. 이 탭이 기록한 것은 그것으로 대체되었습니다.',
+  scriptEnded: '입력 스크립트가 끝났습니다. 이제부터 마우스로 직접 플레이하세요.',
+  sharedRunEnded: '공유된 플레이가 게임보다 먼저 끝났습니다. 이제부터 직접 플레이할 수 있지만, 이 플레이가 기록하는 ' +
+                  '것은 보관되지 않습니다. 나만의 플레이는 직접 해 보기로 시작하세요.',
   runEnded: '플레이가 끝났습니다: {report}',
   ownDataStopped: '내 데이터 폴더로는 플레이할 수 없습니다. 그 이유는 게임 화면에 나와 있습니다.',
   cannotRecord: '이 브라우저에서는 게임을 동영상으로 녹화할 수 없습니다: {why}',
