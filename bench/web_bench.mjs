@@ -105,15 +105,36 @@ if (location.search === '?animate=1') {
 
 // From the navigation's start to the browser's frame after the first picture (the animation frame after the
 // `ri3plus-first-frame` mark, when that picture is on its way to the screen: the tests' hook marks it in the
-// game's page, floor.js in the floor's), the same for either page.
+// game's page, floor.js in the floor's), the same for either page; and the points of the load on the way, in
+// ms from the same start: the HTML parsed, each file of the game's in (its last byte), and the page's own marks.
 async function firstFrameMs(browser, url) {
   const tab = await browser.open(url);
   const ms = await waitFor(tab, () => {
     const [mark] = performance.getEntriesByName('ri3plus-frame-after-first-picture');
     return mark && mark.startTime;
   }, null, 20, 'the frame after the first picture');
+  const points = await tab.evaluate(() => {
+    const at = {};
+    const [navigation] = performance.getEntriesByType('navigation');
+    if (navigation) at['HTML parsed'] = navigation.domInteractive;
+    for (const entry of performance.getEntriesByType('resource')) {
+      const name = entry.name.slice(entry.name.lastIndexOf('/') + 1);
+      if (/^(page\.js|ri3plus\.js|ri3plus\.wasm|data\.bin)$/.test(name) && !(`${name} in` in at))
+        at[`${name} in`] = entry.responseEnd;
+    }
+    for (const entry of performance.getEntriesByType('mark'))
+      if (entry.name.startsWith('ri3plus-')) at[entry.name.slice(8)] = entry.startTime;
+    return at;
+  });
   await tab.close();
-  return ms;
+  return { ms, points };
+}
+
+// The median of each point of the loads, in the order they came.
+function breakdown(loads) {
+  const names = new Set(loads.flatMap((load) => Object.keys(load.points)));
+  return [...names].map((name) => [name, median(loads.map((load) => load.points[name]).filter((t) => t !== undefined))])
+    .sort((a, b) => a[1] - b[1]).map(([name, t]) => `${name} ${t.toFixed(0)}`).join(', ');
 }
 
 // The CPU share of one core the browser's processes take over `seconds`.
@@ -149,15 +170,17 @@ async function measure(name, script, site, floorUrl, plainSite) {
 
   // Page load to the frame after the first picture, each in a fresh profile (nothing cached), the game's and the
   // floor's in turn.
-  const loads = [], floorLoads = [];
+  const pageLoads = [], floorPageLoads = [];
   for (let i = 0; i < Number(args.loads || 5); ++i) {
-    loads.push(await firstFrameMs(browser, site.url));
-    floorLoads.push(await firstFrameMs(browser, floorUrl));
+    pageLoads.push(await firstFrameMs(browser, site.url));
+    floorPageLoads.push(await firstFrameMs(browser, floorUrl));
   }
+  const loads = pageLoads.map((load) => load.ms), floorLoads = floorPageLoads.map((load) => load.ms);
   const loadLine = () => `${engine.label}: page load to the frame after the first picture: ` +
     `${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms); the floor page: ` +
     `${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(floorLoads).toFixed(0)} ms); ` +
-    `ratio ${(median(loads) / median(floorLoads)).toFixed(2)}`;
+    `ratio ${(median(loads) / median(floorLoads)).toFixed(2)}\n${engine.label}: the load's points (median ms): ` +
+    `${breakdown(pageLoads)}; the floor page's: ${breakdown(floorPageLoads)}`;
   if (args['loads-only']) {
     await browser.close();
     console.log(loadLine());
