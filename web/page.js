@@ -24,10 +24,9 @@
 // the page says so. A recording dropped onto the page replays there.
 import { latin1Bytes, latin1Text } from './bytes.js';
 import { Bar } from './controls.js';
-import {
-  Progress, codeSize, compileCode, fetchBytes, fetchInputScript, fetchTable, loadScript, unpack,
-} from './data.js';
+import { Progress, codeSize, fetchInputScript, unpack } from './data.js';
 import { download, stamp } from './download.js';
+import { firstLoad, markLoad, onBytes } from './first_load.js';
 import { pickFiles, readFiles } from './folder.js';
 import { KeyboardAndPads, PAD_HINT } from './keyboard_pad.js';
 import { SceneLabel } from './label.js';
@@ -74,8 +73,9 @@ const runner = new Runner(picture, {
   framed() {
     if (firstFrameAt !== null) return;
     firstFrameAt = performance.now();
-    if (window.performance && performance.mark) performance.mark('ri3plus-first-frame');
-    keepOffline();
+    markLoad('first-frame');
+    // Once that picture is on its way to the screen.
+    requestAnimationFrame(() => setTimeout(keepOffline));
   },
   traced(event, detail) {
     if (label.traced(event, detail)) canvas.setAttribute('aria-label', label.text());
@@ -402,7 +402,7 @@ window.ri3plus = {
 };
 
 // Offline: after the first visit the page, its code and its data come from the browser's own copy. Made once
-// the game shows its first picture, so that making it does not slow the first load down.
+// the game's first picture is on the screen, so that making it does not slow the first load down.
 function keepOffline() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`no offline copy: ${error.message || error}`));
@@ -413,6 +413,7 @@ const twoRuns = (address) =>
   `This address names two runs: the page plays the shared run of its link, not the input script ${address}.`;
 
 async function main() {
+  markLoad('modules-evaluated');
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     runner.fail('This browser cannot run WebAssembly, which the game needs.');
     return;
@@ -437,13 +438,15 @@ async function main() {
     if (runner.state === 'loading') messages.progress(`Loading the game… ${percent} %`);
   });
   progress.show();
-  // Everything is asked for at once; the progress line knows its total once data.json is there.
-  const tableLoad = fetchTable().then((loaded) => {
+  // Everything was asked for at once by the HTML (first_load.js); the progress line knows its total once
+  // data.json is there.
+  onBytes((bytes) => progress.add(bytes));
+  const tableLoad = firstLoad.table.then((loaded) => {
     table = loaded;
     progress.total = table.size + codeSize(table, 'ri3plus.wasm') + codeSize(table, 'ri3plus.js');
     progress.show();
   });
-  const data = Promise.all([fetchBytes('data.bin', progress), tableLoad]).then(([packed]) => unpack(packed, table));
+  const data = Promise.all([firstLoad.packed, tableLoad]).then(([packed]) => unpack(packed, table));
   data.catch(() => {});  // looked at below
   let received = 0;
   const script = address !== null && notice === null && !shared
@@ -451,8 +454,9 @@ async function main() {
   if (script) script.catch(() => {});  // looked at below
   try {
     const [code] = await Promise.all([
-      compileCode('ri3plus.wasm', progress),
-      loadScript('ri3plus.js').then(async () => {
+      firstLoad.code,
+      firstLoad.glue.then(async () => {
+        markLoad('glue-evaluated');
         await tableLoad.catch(() => {});
         progress.add(codeSize(table, 'ri3plus.js'));
       }),
@@ -493,6 +497,7 @@ async function main() {
   }
   try {
     builtData = await data;
+    markLoad('data-unpacked');
   } catch (error) {
     if (chosenData) return;  // chosen while the data came: that run has begun
     runner.fail(`The game could not be loaded: ${error.message || error}.\n` +

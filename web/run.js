@@ -2,6 +2,7 @@
 // folder), the data files laid into its file system, its command line, the calls the web host makes on
 // Module.web (hostCalls below) and the page's calls into the host (the ri3_web_* exports), and the run's life
 // (run_state.js). Nothing else on the page starts, pauses or stops a run.
+import { markLoad } from './first_load.js';
 import { RunLife, browserClock } from './run_state.js';
 
 export const DATA_DIR = '/data';
@@ -38,6 +39,7 @@ export function hostCalls(runner, run) {
     },
     // Before the factory's promise resolves: main is already running.
     started(host, module) {
+      markLoad('main-entered');
       run.module = module;
       run.host = host;
       if (run.quit) module._ri3_web_quit(host);  // stopped while it was still starting
@@ -86,7 +88,11 @@ export class Runner {
       web: hostCalls(this, run),
       instantiateWasm(imports, receive) {
         // The game's main begins inside `receive`: what it throws before its first rest ends up here.
-        WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code))
+        markLoad('instantiate');
+        WebAssembly.instantiate(code, imports).then((instance) => {
+          markLoad('instantiated');
+          receive(instance, code);
+        })
           .catch((error) => fail(`The game's code could not start: ${error.message || error}`));
         return {};
       },
@@ -99,6 +105,7 @@ export class Runner {
           if (file.size > file.bytes.length) module.FS.lookupPath(path).node.usedBytes = file.size;
         }
         if (script !== null) module.FS.writeFile(INPUT_FILE, script);
+        markLoad('data-in-fs');
       }],
       print: (line) => console.log(line),
       printErr: (line) => {
