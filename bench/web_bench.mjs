@@ -11,7 +11,7 @@
 //   - the bytes web/serve.mjs sends for a first visit and for a repeat visit (compressed, headers included),
 // and once, the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
 //   node bench/web_bench.mjs [--site DIR] [--runs N] [--engines chromium,firefox,webkit] [--loads-only 1 [--loads N]]     (`make bench-web`)
-import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
@@ -58,10 +58,14 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 // what any animation costs that changes as much as the result animation does: 102 rows of the picture every
 // 30 ms, each change put and drawn at twice the size (the game's picture in the same viewport) in an animation
 // frame, and nothing else; with ?animate=square, only a 16x16 square filled as often.
+// Served as the game's page is in the tests, the tests' hook loaded first (it marks the frame after the first
+// picture for either page).
 function floorSite(checks) {
   const dir = tempDir(checks);
-  writeFileSync(join(dir, 'index.html'), '<!doctype html><html><body style="margin:0;background:#000">' +
-                '<canvas id="screen" width="640" height="480"></canvas><script src="floor.js"></script></body></html>\n');
+  copyFileSync(join(SOURCE_DIR, 'tests/shared/engines/hook.js'), join(dir, 'ri3test-hook.js'));
+  writeFileSync(join(dir, 'index.html'), '<!doctype html><html><head><script src="ri3test-hook.js"></script></head>' +
+                '<body style="margin:0;background:#000"><canvas id="screen" width="640" height="480"></canvas>' +
+                '<script src="floor.js"></script></body></html>\n');
   writeFileSync(join(dir, 'floor.js'), `'use strict';
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -69,7 +73,6 @@ const image = context.createImageData(640, 480);
 for (let i = 0; i < image.data.length; i += 4) image.data.set([i % 251, i % 241, i % 239, 255], i);
 context.putImageData(image, 0, 0);
 performance.mark('ri3plus-first-frame');
-requestAnimationFrame(() => performance.mark('ri3plus-frame-after-first-picture'));
 if (location.search === '?animate=square') {
   // The least an animation can change: a 16x16 square every 30 ms.
   let n = 0;
@@ -104,8 +107,8 @@ if (location.search === '?animate=1') {
 }
 
 // From the navigation's start to the browser's frame after the first picture (the animation frame after the
-// `ri3plus-first-frame` mark, when that picture is on its way to the screen: the tests' hook marks it in the
-// game's page, floor.js in the floor's), the same for either page; and the points of the load on the way, in
+// `ri3plus-first-frame` mark, when that picture is on its way to the screen, which the tests' hook marks), the
+// same for either page; and the points of the load on the way, in
 // ms from the same start: the HTML parsed, each file of the game's in (its last byte), and the page's own marks.
 async function firstFrameMs(browser, url) {
   const tab = await browser.open(url);

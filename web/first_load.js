@@ -67,3 +67,4 @@ export const firstLoad = noWasm ? null : {
   packed: fetchBytes('data.bin'),
 };
 if (firstLoad) for (const promise of Object.values(firstLoad)) promise.catch(() => {});
+markLoad('loads-asked');
