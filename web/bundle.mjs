@@ -1,7 +1,7 @@
 // The page's modules as one file: the entry (page.js) and every module it imports, each in a scope of its own,
 // evaluated in the order the browser would evaluate them, so that the page asks for one file, not one a module
-// (a browser asks a server for six files at a time). The modules named external stay modules of their own
-// (first_load.js, which the HTML runs before anything else): the bundle imports them.
+// (a browser asks a server for six files at a time). The modules named external stay modules of their own:
+// the bundle imports them.
 // What it takes of a module is what the page's modules are written in: `import { a, b as c } from './x.js';`
 // and `export` before a const, function or class; anything else it refuses, rather than guess.
 //   node web/bundle.mjs ENTRY OUT [EXTERNAL.js ...]

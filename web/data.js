@@ -1,6 +1,9 @@
 // What the page plays, beside the first load's files (first_load.js): one progress line over every byte of
-// them, the data set's files from them, and an input script from an address.
+// them, the data set's files from them, marks of the load's points, and an input script from an address.
 import { SCRIPT_BOUND, SCRIPT_BOUND_TEXT, TooLarge, latin1Text, readBytes } from './bytes.js';
+
+// A point of the page's load on the performance timeline (ri3plus-NAME), for the load benchmark's breakdown.
+export const markLoad = (name) => performance.mark && performance.mark(`ri3plus-${name}`);
 
 // Every byte loaded, against the total data.json tells; `shown(percent)` at each piece.
 export class Progress {

@@ -24,9 +24,8 @@
 // the page says so. A recording dropped onto the page replays there.
 import { latin1Bytes, latin1Text } from './bytes.js';
 import { Bar } from './controls.js';
-import { Progress, codeSize, fetchInputScript, unpack } from './data.js';
+import { Progress, codeSize, fetchInputScript, markLoad, unpack } from './data.js';
 import { download, stamp } from './download.js';
-import { firstLoad, markLoad, onBytes } from './first_load.js';
 import { pickFiles, readFiles } from './folder.js';
 import { KeyboardAndPads, PAD_HINT } from './keyboard_pad.js';
 import { SceneLabel } from './label.js';
@@ -44,6 +43,8 @@ const view = $('view');
 const watchingBar = $('watching');
 const folderInput = $('folder');
 const params = new URLSearchParams(location.search);
+// What the HTML's first script asked for (web/first_load.js).
+const firstLoad = window.ri3plusFirstLoad;
 
 const picture = new Picture(canvas, $('stage'));
 picture.scaling = storedScaling();
@@ -418,6 +419,10 @@ async function main() {
     runner.fail('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
+  if (!firstLoad) {
+    runner.fail('The game could not be loaded: first_load.js did not run.');
+    return;
+  }
   const fragment = location.hash.slice(1);
   const address = params.get('input');
   // A page given two runs plays the link's, and says so once it has started.
@@ -440,7 +445,7 @@ async function main() {
   progress.show();
   // Everything was asked for at once by the HTML (first_load.js); the progress line knows its total once
   // data.json is there.
-  onBytes((bytes) => progress.add(bytes));
+  firstLoad.onBytes((bytes) => progress.add(bytes));
   const tableLoad = firstLoad.table.then((loaded) => {
     table = loaded;
     progress.total = table.size + codeSize(table, 'ri3plus.wasm') + codeSize(table, 'ri3plus.js');
@@ -454,7 +459,11 @@ async function main() {
   if (script) script.catch(() => {});  // looked at below
   try {
     const [code] = await Promise.all([
-      firstLoad.code,
+      firstLoad.code.then(async (compiled) => {
+        await tableLoad.catch(() => {});
+        progress.add(codeSize(table, 'ri3plus.wasm'));
+        return compiled;
+      }),
       firstLoad.glue.then(async () => {
         markLoad('glue-evaluated');
         await tableLoad.catch(() => {});

@@ -2,7 +2,7 @@
 // folder), the data files laid into its file system, its command line, the calls the web host makes on
 // Module.web (hostCalls below) and the page's calls into the host (the ri3_web_* exports), and the run's life
 // (run_state.js). Nothing else on the page starts, pauses or stops a run.
-import { markLoad } from './first_load.js';
+import { markLoad } from './data.js';
 import { RunLife, browserClock } from './run_state.js';
 
 export const DATA_DIR = '/data';
@@ -26,6 +26,8 @@ export function hostCalls(runner, run) {
       runner.handlers.framed();
     },
     rest(until, wakeOnInput) {
+      if (!run.rested) markLoad('first-rest');
+      run.rested = true;
       return runner.life.rest(until, wakeOnInput);
     },
     traced(event, detail) {
@@ -77,7 +79,7 @@ export class Runner {
     if (trace) args.push('--trace');
     if (script !== null) args.push('--input', INPUT_FILE);
     args.push('--record', RECORDING_FILE);  // every run is recorded
-    const run = { module: null, host: 0, said: [], quit: false, started: new Date(), ownData };
+    const run = { module: null, host: 0, said: [], quit: false, started: new Date(), ownData, rested: false };
     this.game = run;
     this.heldPointer = null;
     this.picture.black();

@@ -45,6 +45,8 @@ const cases = [
     before: (page) => page.addInitScript(() => { delete window.WebAssembly; }) },
   { what: 'the game\'s code missing', message: /could not be loaded: ri3plus\.wasm: 404/,
     before: (page) => page.route('**/ri3plus.wasm', (route) => route.fulfill({ status: 404, body: 'not found' })) },
+  { what: 'the first load\'s script missing', message: /could not be loaded: first_load\.js did not run/,
+    before: (page) => page.route('**/first_load.js', (route) => route.fulfill({ status: 404, body: 'not found' })) },
   { what: 'the game\'s glue missing', message: /could not be loaded: ri3plus\.js could not be loaded/,
     before: (page) => page.route('**/ri3plus.js', (route) => route.fulfill({ status: 404, body: 'not found' })) },
   { what: 'the data set\'s table missing', message: /could not be loaded: data\.json: 404/,

@@ -85,9 +85,9 @@ for (const { what, change: [name, line], error } of REFUSED) {
   });
 }
 
-test('the page bundles: every module page.js imports, first_load.js left to the HTML', () => {
-  const text = bundle(WEB.pathname, 'page.js', ['first_load.js']);
-  assert.deepEqual(text.match(/^import .*$/gm), ["import * as first_load$ from './first_load.js';"]);
+test('the page bundles: every module page.js imports, and none left to the browser', () => {
+  const text = bundle(WEB.pathname, 'page.js');
+  assert.equal(text.match(/^import .*$/gm), null);
   for (const name of ['bytes', 'data', 'link', 'picture', 'run', 'run_state', 'steering', 'page'])
     assert.match(text, new RegExp(`^const ${name}\\$ = \\(\\(\\) => \\{$`, 'm'), name);
 });
