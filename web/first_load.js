@@ -2,21 +2,13 @@
 // page's modules wait for the document and the browser's first layout of it): the game's code compiled while it
 // downloads, its glue script, and the data set (data.json's table of the files packed one after the other in
 // data.bin, with the code's sizes), all at once. page.js takes the answers from window.ri3plusFirstLoad:
-//   code, glue, table, packed   promises of the compiled code, the glue run, data.json's table, data.bin's bytes
-//   onBytes(heard)              heard(bytes) at once with the bytes of data.bin received so far, then each piece
-// Without WebAssembly there is nothing to load (null).
+// promises of the compiled code (`code`), the glue run (`glue`), data.json's table (`table`) and data.bin's
+// bytes (`packed`, counted as they come: onBytes). Without WebAssembly there is nothing to load (null).
 'use strict';
 
 window.ri3plusFirstLoad = (() => {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return null;
   const mark = (name) => performance.mark && performance.mark(`ri3plus-${name}`);  // the benchmark's breakdown
-
-  let received = 0;
-  let heard = null;
-  const count = (bytes) => {
-    received += bytes;
-    if (heard) heard(bytes);
-  };
 
   async function fetched(url) {
     const response = await fetch(url);
@@ -36,15 +28,25 @@ window.ri3plusFirstLoad = (() => {
     return code;
   }
 
-  // The whole body of `url`, its bytes counted as they come.
+  // The whole body of `url`, read as it comes, its bytes counted.
+  let received = 0;
+  let heard = null;
   async function fetchBytes(url) {
-    const counted = (await fetched(url)).body.pipeThrough(new TransformStream({
-      transform(chunk, stream) {
-        count(chunk.length);
-        stream.enqueue(chunk);
-      },
-    }));
-    return new Uint8Array(await new Response(counted).arrayBuffer());
+    const reader = (await fetched(url)).body.getReader();
+    const pieces = [];
+    for (let read; !(read = await reader.read()).done;) {
+      pieces.push(read.value);
+      received += read.value.length;
+      if (heard) heard(read.value.length);
+    }
+    mark('data-read');
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const piece of pieces) {
+      bytes.set(piece, at);
+      at += piece.length;
+    }
+    return bytes;
   }
 
   function loadScript(url) {
@@ -68,6 +70,7 @@ window.ri3plusFirstLoad = (() => {
   mark('loads-asked');
   return {
     ...loads,
+    // `heard(bytes)`: at once with the bytes of data.bin received so far, then with each piece.
     onBytes(callback) {
       heard = callback;
       callback(received);

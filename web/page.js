@@ -445,12 +445,12 @@ async function main() {
   progress.show();
   // Everything was asked for at once by the HTML (first_load.js); the progress line knows its total once
   // data.json is there.
-  firstLoad.onBytes((bytes) => progress.add(bytes));
   const tableLoad = firstLoad.table.then((loaded) => {
     table = loaded;
     progress.total = table.size + codeSize(table, 'ri3plus.wasm') + codeSize(table, 'ri3plus.js');
     progress.show();
   });
+  firstLoad.onBytes((bytes) => progress.add(bytes));
   const data = Promise.all([firstLoad.packed, tableLoad]).then(([packed]) => unpack(packed, table));
   data.catch(() => {});  // looked at below
   let received = 0;
