@@ -3,7 +3,8 @@
 // downloads, its glue script, and the data set (data.json's table of the files packed one after the other in
 // data.bin, with the code's sizes), all at once. page.js takes the answers from window.ri3plusFirstLoad:
 // promises of the compiled code (`code`), the glue run (`glue`), data.json's table (`table`) and data.bin's
-// bytes (`packed`, counted as they come: onBytes). Without WebAssembly there is nothing to load (null).
+// bytes (`packed`, the pieces they came in, counted as they come: onBytes). Without WebAssembly there is nothing
+// to load (null).
 'use strict';
 
 window.ri3plusFirstLoad = (() => {
@@ -28,10 +29,10 @@ window.ri3plusFirstLoad = (() => {
     return code;
   }
 
-  // The whole body of `url`, read as it comes, its bytes counted.
+  // The body of `url` in the pieces it came in, read as they come, their bytes counted.
   let received = 0;
   let heard = null;
-  async function fetchBytes(url) {
+  async function fetchPieces(url) {
     const reader = (await fetched(url)).body.getReader();
     const pieces = [];
     for (let read; !(read = await reader.read()).done;) {
@@ -40,13 +41,7 @@ window.ri3plusFirstLoad = (() => {
       if (heard) heard(read.value.length);
     }
     mark('data-read');
-    const bytes = new Uint8Array(received);
-    let at = 0;
-    for (const piece of pieces) {
-      bytes.set(piece, at);
-      at += piece.length;
-    }
-    return bytes;
+    return pieces;
   }
 
   function loadScript(url) {
@@ -63,7 +58,7 @@ window.ri3plusFirstLoad = (() => {
     code: compileCode('ri3plus.wasm'),
     glue: loadScript('ri3plus.js'),
     table: fetched('data.json').then((response) => response.json()),
-    packed: fetchBytes('data.bin'),
+    packed: fetchPieces('data.bin'),
   };
   // Each looked at by page.js: a failure is its to tell, not an unhandled rejection's.
   for (const promise of Object.values(loads)) promise.catch(() => {});

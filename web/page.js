@@ -22,7 +22,7 @@
 // fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes, and a link
 // opened in a tab already on the page replaces what it shows; with ?input= too, the link's run is played and
 // the page says so. A recording dropped onto the page replays there.
-import { latin1Bytes, latin1Text } from './bytes.js';
+import { joinBytes, latin1Bytes, latin1Text } from './bytes.js';
 import { Bar } from './controls.js';
 import { Progress, codeSize, fetchInputScript, markLoad, unpack } from './data.js';
 import { download, stamp } from './download.js';
@@ -451,7 +451,7 @@ async function main() {
     progress.show();
   });
   firstLoad.onBytes((bytes) => progress.add(bytes));
-  const data = Promise.all([firstLoad.packed, tableLoad]).then(([packed]) => unpack(packed, table));
+  const data = Promise.all([firstLoad.packed, tableLoad]).then(([pieces]) => unpack(joinBytes(pieces), table));
   data.catch(() => {});  // looked at below
   let received = 0;
   const script = address !== null && notice === null && !shared
