@@ -110,7 +110,10 @@ if (location.search === '?animate=1') {
 // `ri3plus-first-frame` mark, when that picture is on its way to the screen, which the tests' hook marks), the
 // same for either page; and the points of the load on the way, in
 // ms from the same start: the HTML parsed, each file of the game's in (its last byte), and the page's own marks.
-async function firstFrameMs(browser, url) {
+async function firstFrameMs(browser, url, server) {
+  // A fresh visit's connections: none left open by the load before (an engine that keeps a tab's connections
+  // after the tab went would, over many loads, fill the server's limit on them).
+  server.closeIdleConnections?.();
   const tab = await browser.open(url);
   const ms = await waitFor(tab, () => {
     const [mark] = performance.getEntriesByName('ri3plus-frame-after-first-picture');
@@ -165,7 +168,7 @@ async function sentBy(server, load) {
 }
 
 // Every figure of one engine, and the lines that say them.
-async function measure(name, script, site, floorUrl, plainSite) {
+async function measure(name, script, site, { url: floorUrl, server: floorServer }, plainSite) {
   const engine = ENGINES[name];
   const browser = await engine.launch();
   checks.cleanups.push(() => browser.close());
@@ -175,8 +178,8 @@ async function measure(name, script, site, floorUrl, plainSite) {
   // floor's in turn.
   const pageLoads = [], floorPageLoads = [];
   for (let i = 0; i < Number(args.loads || 5); ++i) {
-    pageLoads.push(await firstFrameMs(browser, site.url));
-    floorPageLoads.push(await firstFrameMs(browser, floorUrl));
+    pageLoads.push(await firstFrameMs(browser, site.url, site.server));
+    floorPageLoads.push(await firstFrameMs(browser, floorUrl, floorServer));
   }
   const loads = pageLoads.map((load) => load.ms), floorLoads = floorPageLoads.map((load) => load.ms);
   const loadLine = () => `${engine.label}: page load to the frame after the first picture: ` +
@@ -306,6 +309,6 @@ await checks.run(async () => {
     // Each engine's first visit is a first visit: a server of its own.
     const plain = await serve(args.site, 0);
     checks.cleanups.push(() => new Promise((done) => plain.server.close(done)));
-    await measure(name, script, site, floor.url, plain);
+    await measure(name, script, site, floor, plain);
   }
 });
