@@ -11,7 +11,7 @@
 //   - the bytes web/serve.mjs sends for a first visit and for a repeat visit (compressed, headers included),
 // and once, the transfer size of the page, its code and its data, gzip-compressed (of the files themselves).
 //   node bench/web_bench.mjs [--site DIR] [--runs N] [--engines chromium,firefox,webkit] [--loads-only 1 [--loads N]]     (`make bench-web`)
-import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
@@ -58,10 +58,14 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 // what any animation costs that changes as much as the result animation does: 102 rows of the picture every
 // 30 ms, each change put and drawn at twice the size (the game's picture in the same viewport) in an animation
 // frame, and nothing else; with ?animate=square, only a 16x16 square filled as often.
+// Served as the game's page is in the tests, the tests' hook loaded first (it marks the frame after the first
+// picture for either page).
 function floorSite(checks) {
   const dir = tempDir(checks);
-  writeFileSync(join(dir, 'index.html'), '<!doctype html><html><body style="margin:0;background:#000">' +
-                '<canvas id="screen" width="640" height="480"></canvas><script src="floor.js"></script></body></html>\n');
+  copyFileSync(join(SOURCE_DIR, 'tests/shared/engines/hook.js'), join(dir, 'ri3test-hook.js'));
+  writeFileSync(join(dir, 'index.html'), '<!doctype html><html><head><script src="ri3test-hook.js"></script></head>' +
+                '<body style="margin:0;background:#000"><canvas id="screen" width="640" height="480"></canvas>' +
+                '<script src="floor.js"></script></body></html>\n');
   writeFileSync(join(dir, 'floor.js'), `'use strict';
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -69,7 +73,6 @@ const image = context.createImageData(640, 480);
 for (let i = 0; i < image.data.length; i += 4) image.data.set([i % 251, i % 241, i % 239, 255], i);
 context.putImageData(image, 0, 0);
 performance.mark('ri3plus-first-frame');
-requestAnimationFrame(() => performance.mark('ri3plus-frame-after-first-picture'));
 if (location.search === '?animate=square') {
   // The least an animation can change: a 16x16 square every 30 ms.
   let n = 0;
@@ -104,16 +107,40 @@ if (location.search === '?animate=1') {
 }
 
 // From the navigation's start to the browser's frame after the first picture (the animation frame after the
-// `ri3plus-first-frame` mark, when that picture is on its way to the screen: the tests' hook marks it in the
-// game's page, floor.js in the floor's), the same for either page.
-async function firstFrameMs(browser, url) {
+// `ri3plus-first-frame` mark, when that picture is on its way to the screen, which the tests' hook marks), the
+// same for either page; and the points of the load on the way, in
+// ms from the same start: the HTML parsed, each file of the game's in (its last byte), and the page's own marks.
+async function firstFrameMs(browser, url, server) {
+  // A fresh visit's connections: none left open by the load before (an engine that keeps a tab's connections
+  // after the tab went would, over many loads, fill the server's limit on them).
+  server.closeIdleConnections?.();
   const tab = await browser.open(url);
   const ms = await waitFor(tab, () => {
     const [mark] = performance.getEntriesByName('ri3plus-frame-after-first-picture');
     return mark && mark.startTime;
   }, null, 20, 'the frame after the first picture');
+  const points = await tab.evaluate(() => {
+    const at = {};
+    const [navigation] = performance.getEntriesByType('navigation');
+    if (navigation) at['HTML parsed'] = navigation.domInteractive;
+    for (const entry of performance.getEntriesByType('resource')) {
+      const name = entry.name.slice(entry.name.lastIndexOf('/') + 1);
+      if (/^(page\.js|ri3plus\.js|ri3plus\.wasm|data\.bin)$/.test(name) && !(`${name} in` in at))
+        at[`${name} in`] = entry.responseEnd;
+    }
+    for (const entry of performance.getEntriesByType('mark'))
+      if (entry.name.startsWith('ri3plus-')) at[entry.name.slice(8)] = entry.startTime;
+    return at;
+  });
   await tab.close();
-  return ms;
+  return { ms, points };
+}
+
+// The median of each point of the loads, in the order they came.
+function breakdown(loads) {
+  const names = new Set(loads.flatMap((load) => Object.keys(load.points)));
+  return [...names].map((name) => [name, median(loads.map((load) => load.points[name]).filter((t) => t !== undefined))])
+    .sort((a, b) => a[1] - b[1]).map(([name, t]) => `${name} ${t.toFixed(0)}`).join(', ');
 }
 
 // The CPU share of one core the browser's processes take over `seconds`.
@@ -141,7 +168,7 @@ async function sentBy(server, load) {
 }
 
 // Every figure of one engine, and the lines that say them.
-async function measure(name, script, site, floorUrl, plainSite) {
+async function measure(name, script, site, { url: floorUrl, server: floorServer }, plainSite) {
   const engine = ENGINES[name];
   const browser = await engine.launch();
   checks.cleanups.push(() => browser.close());
@@ -149,15 +176,17 @@ async function measure(name, script, site, floorUrl, plainSite) {
 
   // Page load to the frame after the first picture, each in a fresh profile (nothing cached), the game's and the
   // floor's in turn.
-  const loads = [], floorLoads = [];
+  const pageLoads = [], floorPageLoads = [];
   for (let i = 0; i < Number(args.loads || 5); ++i) {
-    loads.push(await firstFrameMs(browser, site.url));
-    floorLoads.push(await firstFrameMs(browser, floorUrl));
+    pageLoads.push(await firstFrameMs(browser, site.url, site.server));
+    floorPageLoads.push(await firstFrameMs(browser, floorUrl, floorServer));
   }
+  const loads = pageLoads.map((load) => load.ms), floorLoads = floorPageLoads.map((load) => load.ms);
   const loadLine = () => `${engine.label}: page load to the frame after the first picture: ` +
     `${loads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(loads).toFixed(0)} ms); the floor page: ` +
     `${floorLoads.map((t) => t.toFixed(0)).join(' ')} ms (median ${median(floorLoads).toFixed(0)} ms); ` +
-    `ratio ${(median(loads) / median(floorLoads)).toFixed(2)}`;
+    `ratio ${(median(loads) / median(floorLoads)).toFixed(2)}\n${engine.label}: the load's points (median ms): ` +
+    `${breakdown(pageLoads)}; the floor page's: ${breakdown(floorPageLoads)}`;
   if (args['loads-only']) {
     await browser.close();
     console.log(loadLine());
@@ -280,6 +309,6 @@ await checks.run(async () => {
     // Each engine's first visit is a first visit: a server of its own.
     const plain = await serve(args.site, 0);
     checks.cleanups.push(() => new Promise((done) => plain.server.close(done)));
-    await measure(name, script, site, floor.url, plain);
+    await measure(name, script, site, floor, plain);
   }
 });

@@ -150,9 +150,11 @@ void WebHost::ScriptEnded(std::int16_t x, std::int16_t y) {
 }
 
 void WebHost::SendPicture(TimePoint /*now*/, const Shown& shown) {
-  // The page draws the screen as it is when its animation frame comes, at most one a frame: a request is
-  // made only for what it has not drawn yet.
-  if (!everDrawn_ || !(shown == drawn_)) ri3_request_frame();
+  // The first picture is drawn at once: the canvas has nothing to show before it, and the next animation
+  // frame would put it on the screen a frame later. After it the page draws the screen as it is when its
+  // animation frame comes, at most one a frame: a request is made only for what it has not drawn yet.
+  if (!everDrawn_) Frame(false);
+  else if (!(shown == drawn_)) ri3_request_frame();
 }
 
 void WebHost::Frame(bool force) {

@@ -76,11 +76,16 @@ export async function readPieces(stream, bound, piece) {
 // The whole of a stream of bytes, up to `bound` of them (TooLarge past that); `each(count)` at every piece.
 export async function readBytes(stream, bound, each = () => {}) {
   const pieces = [];
-  const size = await readPieces(stream, bound, (bytes) => {
+  await readPieces(stream, bound, (bytes) => {
     pieces.push(bytes);
     each(bytes.length);
   });
-  const bytes = new Uint8Array(size);
+  return joinBytes(pieces);
+}
+
+// Pieces of bytes, one after the other, as one array.
+export function joinBytes(pieces) {
+  const bytes = new Uint8Array(pieces.reduce((size, piece) => size + piece.length, 0));
   let at = 0;
   for (const piece of pieces) {
     bytes.set(piece, at);

@@ -1,8 +1,10 @@
-// Loading what the page plays: the game's code, the data set (data.json's table of the files packed one after
-// the other in data.bin, with the code's sizes, so one progress line counts every byte), and an input script
-// from an address.
+// What the page plays, beside the first load's files (first_load.js): one progress line over every byte of
+// them, the data set's files from them, marks of the load's points, and an input script from an address.
 import { SCRIPT_BOUND, SCRIPT_BOUND_TEXT, TooLarge, latin1Text, readBytes } from './bytes.js';
 import { pageText } from './texts.js';
+
+// A point of the page's load on the performance timeline (ri3plus-NAME), for the load benchmark's breakdown.
+export const markLoad = (name) => performance.mark && performance.mark(`ri3plus-${name}`);
 
 // Every byte loaded, against the total data.json tells; `shown(percent)` at each piece.
 export class Progress {
@@ -22,31 +24,6 @@ export class Progress {
   }
 }
 
-// The game's compiled code: compiled while it downloads (its bytes counted on the way), not after.
-export async function compileCode(url, progress) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  const counted = response.body.pipeThrough(new TransformStream({
-    transform(chunk, stream) {
-      progress.add(chunk.length);
-      stream.enqueue(chunk);
-    },
-  }));
-  return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
-}
-
-export async function fetchBytes(url, progress) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  return readBytes(response.body, Infinity, (count) => progress.add(count));
-}
-
-export async function fetchTable() {
-  const response = await fetch('data.json');
-  if (!response.ok) throw new Error(`data.json: ${response.status} ${response.statusText}`);
-  return response.json();
-}
-
 // The size of one of the code's files, as data.json has it.
 export const codeSize = (table, name) => (table && table.code && table.code[name]) || 0;
 
@@ -60,16 +37,6 @@ export function unpack(packed, table) {
     at += entry.size;
   }
   return files;
-}
-
-export function loadScript(url) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = url;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error(pageText('notLoadedFile', { url })));
-    document.head.appendChild(script);
-  });
 }
 
 // ?input=: the script at that address, read no further than a script can be; `received(bytes)` as it comes. A

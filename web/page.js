@@ -24,11 +24,9 @@
 // fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes, and a link
 // opened in a tab already on the page replaces what it shows; with ?input= too, the link's run is played and
 // the page says so. A recording dropped onto the page replays there.
-import { latin1Bytes, latin1Text } from './bytes.js';
+import { joinBytes, latin1Bytes, latin1Text } from './bytes.js';
 import { Bar } from './controls.js';
-import {
-  Progress, codeSize, compileCode, fetchBytes, fetchInputScript, fetchTable, loadScript, unpack,
-} from './data.js';
+import { Progress, codeSize, fetchInputScript, markLoad, unpack } from './data.js';
 import { download, stamp } from './download.js';
 import { pickFiles, readFiles } from './folder.js';
 import { KeyboardAndPads } from './keyboard_pad.js';
@@ -50,6 +48,8 @@ const watchingBar = $('watching');
 const watchingWords = watchingBar.firstElementChild;
 const folderInput = $('folder');
 const params = new URLSearchParams(location.search);
+// What the HTML's first script asked for (web/first_load.js).
+const firstLoad = window.ri3plusFirstLoad;
 
 const picture = new Picture(canvas, $('stage'));
 picture.scaling = storedScaling();
@@ -79,8 +79,9 @@ const runner = new Runner(picture, {
   framed() {
     if (firstFrameAt !== null) return;
     firstFrameAt = performance.now();
-    if (window.performance && performance.mark) performance.mark('ri3plus-first-frame');
-    keepOffline();
+    markLoad('first-frame');
+    // Once that picture is on its way to the screen.
+    requestAnimationFrame(() => setTimeout(keepOffline));
   },
   traced(event, detail) {
     if (label.traced(event, detail)) canvas.setAttribute('aria-label', label.text());
@@ -406,7 +407,7 @@ window.ri3plus = {
 };
 
 // Offline: after the first visit the page, its code and its data come from the browser's own copy. Made once
-// the game shows its first picture, so that making it does not slow the first load down.
+// the game's first picture is on the screen, so that making it does not slow the first load down.
 function keepOffline() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`no offline copy: ${error.message || error}`));
@@ -416,8 +417,13 @@ function keepOffline() {
 const twoRuns = (address) => pageText('twoRuns', { address });
 
 async function main() {
+  markLoad('modules-evaluated');
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     runner.fail(pageText('noWebAssembly'));
+    return;
+  }
+  if (!firstLoad) {
+    runner.fail('The game could not be loaded: first_load.js did not run.');
     return;
   }
   const fragment = location.hash.slice(1);
@@ -440,13 +446,15 @@ async function main() {
     if (runner.state === 'loading') messages.progress(pageText('loadingPercent', { percent }));
   });
   progress.show();
-  // Everything is asked for at once; the progress line knows its total once data.json is there.
-  const tableLoad = fetchTable().then((loaded) => {
+  // Everything was asked for at once by the HTML (first_load.js); the progress line knows its total once
+  // data.json is there.
+  const tableLoad = firstLoad.table.then((loaded) => {
     table = loaded;
     progress.total = table.size + codeSize(table, 'ri3plus.wasm') + codeSize(table, 'ri3plus.js');
     progress.show();
   });
-  const data = Promise.all([fetchBytes('data.bin', progress), tableLoad]).then(([packed]) => unpack(packed, table));
+  firstLoad.onBytes((bytes) => progress.add(bytes));
+  const data = Promise.all([firstLoad.packed, tableLoad]).then(([pieces]) => unpack(joinBytes(pieces), table));
   data.catch(() => {});  // looked at below
   let received = 0;
   const script = address !== null && notice === null && !shared
@@ -454,15 +462,21 @@ async function main() {
   if (script) script.catch(() => {});  // looked at below
   try {
     const [code] = await Promise.all([
-      compileCode('ri3plus.wasm', progress),
-      loadScript('ri3plus.js').then(async () => {
+      firstLoad.code.then(async (compiled) => {
+        await tableLoad.catch(() => {});
+        progress.add(codeSize(table, 'ri3plus.wasm'));
+        return compiled;
+      }),
+      firstLoad.glue.then(async () => {
+        markLoad('glue-evaluated');
         await tableLoad.catch(() => {});
         progress.add(codeSize(table, 'ri3plus.js'));
       }),
     ]);
     runner.code = code;
   } catch (error) {
-    runner.fail(pageText('notLoaded', { why: error.message || error }));
+    const why = error.notLoaded ? pageText('notLoadedFile', { url: error.notLoaded }) : error.message || error;
+    runner.fail(pageText('notLoaded', { why }));
     return;
   }
   if (script) {
@@ -495,6 +509,7 @@ async function main() {
   }
   try {
     builtData = await data;
+    markLoad('data-unpacked');
   } catch (error) {
     if (chosenData) return;  // chosen while the data came: that run has begun
     runner.fail(pageText('dataNotLoaded', { why: error.message || error }));

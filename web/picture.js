@@ -20,6 +20,9 @@ export class Picture {
     this.mode = 'crisp';
     this.windowScale = 0;
     this.scaling = 'crisp';
+    // Nothing but black on the canvases, as they begin: drawing it again would change no pixel (a draw costs
+    // milliseconds of the load, the first picture waiting behind it).
+    this.blank = true;
   }
 
   layout() {
@@ -38,7 +41,7 @@ export class Picture {
       this.canvas.width = l.width;
       this.canvas.height = l.height;
     }
-    this.show();
+    if (!this.blank) this.show();
     // Sized and placed by a transform: layout rounds lengths to 1/64 of a CSS pixel, which at three device
     // pixels a CSS pixel would lose a column; a transform keeps them exact.
     this.canvas.style.width = `${l.width}px`;
@@ -48,11 +51,14 @@ export class Picture {
 
   // The game's rows first .. first + rows - 1 from `rgba` (the whole picture's bytes), drawn at once.
   put(rgba, first, rows) {
+    this.blank = false;
     this.ownContext.putImageData(new ImageData(rgba, WIDTH, HEIGHT), 0, 0, 0, first, WIDTH, rows);
     this.show(first, rows);
   }
 
   black() {
+    if (this.blank) return;
+    this.blank = true;
     this.ownContext.fillStyle = '#000';
     this.ownContext.fillRect(0, 0, WIDTH, HEIGHT);
     this.show();

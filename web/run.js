@@ -3,6 +3,7 @@
 // Module.web (hostCalls below) and the page's calls into the host (the ri3_web_* exports), and the run's life
 // (run_state.js). Nothing else on the page starts, pauses or stops a run.
 import { latin1Bytes } from './bytes.js';
+import { markLoad } from './data.js';
 import { RunLife, browserClock } from './run_state.js';
 import { pageText } from './texts.js';
 
@@ -27,6 +28,8 @@ export function hostCalls(runner, run) {
       runner.handlers.framed();
     },
     rest(until, wakeOnInput) {
+      if (!run.rested) markLoad('first-rest');
+      run.rested = true;
       return runner.life.rest(until, wakeOnInput);
     },
     traced(event, detail) {
@@ -44,6 +47,7 @@ export function hostCalls(runner, run) {
     },
     // Before the factory's promise resolves: main is already running.
     started(host, module) {
+      markLoad('main-entered');
       run.module = module;
       run.host = host;
       if (run.quit) module._ri3_web_quit(host);  // stopped while it was still starting
@@ -82,7 +86,7 @@ export class Runner {
     if (trace) args.push('--trace');
     if (script !== null) args.push('--input', INPUT_FILE);
     args.push('--record', RECORDING_FILE);  // every run is recorded
-    const run = { module: null, host: 0, said: [], quit: false, started: new Date(), ownData };
+    const run = { module: null, host: 0, said: [], quit: false, started: new Date(), ownData, rested: false };
     this.game = run;
     this.heldPointer = null;
     this.picture.black();
@@ -93,7 +97,11 @@ export class Runner {
       web: hostCalls(this, run),
       instantiateWasm(imports, receive) {
         // The game's main begins inside `receive`: what it throws before its first rest ends up here.
-        WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code))
+        markLoad('instantiate');
+        WebAssembly.instantiate(code, imports).then((instance) => {
+          markLoad('instantiated');
+          receive(instance, code);
+        })
           .catch((error) => fail(pageText('codeNotStarted', { why: error.message || error })));
         return {};
       },
@@ -107,6 +115,7 @@ export class Runner {
         }
         // Its bytes as they came: a string would be written as UTF-8.
         if (script !== null) module.FS.writeFile(INPUT_FILE, latin1Bytes(script));
+        markLoad('data-in-fs');
       }],
       print: (line) => console.log(line),
       printErr: (line) => {

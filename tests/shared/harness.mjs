@@ -78,6 +78,18 @@ export class Checks {
 }
 
 // Serves the built page and starts the browser; both end with the test.
+// The page's link format and its bytes, as modules of their own from the source tree, for the tests that make
+// and read links in the page's engine (the site has them only inside its page.js): files to put beside a copy
+// of the site, and a page that is served them.
+const LINK_MODULES = ['link.js', 'bytes.js'];
+export const linkModules = () =>
+  Object.fromEntries(LINK_MODULES.map((name) => [name, readFileSync(join(SOURCE_DIR, 'web', name), 'latin1')]));
+export function serveLinkModules(page) {
+  return page.route(new RegExp(`/(${LINK_MODULES.join('|').replace(/\./g, '\\.')})$`), (route) =>
+    route.fulfill({ path: join(SOURCE_DIR, 'web', new URL(route.request().url()).pathname.slice(1)),
+                    contentType: 'text/javascript; charset=utf-8' }));
+}
+
 export async function startBrowser(checks, site) {
   if (!existsSync(join(site, 'index.html')) || !existsSync(join(site, 'ri3plus.wasm')))
     checks.fatal(`no page in ${site}: run \`make web\` (emscripten comes with \`make deps\`)`);

@@ -15,7 +15,9 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Checks, differingPixels, decodePng, parseArgs, readPng, runHeadless, scriptClicks, tempDir } from '../shared/harness.mjs';
+import {
+  Checks, differingPixels, decodePng, linkModules, parseArgs, readPng, runHeadless, scriptClicks, tempDir,
+} from '../shared/harness.mjs';
 import { ENGINES } from '../shared/engines/engines.mjs';
 import {
   awaitDownload, awaitLine, awaitState, clickElement, clickWhenIdle, downloadCount, errors, lines, picture,
@@ -81,7 +83,7 @@ await checks.run(async () => {
   if (!resultShot) checks.fatal('the headless run wrote no picture of the result scene');
   const wantStill = readPng(join(headless.dir, resultShot));
 
-  const site = await serveSite(checks, args.site, tempDir(checks));
+  const site = await serveSite(checks, args.site, tempDir(checks), linkModules());
   const browser = await engine.launch();
   checks.cleanups.push(() => browser.close());
   const tab = await browser.open(`${site.url}?trace=1`);

@@ -75,7 +75,7 @@ await checks.run(async () => {
             'one copy, named for the build', JSON.stringify(await copies(page)));
   const kept = await copyFiles(page);
   const missing = [...loaded].filter((p) => p !== '/sw.js' && !kept.includes(p));
-  checks.ok(loaded.has('/run.js') && missing.length === 0,
+  checks.ok(loaded.has('/page.js') && loaded.has('/first_load.js') && missing.length === 0,
             `the offline copy holds every file the first visit loaded (${loaded.size})`, `missing: ${missing.join(' ')}`);
 
   // A repeat visit: the server answers every file of the page 304, nothing is sent again.

@@ -19,7 +19,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { deflateRawSync } from 'node:zlib';
 import {
-  Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, startBrowser, tempDir,
+  Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, serveLinkModules, startBrowser, tempDir,
 } from '../shared/harness.mjs';
 
 const args = parseArgs();
@@ -62,7 +62,7 @@ await checks.run(async () => {
   const want = replayHeadless(headlessRecording);
 
   const { browser, url } = await startBrowser(checks, args.site);
-  const player = await openPage(browser, url, { query: '?trace=1', fastIntro: true });
+  const player = await openPage(browser, url, { query: '?trace=1', fastIntro: true, before: serveLinkModules });
   await player.context.grantPermissions(['clipboard-read', 'clipboard-write']);
   await awaitState(player.page, 'running', 30);
   // A file larger than a recording can be: refused at once, the run goes on.

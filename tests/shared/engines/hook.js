@@ -68,14 +68,16 @@
   window.addEventListener('pointerup', () => ++pointer.releases, true);
 
   // The animation frame after the page's first picture, when that picture is on its way to the screen (the
-  // page marks the picture itself: the benchmark measures a load to the frame after it).
-  if (window.PerformanceObserver) {
-    new PerformanceObserver((marks, observer) => {
-      if (!marks.getEntriesByName('ri3plus-first-frame').length) return;
-      observer.disconnect();
-      requestAnimationFrame(() => performance.mark('ri3plus-frame-after-first-picture'));
-    }).observe({ entryTypes: ['mark'] });
-  }
+  // page marks the picture itself: the benchmark measures a load to the frame after it). Asked for as the page
+  // marks it, as the floor page asks for it after its picture: a performance observer would hear of the mark
+  // only when the engine gets round to telling it, often a frame later.
+  const mark = performance.mark;
+  performance.mark = function (name, ...rest) {
+    const entry = mark.call(this, name, ...rest);
+    if (name === 'ri3plus-first-frame')
+      requestAnimationFrame(() => mark.call(performance, 'ri3plus-frame-after-first-picture'));
+    return entry;
+  };
 
   window.ri3test = { lines, errors, downloads, clipboard, readClipboardAtNextClick, pointer };
 })();
