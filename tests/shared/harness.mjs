@@ -81,7 +81,7 @@ export class Checks {
 // The page's link format and its bytes, as modules of their own from the source tree, for the tests that make
 // and read links in the page's engine (the site has them only inside its page.js): files to put beside a copy
 // of the site, and a page that is served them.
-const LINK_MODULES = ['link.js', 'bytes.js'];
+const LINK_MODULES = ['link.js', 'bytes.js', 'texts.js'];
 export const linkModules = () =>
   Object.fromEntries(LINK_MODULES.map((name) => [name, readFileSync(join(SOURCE_DIR, 'web', name), 'latin1')]));
 export function serveLinkModules(page) {

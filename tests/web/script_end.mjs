@@ -8,7 +8,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Checks, awaitLine, awaitState, clickWhenIdle, openPage, parseArgs, runHeadless, scriptClicks,
+  Checks, awaitLine, awaitState, clickWhenIdle, openPage, parseArgs, runHeadless, scriptClicks, serveLinkModules,
   screenToPage, startBrowser,
 } from '../shared/harness.mjs';
 
@@ -39,7 +39,10 @@ await checks.run(async () => {
   // The intro on the real clock: a held click of the player's must last as long for the game as it does.
   const session = await openPage(browser, url, {
     query: '?trace=1&input=start.txt',
-    before: (page) => page.route('**/start.txt', (route) => route.fulfill({ body: start, contentType: 'text/plain' })),
+    before: async (page) => {
+      await serveLinkModules(page);
+      await page.route('**/start.txt', (route) => route.fulfill({ body: start, contentType: 'text/plain' }));
+    },
   });
   const { page } = session;
   checks.cleanups.push(() => {
