@@ -92,6 +92,7 @@ void RealClockHost::HoldWhilePaused() {
 void RealClockHost::RestUntilProgram(TimePoint until, bool wakeOnInput, bool exact) {
   if (!paused()) RestUntil(RealAt(until), wakeOnInput, exact);
   HoldWhilePaused();
+  scriptNow_ = MicrosAt(ProgramNow());
 }
 
 // --- the pointer ---
@@ -115,7 +116,7 @@ Pacing::MousePoll RealClockHost::MousePoll(TimePoint now) const {
   poll.scripted = scripted();
   if (scripted()) {
     poll.nothingNew = true;  // the script moves by time
-    if (const auto due = ScriptDueSoon()) poll.scriptDue = start_ + std::chrono::microseconds(*due);
+    if (const auto due = ScriptDueSoon(scriptNow_)) poll.scriptDue = start_ + std::chrono::microseconds(*due);
     return poll;
   }
   const MouseState& last = pacing_.lastMouse();
@@ -167,7 +168,8 @@ MouseState RealClockHost::ReadMouse() {
     lateness_ = {};  // the game waited here: its next wait starts afresh
   }
   // At most one button change per read, and a press stays down for a while: every click is seen.
-  const MouseState state = scripted() ? ReadScript() : ReadPointer(now);
+  scriptNow_ = std::min(MicrosAt(now), scriptNow_ + kReadCostMicros);
+  const MouseState state = scripted() ? ReadScript(scriptNow_) : ReadPointer(now);
   NoteMouseRead(state);
   pacing_.MouseRead(state, generation());
   return state;
