@@ -1,7 +1,7 @@
 # RI3+ — the two commands a newcomer needs are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build build-all web serve play bench-web test test-native test-asan bench sheet shots demo \
+.PHONY: deps configure build build-all web serve play bench-web test test-native test-asan bench sheet shots demo pot \
         demo-gif golden fuzz package clean
 
 # Each kind of work installs what it needs and no more (scripts/deps.sh): `make play` only the build's and the
@@ -105,6 +105,11 @@ demo-gif: build
 	./build/ri3plus --headless --data build/demo-data --input assets/demo/demo.txt --animation docs/demo.webp \
 	  --gif build/demo.gif
 	@ls -l docs/demo.webp build/demo.gif
+
+# The list of the texts the code marks for translation, po/ri3plus.pot, written anew from the sources (then
+# `msgmerge --update po/ko.po po/ri3plus.pot` brings the Korean catalogue up to it, to be translated).
+pot: configure
+	@cmake --build --preset release --target pot
 
 # Renew the golden scene pictures of tests/golden/ after a deliberate change of the art, the drawing or the
 # scenes: pictures that differ or are new are written, those no run makes any more removed, and each change is

@@ -25,9 +25,10 @@ void PrintAt(Game& game, int row, std::string_view text) {
 
 bool CheckRequiredFiles(Game& game, std::span<const std::string_view> names, std::string* missing) {
   Display& screen = game.display;
+  FolderSearch folder(game.folders.data);
   // Row 3 is never cleared: a shorter name leaves the tail of the longer one before it.
   for (const std::string_view name : names) {
-    const bool found = FileExists(game.folders.data, name);
+    const bool found = folder.FileExists(name);
     screen.LocateCursor(3, 3);
     if (!found) {
       screen.PrintLine("Error." + std::string(20, ' '));

@@ -15,6 +15,7 @@ set(RI3_RELEASE_DATE 2026-12-21)
 
 set(RI3_INSTALLED_EXEC ${CMAKE_INSTALL_FULL_BINDIR}/ri3plus)
 set(RI3_INSTALLED_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${RI3_INSTALL_DOCDIR})
+set(RI3_INSTALLED_LOCALE_DIR ${CMAKE_INSTALL_FULL_LOCALEDIR})
 
 set(RI3_INSTALL_SOURCES ${CMAKE_SOURCE_DIR}/assets/install)
 set(RI3_INSTALL_BUILT ${CMAKE_BINARY_DIR}/install-files)
@@ -24,6 +25,7 @@ configure_file(${RI3_INSTALL_SOURCES}/${RI3_APP_ID}.desktop.in ${RI3_INSTALL_BUI
 configure_file(${RI3_INSTALL_SOURCES}/${RI3_APP_ID}.metainfo.xml.in ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.metainfo.xml
                @ONLY)
 configure_file(${RI3_INSTALL_SOURCES}/ri3plus.6.scd.in ${RI3_INSTALL_BUILT}/ri3plus.6.scd @ONLY)
+configure_file(${RI3_INSTALL_SOURCES}/ri3plus.ko.6.scd.in ${RI3_INSTALL_BUILT}/ri3plus.ko.6.scd @ONLY)
 # The package's README is the player's, not the developers' (which shows pictures the package does not hold).
 configure_file(${RI3_INSTALL_SOURCES}/README.md.in ${RI3_INSTALL_BUILT}/README.md @ONLY)
 
@@ -57,27 +59,34 @@ endforeach()
 install(FILES ${RI3_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${RI3_APP_ID}.svg)
 
-# The manual page from its scdoc source, and the changelog, compressed as Debian wants them (no time stamp).
+# The manual pages, in English and in Korean, from their scdoc sources, and the changelog, compressed as Debian
+# wants them (no time stamp).
 set(RI3_MAN_PAGE ${RI3_INSTALL_BUILT}/ri3plus.6)
-add_custom_command(
-  OUTPUT ${RI3_MAN_PAGE} ${RI3_MAN_PAGE}.gz
-  COMMAND ${RI3_SCDOC} < ${RI3_INSTALL_BUILT}/ri3plus.6.scd > ${RI3_MAN_PAGE}
-  COMMAND ${RI3_GZIP} -9 -n -f -k ${RI3_MAN_PAGE}
-  DEPENDS ${RI3_INSTALL_BUILT}/ri3plus.6.scd
-  VERBATIM)
+set(RI3_KOREAN_MAN_PAGE ${RI3_INSTALL_BUILT}/ri3plus.ko.6)
+foreach(page ${RI3_MAN_PAGE} ${RI3_KOREAN_MAN_PAGE})
+  add_custom_command(
+    OUTPUT ${page} ${page}.gz
+    COMMAND ${RI3_SCDOC} < ${page}.scd > ${page}
+    COMMAND ${RI3_GZIP} -9 -n -f -k ${page}
+    DEPENDS ${page}.scd
+    VERBATIM)
+endforeach()
 add_custom_command(
   OUTPUT ${RI3_INSTALL_BUILT}/changelog.gz
   COMMAND ${RI3_GZIP} -9 -n -c ${RI3_INSTALL_SOURCES}/changelog > ${RI3_INSTALL_BUILT}/changelog.gz
   DEPENDS ${RI3_INSTALL_SOURCES}/changelog
   VERBATIM)
-add_custom_target(install_files ALL DEPENDS ${RI3_ICON_PNGS} ${RI3_MAN_PAGE}.gz ${RI3_INSTALL_BUILT}/changelog.gz)
+add_custom_target(install_files ALL DEPENDS ${RI3_ICON_PNGS} ${RI3_MAN_PAGE}.gz ${RI3_KOREAN_MAN_PAGE}.gz
+                                          ${RI3_INSTALL_BUILT}/changelog.gz)
 
 install(TARGETS ri3plus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(RI3_INSTALLED_BINARIES ${CMAKE_INSTALL_BINDIR}/ri3plus)
-if(TARGET ri3window_module)
-  install(TARGETS ri3window_module LIBRARY DESTINATION ${RI3_INSTALL_WINDOWDIR})
-  list(APPEND RI3_INSTALLED_BINARIES ${RI3_INSTALL_WINDOWDIR}/$<TARGET_FILE_NAME:ri3window_module>)
-endif()
+foreach(module ri3animation_module ri3window_module)
+  if(TARGET ${module})
+    install(TARGETS ${module} LIBRARY DESTINATION ${RI3_INSTALL_MODULEDIR})
+    list(APPEND RI3_INSTALLED_BINARIES ${RI3_INSTALL_MODULEDIR}/$<TARGET_FILE_NAME:${module}>)
+  endif()
+endforeach()
 # A stripped install (the package's) also loses the compiler's notes, as Debian's own tools strip them.
 foreach(binary ${RI3_INSTALLED_BINARIES})
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
@@ -92,5 +101,6 @@ install(FILES ${RI3_PICTURE_FILES} ${RI3_DATA_DIR}/HANGUL.FNT ${RI3_DATA_DIR}/EN
 install(FILES ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RI3_INSTALL_BUILT}/${RI3_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${RI3_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${RI3_KOREAN_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man6 RENAME ri3plus.6.gz)
 install(FILES ${RI3_INSTALL_BUILT}/README.md ${RI3_INSTALL_SOURCES}/copyright ${RI3_INSTALL_BUILT}/changelog.gz
         DESTINATION ${RI3_INSTALL_DOCDIR})

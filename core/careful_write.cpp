@@ -378,6 +378,34 @@ FileHandle CarefulFile::Finish(bool keep) {
   return kept;
 }
 
+FileHandle KeepIfUnchanged(int folder, const std::string& name, std::string_view bytes,
+                           std::string_view shownName, const WriteCalls& calls) {
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  FileHandle file(::openat(folder, name.c_str(), kFlags));
+  struct stat st {};
+  if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+      st.st_nlink != 1 || static_cast<std::uintmax_t>(st.st_size) != bytes.size())
+    return {};
+  // One byte more than it should hold: a file that grew meanwhile is not the same.
+  std::string held(bytes.size() + 1, '\0');
+  std::size_t got = 0;
+  while (got < held.size()) {
+    const ssize_t n = ::pread(file.get(), held.data() + got, held.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got != bytes.size() || std::string_view(held.data(), got) != bytes) return {};
+  const auto fail = [&](const std::string& what) {
+    throw GameError(ErrorKind::WriteFailed,
+                    std::string(shownName) + ": " + what + ": " + SystemReason(errno));
+  };
+  if (calls.fsync(file.get()) != 0) fail("cannot flush it to disk");
+  if (calls.fsync(folder) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EBADF)
+    fail("written, but its folder cannot be flushed to disk");
+  return file;
+}
+
 void WriteWholeFile(const fs::path& target, std::string_view bytes, std::string_view shownName,
                     const WriteCalls& calls) {
   CarefulFile file(target, shownName, calls);

@@ -79,6 +79,15 @@ class CarefulFile {
   std::string temporary_;  // the named copy, removed unless it took the target's place
 };
 
+// The file `name` of the open folder, opened for reading, when it already holds exactly `bytes`: an
+// ordinary file of the user's own with no other name (a link in its place, a file owned by another or
+// reached by another name is left to CarefulFile to replace). It is flushed to disk with its folder, as a
+// new copy would have been, and stays as it is: replacing it by an equal copy would cost the copy's flush,
+// most of a run. An empty handle when it is anything else; a failed flush is the writer's "Cannot
+// write file" report naming `shownName`.
+FileHandle KeepIfUnchanged(int folder, const std::string& name, std::string_view bytes,
+                           std::string_view shownName, const WriteCalls& calls = SystemWriteCalls());
+
 // Writes `bytes` as the whole new content of `target` through a CarefulFile.
 void WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
                     std::string_view shownName = {});

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/translations.hpp"
+
 namespace ri3 {
 
 // The exit statuses of ri3plus.
@@ -97,10 +99,11 @@ struct OutOfMemory : RunEnd {
 struct InputStarved : RunEnd {
   // scripted: whether there was a script at all; without one, the report says how to give one.
   explicit InputStarved(bool scripted = true)
-      : RunEnd(kExitStarved, scripted
-                                 ? "the input script has ended and the game is still waiting for the mouse"
-                                 : "the game is waiting for the mouse, which --headless plays only from a "
-                                   "script: give one with --input FILE") {}
+      : RunEnd(kExitStarved,
+               std::string(scripted
+                               ? Tr("the input script has ended and the game is still waiting for the mouse")
+                               : Tr("the game is waiting for the mouse, which --headless plays only from a "
+                                    "script: give one with --input FILE"))) {}
 };
 
 }  // namespace ri3

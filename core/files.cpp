@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <span>
 #include <system_error>
+#include <utility>
 
 #include "core/careful_write.hpp"
 #include "core/errors.hpp"
@@ -39,28 +41,46 @@ bool IsBareName(std::string_view name) {
          name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+// The names of the folder's entries, or nothing when it cannot be listed.
+std::optional<std::vector<std::string>> ListedNames(const fs::path& folder) {
+  DIR* dir = ::opendir((folder.empty() ? fs::path(".") : folder).c_str());
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+// Whether the exact name answers the search: whatever is there (through a link), or a link to nothing.
+bool ExactEntry(const fs::path& exact, bool ordinaryFilesOnly) {
+  struct stat st {};
+  if (::stat(exact.c_str(), &st) == 0 && (!ordinaryFilesOnly || S_ISREG(st.st_mode))) return true;
+  return !ordinaryFilesOnly && ::lstat(exact.c_str(), &st) == 0;
+}
+
+// Of the folder's names, the first in sorted order equal to `name` ignoring case (and an ordinary file).
+std::optional<fs::path> MatchIgnoringCase(const fs::path& folder, std::span<const std::string> names,
+                                          std::string_view name, bool ordinaryFilesOnly) {
+  const std::string* found = nullptr;
+  struct stat st {};
+  for (const std::string& entryName : names) {
+    if (!EqualIgnoringCase(entryName, name) || (found && entryName >= *found)) continue;  // the same answer
+    if (ordinaryFilesOnly && (::stat((folder / entryName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+      continue;
+    found = &entryName;  // whatever the listing order
+  }
+  if (!found) return std::nullopt;
+  return folder / *found;
+}
+
 // Any directory entry (file or not) of that name in another letter case, for replacing on write.
 std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name, bool ordinaryFilesOnly) {
   if (!IsBareName(name)) return std::nullopt;
-  const fs::path exact = folder / name;
-  struct stat st {};
-  // One look at the exact name answers most searches: whatever is there (through a link), or a link to nothing.
-  if (::stat(exact.c_str(), &st) == 0 && (!ordinaryFilesOnly || S_ISREG(st.st_mode))) return exact;
-  if (!ordinaryFilesOnly && ::lstat(exact.c_str(), &st) == 0) return exact;
-  // Listed by the C library, names compared as they come: a path for every entry cost more than the listing.
-  const fs::path listed = folder.empty() ? fs::path(".") : folder;
-  DIR* dir = ::opendir(listed.c_str());
-  if (!dir) return std::nullopt;
-  std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view entryName = entry->d_name;
-    if (!EqualIgnoringCase(entryName, name) || (found && entryName >= *found)) continue;  // the same answer
-    if (ordinaryFilesOnly && (::stat((folder / entryName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
-    found = std::string(entryName);  // whatever the listing order
-  }
-  ::closedir(dir);
-  if (!found) return std::nullopt;
-  return folder / *found;
+  // One look at the exact name answers most searches.
+  if (fs::path exact = folder / name; ExactEntry(exact, ordinaryFilesOnly)) return exact;
+  const auto names = ListedNames(folder);
+  if (!names) return std::nullopt;
+  return MatchIgnoringCase(folder, *names, name, ordinaryFilesOnly);
 }
 
 // "user NAME", or the number where the account has no name.
@@ -200,6 +220,18 @@ bool FileExists(const fs::path& folder, std::string_view name) {
   return FindFile(folder, name).has_value();
 }
 
+FolderSearch::FolderSearch(fs::path folder) : folder_(std::move(folder)) {}
+
+bool FolderSearch::FileExists(std::string_view name) {
+  if (!IsBareName(name)) return false;
+  if (ExactEntry(folder_ / name, true)) return true;
+  if (!listed_) {
+    listed_ = true;
+    names_ = ListedNames(folder_).value_or(std::vector<std::string>{});
+  }
+  return MatchIgnoringCase(folder_, names_, name, true).has_value();
+}
+
 std::optional<std::string> NonOrdinaryEntry(const fs::path& folder, std::string_view name) {
   if (FindFile(folder, name)) return std::nullopt;
   const auto entry = FindEntry(folder, name, false);
@@ -293,16 +325,26 @@ std::optional<ReadFailure> ReadOpenFile(int file, std::size_t maxBytes, FileData
 
 }  // namespace
 
+namespace {
+
+// ReadOrdinaryFile's reading, once a look has found an ordinary file at `path`.
+std::optional<ReadFailure> ReadLookedAt(const fs::path& path, std::size_t maxBytes, FileData& data,
+                                        const ReadCalls& calls) {
+  // Non-blocking: should a FIFO take the file's place after that look, opening it does not wait for a writer.
+  const FileHandle file(calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) return Failed(errno);
+  return ReadOpenFile(file.get(), maxBytes, data, calls);
+}
+
+}  // namespace
+
 std::optional<ReadFailure> ReadOrdinaryFile(const fs::path& path, std::size_t maxBytes, FileData& data,
                                             const ReadCalls& calls) {
   // Looked at before it is opened: opening a device can do things of its own.
   struct stat st {};
   if (calls.lookAt(path.c_str(), &st) != 0) return Failed(errno);
   if (!S_ISREG(st.st_mode)) return Refused(st.st_mode);
-  // Non-blocking: should a FIFO take the file's place after that look, opening it does not wait for a writer.
-  const FileHandle file(calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file) return Failed(errno);
-  return ReadOpenFile(file.get(), maxBytes, data, calls);
+  return ReadLookedAt(path, maxBytes, data, calls);
 }
 
 FileData ReadFileIn(Game& game, const fs::path& folder, std::string_view name, std::size_t maxBytes,
@@ -318,11 +360,37 @@ FileData ReadFileIn(Game& game, const fs::path& folder, std::string_view name, s
     if (const auto failure = ReadOpenFile(written.file.get(), maxBytes, data, calls)) throw report(*failure);
     return data;
   }
-  // An ordinary file of that name first; failing that, whatever has the name, so that the report says why it
-  // cannot be read.
-  auto path = FindFile(folder, name);
+  if (IsBareName(name)) {
+    // The name as asked answers most reads: one look, and it is read.
+    const fs::path exact = folder / name;
+    struct stat st {};
+    if (calls.lookAt(exact.c_str(), &st) == 0) {
+      if (S_ISREG(st.st_mode)) {
+        if (const auto failure = ReadLookedAt(exact, maxBytes, data, calls)) throw report(*failure);
+        return data;
+      }
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+      throw report(Failed(errno));  // nothing of the name can be looked at
+    }
+  }
+  // The ordinary file found in another letter case the last time, while it is one; else an ordinary file of
+  // that name; failing that, whatever has the name, so that the report says why it cannot be read.
+  std::optional<fs::path> path;
+  const auto remembered =
+      std::find_if(game.foundNames.begin(), game.foundNames.end(),
+                   [&](const FoundName& f) { return f.folder == folder && f.asked == name; });
+  struct stat st {};
+  if (remembered != game.foundNames.end()) {
+    const fs::path found = folder / remembered->found;
+    if (::stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode)) path = found;
+  }
+  if (!path) path = FindFile(folder, name);
   if (!path) path = FindEntry(folder, name, false);
   if (!path) throw GameError(ErrorKind::FileNotFound, std::string(name));
+  if (std::string found = path->filename().string(); remembered != game.foundNames.end())
+    remembered->found = std::move(found);
+  else if (found != name)
+    game.foundNames.push_back({folder, std::string(name), std::move(found)});
   if (const auto failure = ReadOrdinaryFile(*path, maxBytes, data, calls)) throw report(*failure);
   return data;
 }
@@ -357,6 +425,21 @@ long RoundedValue(std::string_view text) {
   return std::lrint(v);  // the default rounding mode sends halves to the even neighbour
 }
 
+namespace {
+
+// How far a line runs in `rest` before it ends: up to its first carriage return or comma. The library's byte
+// search looks for each, the comma only before the carriage return.
+std::size_t LineLength(std::span<const std::uint8_t> rest) {
+  const void* found = rest.empty() ? nullptr : std::memchr(rest.data(), '\r', rest.size());
+  std::size_t length =
+      found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - rest.data()) : rest.size();
+  if (const void* comma = length ? std::memchr(rest.data(), ',', length) : nullptr)
+    length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(comma) - rest.data());
+  return length;
+}
+
+}  // namespace
+
 TextReader::TextReader(std::string name, std::vector<std::uint8_t> bytes)
     : name_(std::move(name)), bytes_(std::move(bytes)) {}
 
@@ -375,11 +458,11 @@ std::string TextReader::ReadLine() {
   // The line ends at a carriage return (with the line feed after it) or a comma; a text picture's rows are
   // long, so the end is found first and the text taken in one go.
   const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(pos_);
-  const auto stop = std::find_if(begin, bytes_.end(), [](std::uint8_t c) { return c == '\r' || c == ','; });
+  const auto stop = begin + static_cast<std::ptrdiff_t>(LineLength(std::span(bytes_).subspan(pos_)));
   // Spaces before the text are left out, and zero bytes anywhere.
   const auto first = std::find_if(begin, stop, [](std::uint8_t c) { return c != ' ' && c != '\0'; });
   std::string text(first, stop);
-  std::erase(text, '\0');
+  if (std::memchr(text.data(), '\0', text.size())) std::erase(text, '\0');
   pos_ = static_cast<std::size_t>(stop - bytes_.begin());
   if (stop != bytes_.end()) {
     ++pos_;
@@ -424,17 +507,29 @@ void TextWriter::Close() {
   // spelling only if both are already there; each still replaces one entry with one whole file.
   std::string name = EntryIgnoringCase(folder.get(), name_).value_or(name_);
   const fs::path path = folder_ / name;
-  CarefulFile file(std::move(folder), std::move(name), name_);
-  file.Write(text_);
-  std::erase_if(game_.written, [&](const WrittenFile& w) {
-    return w.folder == folder_ && EqualIgnoringCase(w.name, name_);
-  });
+  const auto forget = [&] {
+    std::erase_if(game_.written, [&](const WrittenFile& w) {
+      return w.folder == folder_ && EqualIgnoringCase(w.name, name_);
+    });
+  };
 #ifdef __EMSCRIPTEN__
   // The page runs one game in a file system of its own, where an open file is looked at through its name (a
   // descriptor kept past its rename finds nothing): read back by name there.
+  CarefulFile file(std::move(folder), std::move(name), name_);
+  file.Write(text_);
+  forget();
   file.Commit();
 #else
-  game_.written.push_back({folder_, name_, file.CommitAndKeep()});
+  // A run that shapes the face as the last one did finds its FACE.DAT already written.
+  FileHandle kept = KeepIfUnchanged(folder.get(), name, text_, name_);
+  if (!kept) {
+    CarefulFile file(std::move(folder), std::move(name), name_);
+    file.Write(text_);
+    forget();
+    kept = file.CommitAndKeep();
+  }
+  forget();
+  game_.written.push_back({folder_, name_, std::move(kept)});
 #endif
   game_.host->FileWritten(path);
 }

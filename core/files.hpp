@@ -55,6 +55,19 @@ std::optional<std::filesystem::path> FindFile(const std::filesystem::path& folde
 // Whether the named ordinary file is in `folder`. Directories never count.
 bool FileExists(const std::filesystem::path& folder, std::string_view name);
 
+// FileExists for many names of one folder (the start-up checks): the folder is listed once, at the first
+// name that is not there in the letter case asked for, and that listing serves the names after it.
+class FolderSearch {
+ public:
+  explicit FolderSearch(std::filesystem::path folder);
+  bool FileExists(std::string_view name);
+
+ private:
+  std::filesystem::path folder_;
+  bool listed_ = false;
+  std::vector<std::string> names_;
+};
+
 // What has the name in `folder` when it is not an ordinary file ("a folder", "a FIFO", ...); nothing when
 // the name is an ordinary file or not there at all.
 std::optional<std::string> NonOrdinaryEntry(const std::filesystem::path& folder, std::string_view name);
@@ -63,6 +76,15 @@ std::optional<std::string> NonOrdinaryEntry(const std::filesystem::path& folder,
 // has the name instead ("It is a FIFO, not an ordinary file."), or why the folder cannot be looked into
 // ("The folder /x cannot be read: permission denied.").
 std::optional<std::string> WhyNotFound(const std::filesystem::path& folder, std::string_view name);
+
+// A file read in another letter case than asked (BOARD1c.SPR asked as BOARD1C.SPR), remembered for the run:
+// looked at first the next time the name is asked, after the name as asked, so that the folder is listed
+// again only when it is no longer an ordinary file there.
+struct FoundName {
+  std::filesystem::path folder;
+  std::string asked;
+  std::string found;
+};
 
 struct FileData {
   std::vector<std::uint8_t> bytes;  // at most the bytes asked for
@@ -99,7 +121,7 @@ std::optional<ReadFailure> ReadOrdinaryFile(const std::filesystem::path& path, s
 // Opens a file of `folder` for reading (traced as "open NAME"), reads up to maxBytes from its start (the
 // most its kind of file can use) and closes it. A missing file is "File not found"; one that is there but
 // cannot be read, "Cannot read file" with the reason. A file this run wrote (Game::written) is read back
-// through its own descriptor.
+// through its own descriptor; one found in another letter case is remembered (Game::foundNames).
 FileData ReadFileIn(Game& game, const std::filesystem::path& folder, std::string_view name,
                     std::size_t maxBytes, const ReadCalls& calls = SystemReadCalls());
 // The same for a file of the data folder.

@@ -25,7 +25,8 @@ struct Palette {
 struct Game {
   Host* host = nullptr;
   DataFolders folders;
-  std::vector<WrittenFile> written;  // the files this run wrote, open for reading back
+  std::vector<WrittenFile> written;   // the files this run wrote, open for reading back
+  std::vector<FoundName> foundNames;  // the data files read in another letter case than asked
   Display display;
 
   Palette currentPalette;  // the colours the program regards as set

@@ -45,7 +45,8 @@ class Host {
   virtual std::string DetectAdapter() = 0;
 
   // --- what the run reports ---
-  // A trace event ("begin", "end", "open", "write", "pause", "exit"); printed only when tracing is on.
+  // A trace event ("begin", "end", "open", "write", "pause", "input", "exit"); printed only when tracing is
+  // on.
   virtual void Trace(std::string_view event, std::string_view detail) = 0;
   // A scene begins (after its "begin" trace line): the moments counted from its start begin here.
   virtual void SceneBegan(std::string_view /*scene*/) {}

@@ -54,9 +54,10 @@ fs::path BuildTreeDataFolder(const fs::path& program) {
 
 int DataFilesIn(const fs::path& folder) {
   int count = 0;
-  for (const std::string_view name : kRequiredFiles) count += FileExists(folder, name) ? 1 : 0;
+  FolderSearch search(folder);
+  for (const std::string_view name : kRequiredFiles) count += search.FileExists(name) ? 1 : 0;
   for (const std::string_view name : {kHangulFontFile, kLatinFontFile})
-    count += FileExists(folder, name) ? 1 : 0;
+    count += search.FileExists(name) ? 1 : 0;
   return count;
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/errors.hpp"
 #include "core/game.hpp"
+#include "core/translations.hpp"
 #include "entry/data_location.hpp"
 #include "entry/options.hpp"
 #include "entry/run.hpp"
@@ -47,8 +48,8 @@ int ReportEnd() {
   }
 }
 
-constexpr const char* kShotsFolderGone =
-    "the shots go to the starting folder, which is gone; give --shots a folder from /";
+constexpr std::string_view kShotsFolderGone =
+    TrLater("the shots go to the starting folder, which is gone; give --shots a folder from /");
 
 // The starting folder; empty when it has been removed since (or cannot be named).
 fs::path StartingFolder() {
@@ -63,8 +64,8 @@ fs::path StartingFolder() {
 fs::path FromStart(const fs::path& start, const char* option, const fs::path& path) {
   if (path.is_absolute()) return path;
   if (start.empty())
-    throw RunEnd(kExitUsage, std::string("cannot take ") + option + " " + path.string() +
-                                 " from the starting folder: it is gone; name it from /");
+    throw RunEnd(kExitUsage, Tr("cannot take {1} {2} from the starting folder: it is gone; name it from /",
+                                {option, path.string()}));
   return start / path;
 }
 
@@ -75,7 +76,7 @@ void TakePathsFrom(const fs::path& start, Options& options) {
     record.shotsDir = FromStart(start, "--shots", *record.shotsDir);
   } else {
     if (start.empty() && (record.sceneShots || !record.shotsAt.empty()))
-      throw RunEnd(kExitUsage, kShotsFolderGone);
+      throw RunEnd(kExitUsage, std::string(Tr(kShotsFolderGone)));
     record.shotsDir = start;
   }
   if (record.recordFile) record.recordFile = FromStart(start, "--record", *record.recordFile);
@@ -98,7 +99,7 @@ Surroundings LookAround(const fs::path& start, const Options& options) {
     if (!fs::is_directory(data, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec)
       throw RunEnd(kExitUsage,
-                   "cannot use the data folder " + options.dataDir->string() + ": " + ec.message());
+                   Tr("cannot use the data folder {1}: {2}", {options.dataDir->string(), ec.message()}));
     around.given = data;
   }
   std::error_code ec;
@@ -127,14 +128,17 @@ std::unique_ptr<HostBase> MakeHost(const fs::path& start, Options& options) {
     window.farewellTime = std::chrono::milliseconds(std::strtol(farewell, nullptr, 10));
   auto host = OpenWindowHost(std::move(options.host), window);
   if (!host)
-    throw RunEnd(kExitStartupStop,
-                 "no display to open a window on; play where DISPLAY or WAYLAND_DISPLAY names one, or play a "
-                 "mouse script without one: --headless --input FILE");
+    throw RunEnd(
+        kExitStartupStop,
+        std::string(Tr("no display to open a window on; play where DISPLAY or WAYLAND_DISPLAY names one, "
+                       "or play a mouse script without one: --headless --input FILE")));
   return host;
 #else
   (void)start;
-  throw RunEnd(kExitStartupStop,
-               "this build has no window host; play a mouse script without one: --headless --input FILE");
+  throw RunEnd(
+      kExitStartupStop,
+      std::string(
+          Tr("this build has no window host; play a mouse script without one: --headless --input FILE")));
 #endif
 }
 
@@ -183,7 +187,7 @@ int Run(int argc, char** argv, StopSignals& signals) {
   TakePathsFrom(start, options);
   LoadInputScript(options);
   if (options.record.shotsDir->empty() && options.host.script && !options.host.script->shots.empty())
-    throw RunEnd(kExitUsage, kShotsFolderGone);
+    throw RunEnd(kExitUsage, std::string(Tr(kShotsFolderGone)));
   DataFolders folders = LocateFolders(LookAround(start, options));
   const bool screenToStandardOutput = !StandardOutputIsNamed(options.record);
 

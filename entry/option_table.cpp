@@ -8,7 +8,7 @@ namespace ri3 {
 namespace {
 
 // A text laid out from `column` on: each of its lines starts a line of its own, and a word that would run
-// past `width` starts the next.
+// past `width` (in a terminal's columns: a Hangul syllable takes two) starts the next.
 std::string InColumn(const std::string& help, std::size_t column, std::size_t width) {
   const std::string indent = "\n" + std::string(column, ' ');
   std::string text;
@@ -18,7 +18,8 @@ std::string InColumn(const std::string& help, std::size_t column, std::size_t wi
     std::size_t at = column;  // where the line ends so far
     std::istringstream words(line);
     for (std::string word; words >> word;) {
-      if (at > column && at + 1 + word.size() > width) {
+      const std::size_t columns = TerminalColumns(word);
+      if (at > column && at + 1 + columns > width) {
         text += indent;
         at = column;
       }
@@ -27,7 +28,7 @@ std::string InColumn(const std::string& help, std::size_t column, std::size_t wi
         ++at;
       }
       text += word;
-      at += word.size();
+      at += columns;
     }
   }
   return text;
@@ -47,15 +48,16 @@ std::string OptionNamed(std::string_view name, std::string_view value) {
 }
 
 std::string FormatUsage(std::string_view program, std::span<const OptionText> rows, std::string_view about,
-                        std::string_view notes) {
+                        std::string_view notes, std::string_view usage) {
   constexpr std::size_t kWidth = 100, kColumn = 20;
-  const std::string lead = "usage: " + std::string(program) + " ", indent(lead.size(), ' ');
+  const std::string lead = std::string(usage) + " " + std::string(program) + " ",
+                    indent(TerminalColumns(lead), ' ');
   std::string text = lead, line = lead;
   for (const OptionText& row : rows) {
     const std::string item = "[" + OptionNamed(row.name, row.value) + "]";
-    if (line.size() > lead.size() && line.size() + 1 + item.size() > kWidth) {
+    if (line.size() > lead.size() && TerminalColumns(line) + 1 + item.size() > kWidth) {
       text += "\n" + indent;
-      line = indent;
+      line = lead;  // as long as the lead, for the next line's measure
     } else if (line.size() > lead.size()) {
       text += ' ';
       line += ' ';
@@ -79,15 +81,15 @@ std::string FormatUsage(std::string_view program, std::span<const OptionText> ro
 }
 
 std::filesystem::path PathValue(std::string_view option, std::string_view kind, const std::string& value) {
-  if (value.empty()) throw UsageError(std::string(option) + " wants " + std::string(kind) + ", not ''");
+  if (value.empty()) throw UsageError(Tr("{1} wants {2}, not ''", {option, Tr(kind)}));
   return value;
 }
 
 int ParseWhole(const std::string& option, const std::string& value, int low, int high) {
   int n = 0;
   if (!WholeIn(value, low, high, n))
-    throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + value + "'");
+    throw UsageError(Tr("{1} wants a whole number from {2} to {3}, not '{4}'",
+                        {option, std::to_string(low), std::to_string(high), value}));
   return n;
 }
 
@@ -111,9 +113,8 @@ std::vector<int> ParseWholeList(const std::string& option, const std::string& va
     rest.remove_prefix(comma + 1);
   }
   if (!fits || numbers.size() != low.size())
-    throw UsageError(option + " wants " + std::to_string(low.size()) +
-                     " whole numbers apart by commas, from " + listed(low) + " to " + listed(high) +
-                     ", not '" + value + "'");
+    throw UsageError(Tr("{1} wants {2} whole numbers apart by commas, from {3} to {4}, not '{5}'",
+                        {option, std::to_string(low.size()), listed(low), listed(high), value}));
   return numbers;
 }
 

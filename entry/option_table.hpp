@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "core/translations.hpp"
 
 namespace ri3 {
 
@@ -23,7 +24,8 @@ template <class Settings>
 struct OptionRow {
   std::string_view name;   // "--data"; empty for the operand, the one kind of argument that is no option
   std::string_view value;  // what its value is called ("DIR"); empty when it takes none
-  std::string_view help;   // --help's text, wrapped in its column; each '\n' starts a line of its own
+  std::string_view help;   // --help's text, wrapped in its column; each '\n' starts a line of its own (a
+                           // text of ri3plus's own table is translated where --help shows it: TrLater)
   void (*apply)(Settings& settings, const std::string& value);  // throws UsageError on a bad value
   std::string_view alias = {};                                  // "-h"
   bool alone = false;  // shows something and ends the program: the manual page gives it a synopsis line
@@ -34,7 +36,7 @@ template <class Settings>
 constexpr OptionRow<Settings> HelpOption() {
   return {"--help",
           "",
-          "show a summary of the options and exit",
+          TrLater("show a summary of the options and exit"),
           [](Settings& settings, const std::string&) { settings.help = true; },
           "-h",
           true};
@@ -49,11 +51,11 @@ struct OptionText {
   std::string help;
 };
 
-// The synopsis ("usage: PROGRAM [--a X] [--b] ...") and `about`, then every row's name with its help text in
-// a column beside it, then `notes` (when there are any) after a blank line; all but the notes wrapped at 100
-// columns.
+// The synopsis ("usage: PROGRAM [--a X] [--b] ...", `lead` its first word) and `about`, then every row's
+// name with its help text in a column beside it, then `notes` (when there are any) after a blank line; all
+// but the notes wrapped at 100 terminal columns.
 std::string FormatUsage(std::string_view program, std::span<const OptionText> rows, std::string_view about,
-                        std::string_view notes);
+                        std::string_view notes, std::string_view lead = "usage:");
 
 template <class Settings>
 std::string UsageText(std::string_view program, std::span<const OptionRow<Settings>> table,
@@ -74,13 +76,13 @@ void ApplyOptions(std::span<const OptionRow<Settings>> table, const std::vector<
     const auto row = std::find_if(table.begin(), table.end(), [&](const OptionRow<Settings>& r) {
       return r.name.empty() ? !a.starts_with('-') : a == r.name || (!r.alias.empty() && a == r.alias);
     });
-    if (row == table.end()) throw UsageError("unknown option '" + a + "'");
+    if (row == table.end()) throw UsageError(Tr("unknown option '{1}'", {a}));
     if (row->name.empty()) {
       row->apply(settings, a);
     } else if (row->value.empty()) {
       row->apply(settings, kNone);
     } else {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+      if (i + 1 >= args.size()) throw UsageError(Tr("{1} needs a value", {a}));
       row->apply(settings, args[++i]);
     }
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "core/translations.hpp"
 #include "entry/option_table.hpp"
 #include "host/host_base.hpp"
 #include "host/window_layout.hpp"
@@ -48,14 +49,15 @@ struct Options {
 // and the README's synopsis all read this table, so a new option is one row of it.
 std::span<const OptionRow<Options>> OptionTable();
 
-// A row's help text as --help shows it, before it is laid out in its column: the animation formats put in
-// for {formats} and {extensions} (".gif an animated GIF, ...", ".gif or ...").
-std::string OptionHelp(const OptionRow<Options>& row);
+// A row's help text as --help shows it in the catalogue's language, before it is laid out in its column: the
+// animation formats put in for {formats} and {extensions} (".gif an animated GIF, ...", ".gif or ...").
+std::string OptionHelp(const OptionRow<Options>& row, const Catalogue& texts = UserCatalogue());
 
 // Parses argv[1..]. Throws UsageError with a message on a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);
 
-std::string UsageText();
+// --help's text in the catalogue's language (English by default unless the user's is another).
+std::string UsageText(const Catalogue& texts = UserCatalogue());
 
 // Two outputs of the run on one file (--record, --gif, --shot-at's, the paths taken from the starting folder
 // already) are a usage error: one would silently replace the other.

@@ -1,6 +1,8 @@
 #include "gfx/text_picture.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "core/errors.hpp"
@@ -18,6 +20,20 @@ constexpr std::array<std::pair<int, int>, 25> kPassPhases = {{
     {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4},
     {0, 3}, {0, 2}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}, {2, 2},
 }};
+
+// A character's colour: its code less 100, where that is a colour; white otherwise.
+constexpr std::array<std::uint8_t, 256> kTextPictureColour = [] {
+  std::array<std::uint8_t, 256> colours{};
+  for (int code = 0; code < 256; ++code)
+    colours[static_cast<std::size_t>(code)] =
+        static_cast<std::uint8_t>(code - 100 < 0 || code - 100 > 15 ? 15 : code - 100);
+  return colours;
+}();
+
+// The first column of the phase (a, a + 5, ...) at or after `column`.
+long long FirstInPhase(long long phase, long long column) {
+  return column <= phase ? phase : phase + (column - phase + 4) / 5 * 5;
+}
 
 std::string Named(std::string_view name) {
   return name.empty() ? std::string("text picture") : std::string(name);
@@ -63,19 +79,24 @@ void DissolveTextPicture(Game& game, int x, int y, const std::vector<std::string
                                                             " is beyond the lines array (0.." +
                                                             std::to_string(last) + ")");
       const std::string& row = lines[static_cast<std::size_t>(r + 2)];
+      // The phase's columns the row holds, those on the screen drawn in one go; a row shorter than the width
+      // ends the picture at its first missing column, the columns before it drawn.
+      const long long held = std::min<long long>(w, static_cast<long long>(row.size()));
       const long long py = static_cast<long long>(y) + r;
-      for (long c = a; c <= w - 1; c += 5) {
-        if (static_cast<std::size_t>(c) >= row.size())
-          throw GameError(ErrorKind::IllegalFunctionCall, Named(pictureName) + ": row " + std::to_string(r) +
-                                                              " has " + std::to_string(row.size()) +
-                                                              " characters, the picture is " +
-                                                              std::to_string(w) + " wide");
-        const int colour = static_cast<unsigned char>(row[static_cast<std::size_t>(c)]) - 100;
-        const long long px = static_cast<long long>(x) + c;
-        if (px < 0 || px >= kScreenWidth || py < 0 || py >= kScreenHeight) continue;
-        game.display.SetPixel(static_cast<int>(px), static_cast<int>(py),
-                              colour < 0 || colour > 15 ? 15 : colour);
+      if (py >= 0 && py < kScreenHeight) {
+        const long long first = std::max<long long>(a, FirstInPhase(a, -static_cast<long long>(x)));
+        const long long stop = std::min<long long>(held, static_cast<long long>(kScreenWidth) - x);
+        if (first < stop) {
+          std::uint8_t* const out = game.display.Row(0, static_cast<int>(py)) + x;
+          for (long long c = first; c < stop; c += 5)
+            out[c] = kTextPictureColour[static_cast<unsigned char>(row[static_cast<std::size_t>(c)])];
+        }
       }
+      if (held < w && FirstInPhase(a, held) <= w - 1)
+        throw GameError(ErrorKind::IllegalFunctionCall, Named(pictureName) + ": row " + std::to_string(r) +
+                                                            " has " + std::to_string(row.size()) +
+                                                            " characters, the picture is " +
+                                                            std::to_string(w) + " wide");
     }
     WaitMicroseconds(game, delay);
   }

@@ -80,7 +80,8 @@ void HostBase::SceneEnded(std::string_view scene) {
 }
 
 std::optional<std::uint64_t> HostBase::ScriptDueSoon(std::uint64_t now) const {
-  const std::uint64_t due = script_.NextDue();
+  // The end of the waits a script ends on counts too: a host may hand the mouse over then.
+  const std::uint64_t due = std::min(script_.NextDue(), script_.EndsAt());
   if (due < now + 1'000'000) return due;
   return std::nullopt;
 }

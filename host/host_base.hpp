@@ -70,12 +70,14 @@ class HostBase : public Host {
   }
   // The scripted mouse's state at a read at program time `now` (only with --input).
   MouseState ReadScript(std::uint64_t now);
-  // When the script's next line comes within a second of `now`, its program time in microseconds: a poll of
-  // the scripted mouse may rest until then, and no longer.
+  // When the script's next line (or its end) comes within a second of `now`, its program time in
+  // microseconds: a poll of the scripted mouse may rest until then, and no longer.
   std::optional<std::uint64_t> ScriptDueSoon(std::uint64_t now) const;
   // The mouse plays this script from the next read on, as with --input.
   void PlayScript(MouseScript script);
   bool scripted() const { return config_.script.has_value(); }
+  // The script is no longer played: the mouse is the player's from the next read on.
+  void StopScript() { config_.script.reset(); }
   // Every host tells of each mouse state it gives the game: the recording, and where the arrow is.
   void NoteMouseRead(MouseState state);
   // A host on a virtual clock tells each time its program time moves on (the timed shots).

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/errors.hpp"
+#include "core/translations.hpp"
 
 namespace ri3 {
 
@@ -21,7 +22,7 @@ std::string SignalName(int signal);
 
 // A signal ended the run: its files are written, and the exit status is 128 + the signal's number.
 struct StoppedBySignal : RunEnd {
-  explicit StoppedBySignal(int signal) : RunEnd(128 + signal, "stopped by " + SignalName(signal)) {}
+  explicit StoppedBySignal(int signal) : RunEnd(128 + signal, Tr("stopped by {1}", {SignalName(signal)})) {}
 };
 
 // SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2 and SIGALRM are blocked in every thread and read by a

@@ -52,6 +52,10 @@ std::uint64_t RealClockHost::MicrosAt(TimePoint at) const {
   return static_cast<std::uint64_t>(std::max<std::int64_t>(micros, 0));
 }
 
+std::uint64_t RealClockHost::ScriptTime(TimePoint now) const {
+  return std::min(MicrosAt(now), scriptNow_ + kReadCostMicros);
+}
+
 std::uint64_t RealClockHost::Now() const {
   return MicrosAt(ProgramNow());
 }
@@ -102,7 +106,24 @@ void RealClockHost::PointerInput(std::int16_t x, std::int16_t y, std::int16_t he
   pointerX_ = std::clamp<std::int16_t>(x, 0, kScreenWidth - 1);
   pointerY_ = std::clamp<std::int16_t>(y, 0, kScreenHeight - 1);
   held_ = static_cast<std::int16_t>(held & 7);
+  arrowWhereScriptLeft_ = false;
   if (!pausedSince_) buttons_.Set(held_, ProgramAtLocked(at));
+}
+
+void RealClockHost::HandMouseToPlayer(TimePoint now) {
+  StopScript();
+  const MouseState left = mouse_;  // what the script's last read gave
+  {
+    const std::lock_guard lock(inputMutex_);
+    pointerX_ = left.x;
+    pointerY_ = left.y;
+    arrowWhereScriptLeft_ = true;
+    // What the player clicked while the script played was never theirs to give: only what they hold now.
+    buttons_ = ButtonQueue();
+    buttons_.Set(held_, now);
+  }
+  Trace("input", "the player's");
+  ScriptEnded(left.x, left.y);
 }
 
 MouseState RealClockHost::ReadPointer(TimePoint now) {
@@ -159,6 +180,7 @@ MouseState RealClockHost::ReadMouse() {
   HoldWhilePaused();
   PublishIfDue(ProgramNow());
   TimePoint now = ProgramNow();
+  if (scripted() && ScriptTime(now) >= script_.EndsAt()) HandMouseToPlayer(now);
   if (const auto until = pacing_.MouseRest(now, MousePoll(now), WhatToShow(now))) {
     // A busy poll that would see nothing new: rest until something happens, so the loop does not spin.
     RestUntilProgram(*until, !scripted(), false);
@@ -168,7 +190,7 @@ MouseState RealClockHost::ReadMouse() {
     lateness_ = {};  // the game waited here: its next wait starts afresh
   }
   // At most one button change per read, and a press stays down for a while: every click is seen.
-  scriptNow_ = std::min(MicrosAt(now), scriptNow_ + kReadCostMicros);
+  scriptNow_ = ScriptTime(now);
   const MouseState state = scripted() ? ReadScript(scriptNow_) : ReadPointer(now);
   NoteMouseRead(state);
   pacing_.MouseRead(state, generation());
@@ -217,10 +239,12 @@ Shown RealClockHost::WhatToShow(TimePoint now) const {
   if (scripted() && last.x >= 0) {
     s.arrowX = last.x;  // the script's pointer, where the last read put it
     s.arrowY = last.y;
-  } else if (scripted() || !arrowFollowsPointer_) {
+  } else {
     const std::lock_guard lock(inputMutex_);
-    s.arrowX = pointerX_;
-    s.arrowY = pointerY_;
+    if (scripted() || !arrowFollowsPointer_ || arrowWhereScriptLeft_) {
+      s.arrowX = pointerX_;
+      s.arrowY = pointerY_;
+    }
   }
   return s;
 }

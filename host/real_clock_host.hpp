@@ -8,6 +8,10 @@
 // Program time is real time less the time spent paused. While paused it stands still: the game rests in the
 // host call it is in (or makes next), no click made meanwhile ever reaches it, and the time of day it reads,
 // its recordings and its animations, all on program time, do not count the pause.
+//
+// An input script plays the mouse until it is used up (host/host_base.hpp); then the player takes over, from
+// where the script left the pointer: the arrow stays there until the player's first move, the real pointer,
+// keys and pads play from then on, the recording goes on with what they do, and the host says so.
 
 #include <chrono>
 #include <cstdint>
@@ -75,6 +79,9 @@ class RealClockHost : public HostBase {
   // Any thread: the pause has just begun or ended. A host ends the rest in progress, so that the game's
   // thread goes on as soon as the pause ends.
   virtual void PauseChanged(bool /*paused*/) {}
+  // The input script is used up: the player has the mouse from now on, from (x, y), where the script left
+  // the pointer. A host tells the player so.
+  virtual void ScriptEnded(std::int16_t /*x*/, std::int16_t /*y*/) {}
 
   // --- for the host's own use ---
   // The program clock: the real one less the time paused, standing still while paused.
@@ -97,10 +104,14 @@ class RealClockHost : public HostBase {
   // Rests until program time `until` as RestUntil does, and while paused until the pause ends.
   void RestUntilProgram(TimePoint until, bool wakeOnInput, bool exact);
   void HoldWhilePaused();
+  // The script is used up: the mouse is the player's, the pointer where the script left it.
+  void HandMouseToPlayer(TimePoint now);
   Pacing::MousePoll MousePoll(TimePoint now) const;
   MouseState ReadPointer(TimePoint now);
   // Program time `at` in microseconds since the run began.
   std::uint64_t MicrosAt(TimePoint at) const;
+  // The script's time for a read at program time `now` (scriptNow_ below).
+  std::uint64_t ScriptTime(TimePoint now) const;
   // Under inputMutex_.
   TimePoint ProgramAtLocked(TimePoint real) const;
 
@@ -119,6 +130,7 @@ class RealClockHost : public HostBase {
   mutable std::mutex inputMutex_;
   std::int16_t pointerX_ = kScreenWidth / 2, pointerY_ = kScreenHeight / 2;
   std::int16_t held_ = 0;                 // the buttons held now, also while paused
+  bool arrowWhereScriptLeft_ = false;     // from the script's end until the player's first input
   ButtonQueue buttons_;                   // every click seen, on program time
   Clock::duration pausedFor_{};           // the pauses that have ended, in all
   std::optional<TimePoint> pausedSince_;  // the real clock when the pause in progress began

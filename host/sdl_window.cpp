@@ -24,6 +24,7 @@
 #include "core/display.hpp"
 #include "core/errors.hpp"
 #include "core/game.hpp"
+#include "core/translations.hpp"
 #include "host/pictures_folder.hpp"
 #include "host/pointer_steering.hpp"
 #include "host/window_choices.hpp"
@@ -158,8 +159,8 @@ std::optional<PointerSteering::Direction> PadDirection(Uint8 button) {
   }
 }
 
-constexpr const char* kPadNotice =
-    "Gamepad: the stick or the d-pad moves the arrow, A clicks, B right-clicks";
+constexpr std::string_view kPadNotice =
+    TrLater("Gamepad: the stick or the d-pad moves the arrow, A clicks, B right-clicks");
 
 // True for an OpenGL renderer whose OpenGL is a software rasteriser.
 bool RendersInSoftware(SDL_Renderer* renderer) {
@@ -392,8 +393,8 @@ int SdlWindow::Open() {
   int scale = settings.scale > 0 ? settings.scale : fits;
   if (scale > fits) {
     // A window larger than the screen would open partly off it.
-    const std::string said = "--scale " + std::to_string(scale) + " is larger than the screen: the window is " +
-                             std::to_string(fits) + "x";
+    const std::string said = Tr("--scale {1} is larger than the screen: the window is {2}x",
+                                {std::to_string(scale), std::to_string(fits)});
     scale = fits;
     ReportLine(said);
     host_.notices().Notice(said, Clock::now());
@@ -410,7 +411,7 @@ int SdlWindow::Open() {
   const bool x11 = SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11;
   if (x11) x11_ = wm.info.x11.display;
   if (!MakeRenderer(x11, x11 ? wm.info.x11.display : nullptr)) {
-    ReportLine(std::string("the window cannot draw: ") + SDL_GetError());
+    ReportLine(Tr("the window cannot draw: {1}", {SDL_GetError()}));
     return 0;
   }
   wakeEvent_ = SDL_RegisterEvents(1);
@@ -524,8 +525,15 @@ void SdlWindow::TakeHandOver() {
   WindowHandOver::Latest latest;
   if (host_.handOver().Take(frame_, latest)) needsUpload_ = true;
   const WindowHandOver::Overlay& overlay = latest.overlay;
-  if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY)
+  if (arrow_ != overlay.arrow || scriptX_ != overlay.scriptX || scriptY_ != overlay.scriptY) {
     needsUpload_ = true;
+    // The window's pointer follows the script's: once the player has the mouse, the keys and pads go on from
+    // where the script left it.
+    if (overlay.scriptX >= 0) {
+      pointer_ = {overlay.scriptX, overlay.scriptY};
+      steering_.MoveTo(pointer_);
+    }
+  }
   frameSerial_ = latest.serial;
   textCursor_ = overlay.textCursor;
   arrow_ = overlay.arrow;
@@ -639,8 +647,8 @@ void SdlWindow::DrawNotices(const WindowNotices::Showing& showing, int columns) 
   const int markWidth = std::min(width, (static_cast<int>(kRecordingMark.size()) + 2) * kGlyphWidth);
   DrawNoticeLine(kRecordingMark, kNoticeText, kMarkBand, markWidth, width, row(kMarkRow));
   DrawNoticeLine(showing.notice, kNoticeText, kNoticeBand, width, width, row(kNoticeRow));
-  DrawNoticeLine(kCloseHint, kNoticeText, kNoticeBand, width, width, row(kHintRow));
-  DrawNoticeLine(kPausedLine, kNoticeText, kNoticeBand, width, width, row(kPausedRow));
+  DrawNoticeLine(Tr(kCloseHint), kNoticeText, kNoticeBand, width, width, row(kHintRow));
+  DrawNoticeLine(Tr(kPausedLine), kNoticeText, kNoticeBand, width, width, row(kPausedRow));
   SDL_UpdateTexture(notices_, nullptr, noticePixels_.data(), width * 4);
 }
 
@@ -761,7 +769,7 @@ void SdlWindow::PadEvent(const SDL_Event& event) {
           break;
         }
         pads_.push_back(pad);
-        host_.notices().Notice(kPadNotice, now);
+        host_.notices().Notice(std::string(Tr(kPadNotice)), now);
         needsPresent_ = true;
       }
       break;
@@ -1000,14 +1008,14 @@ void SdlWindow::ToggleScaling() {
   scaling_ = scaling_ == Scaling::kCrisp ? Scaling::kFit : Scaling::kCrisp;
   UpdateLayout();
   needsPresent_ = true;
-  const char* name = scaling_ == Scaling::kCrisp ? "Crisp" : "Fit";
+  const std::string_view name = Tr(scaling_ == Scaling::kCrisp ? TrLater("Crisp") : TrLater("Fit"));
   try {
     if (!host_.settings().choicesFile.empty()) SaveScalingChoice(host_.settings().choicesFile, scaling_);
-    host_.notices().Notice(std::string("Scaling: ") + name, Clock::now());
+    host_.notices().Notice(Tr("Scaling: {1}", {name}), Clock::now());
   } catch (const std::exception& e) {
     // The choice holds for this run all the same.
     ReportLine(e.what());
-    host_.notices().Notice(std::string("Scaling: ") + name + ", not kept: " + e.what(), Clock::now());
+    host_.notices().Notice(Tr("Scaling: {1}, not kept: {2}", {name, e.what()}), Clock::now());
   }
 }
 
@@ -1047,13 +1055,13 @@ void SdlWindow::ToggleAnimation() {
   } catch (const std::exception& e) {
     // No folder to write it into: the run goes on without it.
     ReportLine(e.what());
-    host_.notices().Notice(std::string("GIF not saved: ") + e.what(), Clock::now());
+    host_.notices().Notice(Tr("GIF not saved: {1}", {e.what()}), Clock::now());
     needsPresent_ = true;
     return;
   }
   recorder.Start(path, host_.Now());
   host_.notices().Recording(true);  // the mark says so, as the title does; the terminal hears of the file
-  SDL_SetWindowTitle(window_, (std::string(kGameTitle) + " (recording a GIF)").c_str());
+  SDL_SetWindowTitle(window_, Tr("{1} (recording a GIF)", {kGameTitle}).c_str());
   needsUpload_ = true;  // the recording begins with the picture on show
 }
 
@@ -1064,11 +1072,11 @@ void SdlWindow::SaveScreenshot() {
     WritePng(path, kScreenWidth, kScreenHeight, composed_);
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
-    host_.notices().Notice("Screenshot saved: " + path.string(), Clock::now());
+    host_.notices().Notice(Tr("Screenshot saved: {1}", {path.string()}), Clock::now());
   } catch (const std::exception& e) {
     // A screenshot is the player's extra, not the game's: the run goes on.
     ReportLine(e.what());
-    host_.notices().Notice(std::string("Screenshot not saved: ") + e.what(), Clock::now());
+    host_.notices().Notice(Tr("Screenshot not saved: {1}", {e.what()}), Clock::now());
   }
   needsPresent_ = true;
 }
@@ -1091,8 +1099,8 @@ std::unique_ptr<HostBase> MakeWindowHost(HostConfig config, const WindowSettings
     [[maybe_unused]] WindowHost* left = host.release();
     EndWithoutLibraryCleanUp();
     const char* display = std::getenv("DISPLAY");
-    throw RunEnd(kExitStartupStop, std::string("cannot open the display: ") + (display ? display : "") +
-                                       ": the display server does not answer");
+    throw RunEnd(kExitStartupStop, Tr("cannot open the display: {1}: the display server does not answer",
+                                      {display ? display : ""}));
   }
   if (!host->opened()) return nullptr;
   return host;

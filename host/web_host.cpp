@@ -28,6 +28,8 @@ EM_ASYNC_JS(void, ri3_rest, (double until, int wakeOnInput),
             { await Module.web.rest(until, wakeOnInput != 0); });
 EM_JS(void, ri3_started, (void* host), { Module.web.started(host, Module); });
 EM_JS(void, ri3_ended, (int code), { Module.web.ended(code); });
+// The input script is used up: the player has the mouse, from where the script left it.
+EM_JS(void, ri3_script_ended, (int x, int y), { Module.web.scriptEnded(x, y); });
 EM_JS(void, ri3_file_written, (const char* path), { Module.web.fileWritten(UTF8ToString(path)); });
 // The scenes begun and the files opened: the page names the scene and the grade shown in the canvas's label.
 EM_JS(void, ri3_traced, (const char* event, const char* detail),
@@ -141,6 +143,10 @@ void WebHost::Pointer(int x, int y, int buttons) {
   PointerInput(static_cast<std::int16_t>(std::clamp(x, 0, kScreenWidth - 1)),
                static_cast<std::int16_t>(std::clamp(y, 0, kScreenHeight - 1)),
                static_cast<std::int16_t>(buttons & 7), RealNow());
+}
+
+void WebHost::ScriptEnded(std::int16_t x, std::int16_t y) {
+  ri3_script_ended(x, y);
 }
 
 void WebHost::SendPicture(TimePoint /*now*/, const Shown& shown) {

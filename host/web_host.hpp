@@ -73,6 +73,8 @@ class WebHost final : public RealClockHost {
   // Asks the page for an animation frame when the picture differs from the one it drew last.
   void SendPicture(TimePoint now, const Shown& shown) override;
   void CheckQuit() const override;
+  // The page says the mouse is the player's now, and its keys and pads go on from (x, y).
+  void ScriptEnded(std::int16_t x, std::int16_t y) override;
 
   bool quit_ = false;
 

@@ -24,8 +24,9 @@ class WindowHandOver {
   struct Overlay {
     bool textCursor = false;  // the text screen's cursor, in this phase of its blink
     bool arrow = false;       // the mouse driver's arrow
-    std::int16_t scriptX = -1,
-                 scriptY = -1;  // with --input: where the script's pointer is (else the real one)
+    // With --input: where the script's pointer is, and once the script is used up where it left it, until
+    // the player moves (-1: where the real pointer is).
+    std::int16_t scriptX = -1, scriptY = -1;
   };
   // The newest picture's serial number and overlay.
   struct Latest {

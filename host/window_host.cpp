@@ -13,6 +13,7 @@
 
 #include "core/display.hpp"
 #include "core/errors.hpp"
+#include "core/translations.hpp"
 
 namespace ri3 {
 
@@ -71,7 +72,7 @@ WindowHost::WindowHost(HostConfig config, const WindowSettings& settings, const 
       } catch (const std::exception& e) {
         ReportLine(std::string(what) + e.what());
       } catch (...) {
-        ReportLine(std::string(what) + "unknown failure");
+        ReportLine(std::string(what) + std::string(Tr("unknown failure")));
       }
     };
     int refreshHz = 0;
@@ -186,6 +187,12 @@ bool WindowHost::TogglePause() {
 void WindowHost::PauseChanged(bool paused) {
   notices_.Paused(paused);
   handOver_.Wake();  // the game's thread goes on at once
+  view_->Wake();
+}
+
+void WindowHost::ScriptEnded(std::int16_t /*x*/, std::int16_t /*y*/) {
+  // The window's thread has the script's pointer from the pictures: the arrow is drawn there already.
+  notices_.Notice(std::string(Tr(kScriptEndedNotice)), Clock::now());
   view_->Wake();
 }
 

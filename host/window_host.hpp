@@ -1,6 +1,6 @@
 #pragma once
 // The window host: the game in a desktop window, on the real clock, with the real pointer (or a --input
-// script).
+// script, and the real pointer once it is used up).
 //
 // The window lives on a thread of its own: it pumps the window's events, keeps the pointer, turns the screen
 // into a picture through the registers, draws the arrow where the pointer is and presents frames, so a slow
@@ -117,6 +117,8 @@ class WindowHost final : public RealClockHost {
   void SendPicture(TimePoint now, const Shown& shown) override;
   void CheckQuit() const override;
   void PauseChanged(bool paused) override;
+  // The window says the mouse is the player's now.
+  void ScriptEnded(std::int16_t x, std::int16_t y) override;
 
   // The window's thread has opened the window (0) or not (-1), told with OpenDone.
   bool OpenDone(int refreshHz);

@@ -1,11 +1,9 @@
 #pragma once
-// The window host is a shared object of its own (ri3plus-window.so: host/sdl_window.cpp and the code it stands
-// on), loaded only when a window opens, so that a headless run never loads SDL and the fifty libraries it
-// brings along, which were half of such a run's time.
+// The window host is a shared object of its own (ri3plus-window.so: host/sdl_window.cpp and the code it
+// stands on), loaded only when a window opens, so that a headless run never loads SDL and the fifty libraries
+// it brings along, which were half of such a run's time.
 
-#include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "host/host_base.hpp"
 #include "host/window_host.hpp"
@@ -20,14 +18,9 @@ struct WindowModule {
 inline constexpr char kWindowModuleEntry[] = "ri3_window_module";
 inline constexpr char kWindowModuleName[] = "ri3plus-window.so";
 
-// Where the window's shared object is looked for, first to last: where the install puts it from the
-// program's own folder (`fromProgram`, relative), then beside the program, as in a build tree.
-std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::path& program,
-                                                      const std::filesystem::path& fromProgram);
-
-// Loads the window's shared object from the first of WindowModulePlaces that holds one and makes the window
-// host: nullptr when there is no display to open it on. A shared object that cannot be found or loaded ends
-// the run at its start, with where the program looked or the loader's reason.
+// Loads the window's shared object (core/program_module.hpp says from where) and makes the window host:
+// nullptr when there is no display to open it on. A shared object that cannot be found or loaded ends the run
+// at its start, with where the program looked or the loader's reason.
 std::unique_ptr<HostBase> OpenWindowHost(HostConfig config, const WindowSettings& settings);
 
 }  // namespace ri3

@@ -5,25 +5,31 @@
 #include <stdexcept>
 #include <string>
 
-#include "record/gif_animation.hpp"
-#include "record/webp_animation.hpp"
+#include "core/translations.hpp"
+#include "record/animation_encoders.hpp"
 
 namespace ri3 {
 
 namespace {
 
-template <class Encoder>
-constexpr auto Encoding() -> std::unique_ptr<AnimationEncoder> (*)() {
+// A format's encoder (record/animation_encoders.hpp). The browser builds none.
 #ifdef __EMSCRIPTEN__
-  return nullptr;
+constexpr std::unique_ptr<AnimationEncoder> (*kGifEncoder)() = nullptr;
+constexpr std::unique_ptr<AnimationEncoder> (*kWebpEncoder)() = nullptr;
 #else
-  return []() -> std::unique_ptr<AnimationEncoder> { return std::make_unique<Encoder>(); };
-#endif
+std::unique_ptr<AnimationEncoder> MakeGifEncoder() {
+  return TheAnimationEncoders().makeGifEncoder();
 }
+std::unique_ptr<AnimationEncoder> MakeWebpEncoder() {
+  return TheAnimationEncoders().makeWebpEncoder();
+}
+constexpr auto kGifEncoder = MakeGifEncoder;
+constexpr auto kWebpEncoder = MakeWebpEncoder;
+#endif
 
 constexpr AnimationFormat kFormats[] = {
-    {".gif", "GIF", "an animated GIF", Encoding<GifEncoder>()},
-    {".webp", "WebP", "a lossless animated WebP", Encoding<WebpEncoder>()},
+    {".gif", "GIF", TrLater("an animated GIF"), kGifEncoder},
+    {".webp", "WebP", TrLater("a lossless animated WebP"), kWebpEncoder},
 };
 
 std::string LowerExtension(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 
 #include "core/careful_write.hpp"
 #include "core/errors.hpp"
+#include "core/translations.hpp"
 #include "record/animation_formats.hpp"
 
 namespace ri3 {
@@ -164,7 +165,7 @@ void AnimationRecorder::Handle(Item& item) {
       if (ending_ == Ending::kAnnounce) {
         std::printf("%s\n", path_.c_str());
         std::fflush(stdout);
-        if (announce_) announce_("GIF saved: " + path_.string());
+        if (announce_) announce_(Tr("GIF saved: {1}", {path_.string()}));
       }
       break;
     }
@@ -173,7 +174,7 @@ void AnimationRecorder::Handle(Item& item) {
 
 void AnimationRecorder::Failed(std::exception_ptr failure, const std::filesystem::path& path) noexcept {
   try {
-    std::string what = "the animation could not be made";
+    std::string what(Tr("the animation could not be made"));
     try {
       std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
@@ -186,7 +187,7 @@ void AnimationRecorder::Failed(std::exception_ptr failure, const std::filesystem
     }
     if (ending_ == Ending::kAnnounce) {
       ReportLine(what);
-      if (announce_) announce_("GIF not saved: " + what);
+      if (announce_) announce_(Tr("GIF not saved: {1}", {what}));
       return;
     }
   } catch (...) {

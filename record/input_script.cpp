@@ -229,6 +229,17 @@ std::uint64_t ScriptedMouse::NextDue() const {
   return std::numeric_limits<std::uint64_t>::max();
 }
 
+std::uint64_t ScriptedMouse::EndsAt() const {
+  constexpr std::uint64_t kNotYet = std::numeric_limits<std::uint64_t>::max();
+  if (releasePending_) return kNotYet;
+  std::uint64_t end = due_;
+  for (std::size_t i = next_; i < lines_.size(); ++i) {
+    if (lines_[i].kind != ScriptLine::Kind::Wait) return kNotYet;
+    end += lines_[i].microseconds();
+  }
+  return end;
+}
+
 std::vector<std::string> ScriptedMouse::PendingShots() const {
   std::vector<std::string> shots;
   for (std::size_t i = next_; i < lines_.size(); ++i)

@@ -55,6 +55,10 @@ class ScriptedMouse {
   // The program time the next line is due at (the largest value when none is left), for a host that rests
   // between reads.
   std::uint64_t NextDue() const;
+  // The program time the script is used up at: its last line has taken effect and the waits after it are
+  // over (the largest value while a line is still to take effect). A host whose player can take the mouse
+  // over hands it to them from then on.
+  std::uint64_t EndsAt() const;
   // The shot lines that never took effect, for writing when the run ends.
   std::vector<std::string> PendingShots() const;
 

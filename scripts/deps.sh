@@ -3,7 +3,8 @@
 # tests/shared/package-lock.json) that one kind of work needs; does nothing when all are there.
 #   deps.sh SET...          SET: play, web, package, test, fuzz
 #   deps.sh --list SET...   prints the Debian packages of those sets, one a line, and installs nothing
-#   play     building the game and its data set, and playing it in a window (`make play`, `make build`)
+#   play     building the game, its data set and its catalogues (gettext), and playing it in a window
+#            (`make play`, `make build`)
 #   web      the browser page: Debian's emscripten, Node.js, and rsvg-convert for its icons (`make web`,
 #            `make serve`)
 #   package  the Debian package: the icons, the manual page, dpkg's tools and lintian (`make package`)
@@ -20,7 +21,7 @@ list=
 [ $# -gt 0 ] || set -- play
 
 play=(build-essential cmake ninja-build pkg-config
-      libpng-dev libgif-dev libwebp-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont)
+      libpng-dev libgif-dev libwebp-dev libsdl2-dev libx11-dev librsvg2-dev libcairo2-dev unifont gettext)
 web=(emscripten librsvg2-bin)
 package=(dpkg-dev librsvg2-bin scdoc lintian)
 test=(git libgtest-dev libgmock-dev libbenchmark-dev
@@ -82,11 +83,9 @@ if [ -n "$npm_ci" ]; then
   node -e 'const [a, b] = [process.versions.node, process.argv[1]].map((v) => v.split(".").map(Number));
            process.exit((a[0] - b[0] || a[1] - b[1] || a[2] - b[2]) < 0 ? 1 : 0)' "$floor" 2>/dev/null ||
     { echo "deps: the browser tests need Node.js $floor or newer; this machine has $(node --version)" >&2; exit 1; }
-fi
 
-# playwright-core drives Debian's chromium, puppeteer-core its firefox-esr (neither downloads a browser); pngjs
-# reads the pictures.
-if [ -n "$npm_ci" ]; then
+  # playwright-core drives Debian's chromium, puppeteer-core its firefox-esr (neither downloads a browser); pngjs
+  # reads the pictures.
   web_tests="$(dirname "$0")/../tests/shared"
   if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
      [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then

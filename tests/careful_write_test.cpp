@@ -206,9 +206,46 @@ TEST(CarefulWrite, AFailedFolderFlushIsReportedWithTheNewFileInPlace) {
   EXPECT_EQ(test::ReadFile(tmp.path() / "FACE.DAT"), "new");
 }
 
+// A file kept because it already holds the bytes is flushed to disk with its folder as a new copy would
+// be, and a failure to flush either is the writer's report.
+TEST(CarefulWrite, AFileKeptAsItIsFlushedWithItsFolderAndAFailedFlushIsReported) {
+  test::TempDir tmp;
+  test::WriteFile(tmp.path() / "FACE.DAT", "face");
+  const FileHandle folder(::open(tmp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder);
+  injected = {};
+  made.clear();
+  EXPECT_FALSE(KeepIfUnchanged(folder.get(), "FACE.DAT", "facE", "FACE.DAT", kInjecting));
+  EXPECT_FALSE(KeepIfUnchanged(folder.get(), "NONE.DAT", "face", "FACE.DAT", kInjecting));
+  EXPECT_TRUE(made.empty());
+  const FileHandle kept = KeepIfUnchanged(folder.get(), "FACE.DAT", "face", "FACE.DAT", kInjecting);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(made, (std::vector<std::string>{"fsync file", "fsync folder"}));
+  const struct {
+    Injection injection;
+    const char* report;
+  } failures[] = {
+      {{"fsync file", EIO}, "Cannot write file: FACE.DAT: cannot flush it to disk: I/O error"},
+      {{"fsync folder", EIO},
+       "Cannot write file: FACE.DAT: written, but its folder cannot be flushed to disk: I/O error"},
+  };
+  for (const auto& c : failures) {
+    injected = c.injection;
+    try {
+      (void)KeepIfUnchanged(folder.get(), "FACE.DAT", "face", "FACE.DAT", kInjecting);
+      ADD_FAILURE() << c.report;
+    } catch (const GameError& e) {
+      EXPECT_STREQ(e.what(), c.report);
+    }
+    EXPECT_EQ(test::ReadFile(tmp.path() / "FACE.DAT"), "face");
+  }
+  injected = {};
+}
+
 TEST(CarefulWrite, KeepsAnExistingFilesModeAndGivesANewOneTheUmasks) {
   test::TempDir tmp;
-  const fs::path kept = tmp.path() / "KEPT.DAT", fresh = tmp.path() / "NEW.DAT", link = tmp.path() / "LINK.DAT";
+  const fs::path kept = tmp.path() / "KEPT.DAT", fresh = tmp.path() / "NEW.DAT",
+                 link = tmp.path() / "LINK.DAT";
   test::WriteFile(kept, "old");
   ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
   // A link's own bits say 0777: the file that replaces it is a new one, with a new file's bits.

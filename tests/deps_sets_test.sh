@@ -42,6 +42,7 @@ check() {  # check SET FILE: the programs and pkg-config modules FILE looks for 
 }
 check play CMakeLists.txt
 check play tools/CMakeLists.txt
+check play cmake/translations.cmake
 check web web/web.cmake
 check package cmake/install.cmake
 check test tests/CMakeLists.txt

@@ -21,6 +21,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Many names of one folder, as the start-up checks look for them: found in any letter case as FileExists
+// finds them, from one listing taken at the first name not there as asked.
+TEST(FileServices, AFolderSearchFindsNamesInAnyCaseFromOneListing) {
+  test::TempDir tmp;
+  const fs::path dir = tmp.path() / "data";
+  fs::create_directory(dir);
+  test::WriteFile(dir / "BOARD1a.SPR", "x");
+  test::WriteFile(dir / "LOGO.SPR", "x");
+  fs::create_directory(dir / "BOARD2X.SPR");
+  FolderSearch search(dir);
+  EXPECT_TRUE(search.FileExists("LOGO.SPR"));  // as asked: no listing yet
+  test::WriteFile(dir / "board1b.spr", "x");
+  EXPECT_TRUE(search.FileExists("BOARD1A.SPR"));  // listed here
+  EXPECT_TRUE(search.FileExists("BOARD1B.SPR"));
+  EXPECT_FALSE(search.FileExists("BOARD2X.SPR"));  // a directory counts as missing
+  EXPECT_FALSE(search.FileExists("../data/LOGO.SPR"));
+  EXPECT_FALSE(search.FileExists(""));
+  // What comes after the listing in another letter case is not in it; as asked, it is found all the same.
+  test::WriteFile(dir / "data2a.spr", "x");
+  EXPECT_FALSE(search.FileExists("DATA2A.SPR"));
+  EXPECT_TRUE(FileExists(dir, "DATA2A.SPR"));
+  EXPECT_TRUE(search.FileExists("data2a.spr"));
+  // A folder that is not there has nothing.
+  FolderSearch none(tmp.path() / "none");
+  EXPECT_FALSE(none.FileExists("LOGO.SPR"));
+}
+
 TEST(FileServices, NamesMatchWhateverTheirLetterCaseAndOnlyOrdinaryFilesCount) {
   test::TempDir tmp;
   const fs::path dir = tmp.path() / "data";
@@ -298,6 +325,97 @@ TEST(FileServices, AFileThisRunWroteIsReadBackAsWrittenWhateverTookItsNameSince)
   EXPECT_EQ(g.game->written.size(), 1u);
   const FileData latest = ReadFileIn(*g, face, "FACE.DAT", 100);
   EXPECT_EQ(std::string(latest.bytes.begin(), latest.bytes.end()), "again");
+}
+
+// A FACE.DAT that already holds the very text stays the same file (no copy is made and flushed in its place)
+// and is what the run reads back; anything else in its place, or a text that differs, is replaced as ever.
+TEST(FileServices, AFileThatAlreadyHoldsTheTextIsKeptAndAnythingElseIsReplaced) {
+  test::TempDir tmp;
+  const fs::path face = tmp.path() / "face", other = tmp.path() / "elsewhere";
+  fs::create_directory(face);
+  fs::create_directory(other);
+  const auto inode = [](const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+  };
+  const auto write = [&](std::string_view text) {
+    test::TestGame g;
+    TextWriter w(*g, face, "FACE.DAT");
+    w.Write(text);
+    w.Close();
+    const FileData back = ReadFileIn(*g, face, "FACE.DAT", 100);
+    EXPECT_EQ(std::string(back.bytes.begin(), back.bytes.end()), text);
+    EXPECT_EQ(g.host.trace.back(), "open FACE.DAT");
+  };
+  const fs::path file = face / "FACE.DAT";
+  write(" 23 \r\n 7 \r\n");
+  const auto first = inode(file);
+  write(" 23 \r\n 7 \r\n");
+  EXPECT_EQ(inode(file), first);  // kept
+  write(" 23 \r\n 8 \r\n");
+  EXPECT_NE(inode(file), first);  // replaced
+  EXPECT_EQ(test::ReadFile(file), " 23 \r\n 8 \r\n");
+
+  // Longer or shorter by the last byte only.
+  const auto same = inode(file);
+  write(" 23 \r\n 8 \r\n ");
+  EXPECT_NE(inode(file), same);
+  const auto longer = inode(file);
+  write(" 23 \r\n 8 \r\n");
+  EXPECT_NE(inode(file), longer);
+
+  // A symbolic link to a file holding the text: the link is replaced, what it points to left alone.
+  test::WriteFile(other / "target", "same");
+  fs::remove(file);
+  fs::create_symlink(other / "target", file);
+  write("same");
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(test::ReadFile(other / "target"), "same");
+  EXPECT_NE(inode(file), inode(other / "target"));
+
+  // A file with a second name: replaced, so that the other name keeps what it had whatever comes later.
+  fs::remove(file);
+  test::WriteFile(other / "twin", "same");
+  fs::create_hard_link(other / "twin", file);
+  write("same");
+  EXPECT_NE(inode(file), inode(other / "twin"));
+
+  // Another user's file in the user's own folder: replaced by one of the user's own.
+  if (::geteuid() == 0) {
+    fs::remove(file);
+    test::WriteFile(file, "same");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    const auto theirs = inode(file);
+    write("same");
+    EXPECT_NE(inode(file), theirs);
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+  }
+}
+
+// A data file found in another letter case is looked at first the next time its name is asked, while it is
+// there; the name as asked still wins, and one gone since is looked for afresh.
+TEST(FileServices, AFileFoundInAnotherLetterCaseIsRememberedWhileItIsThere) {
+  test::TestGame g;
+  const fs::path dir = g.game->folders.data;
+  const auto read = [&] {
+    const FileData d = ReadFileIn(*g, dir, "BOARD1C.SPR", 100);
+    return std::string(d.bytes.begin(), d.bytes.end());
+  };
+  test::WriteFile(dir / "board1c.spr", "lower");
+  EXPECT_EQ(read(), "lower");
+  test::WriteFile(dir / "BOARD1c.SPR", "mixed");  // sorts first: a fresh search would take it
+  EXPECT_EQ(read(), "lower");
+  fs::remove(dir / "board1c.spr");
+  EXPECT_EQ(read(), "mixed");
+  test::WriteFile(dir / "BOARD1C.SPR", "as asked");
+  EXPECT_EQ(read(), "as asked");
+  fs::remove(dir / "BOARD1C.SPR");
+  fs::remove(dir / "BOARD1c.SPR");
+  fs::create_directory(dir / "Board1C.spr");  // not an ordinary file: not found, and said so
+  EXPECT_THROW(read(), GameError);
 }
 
 // Why a data file is not found, when something says why: the stop's stderr line carries it.

@@ -227,5 +227,35 @@ TEST(ScriptedMouse, NextDueTellsWhenTheNextLineTakesEffect) {
   EXPECT_EQ(m.NextDue(), std::numeric_limits<std::uint64_t>::max());  // only a wait is left
 }
 
+// The script is used up once its last line has taken effect and the waits after it are over; a click's
+// release is part of it. Read every millisecond for two seconds.
+TEST(ScriptedMouse, EndsOnceTheLastLineAndTheWaitsAfterItAreDone) {
+  constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+  struct Case {
+    const char* script;
+    std::uint64_t endsAt;
+  } cases[] = {
+      {"", 0},
+      {"# a comment only\n", 0},
+      {"wait 30\n", 30'000},
+      {"move 1 2\n", 0},
+      {"wait 10\nmove 1 2\n", 10'000},
+      {"wait 10\nmove 1 2\nwait 25\n", 35'000},
+      {"click 5 6\n", 50'000},  // released 50 ms after the press
+      {"click 5 6\nwait 100\nwait 20\n", 170'000},
+      {"10 1 2\n5 3 4 1\n", 15'000},
+      {"10 1 2\n5 3 4 1\nwait 1000\n", 1'015'000},
+  };
+  for (const Case& c : cases) {
+    ScriptedMouse m(ParseScript(c.script));
+    for (std::uint64_t now = 0; now <= 2'000'000; now += 1000) m.Read(now, [](const std::string&) {});
+    EXPECT_EQ(m.EndsAt(), c.endsAt) << c.script;
+  }
+  ScriptedMouse m(ParseScript("wait 10\nclick 5 6\n"));
+  EXPECT_EQ(m.EndsAt(), kNever);  // a line still to take effect
+  m.Read(10'000, [](const std::string&) {});
+  EXPECT_EQ(m.EndsAt(), kNever);  // the press is in, its release not yet
+}
+
 }  // namespace
 }  // namespace ri3

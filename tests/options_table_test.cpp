@@ -15,6 +15,7 @@
 
 #include "entry/options.hpp"
 #include "record/animation_formats.hpp"
+#include "tests/support/catalogues.hpp"
 
 namespace ri3::test {
 namespace {
@@ -89,53 +90,72 @@ TEST(OptionsTable, EveryOptionHasANameAValueOrNoneAndAHelpTextAndParses) {
   }
 }
 
+// --help in English and in Korean: the layout holds in either.
+struct Language {
+  const char* name;
+  Catalogue texts;
+};
+std::vector<Language> Languages() {
+  return {{"English", Catalogue()}, {"Korean", KoreanCatalogue()}};
+}
+
 TEST(OptionsTable, HelpNamesEveryOptionInTheSynopsisAndDescribesEachOnALineOfItsOwn) {
-  const std::string usage = UsageText();
-  const std::string synopsis = usage.substr(0, usage.find("\n\n"));
-  std::vector<std::string> expected;
-  for (const OptionRow<Options>& row : OptionTable()) expected.push_back(Named(row));
-  EXPECT_EQ(Bracketed(synopsis), expected);
-  // Its words beside it, or in the same column on the next line when the name is too long for the column.
-  for (const OptionRow<Options>& row : OptionTable()) {
-    const std::string line = "\n  " + Named(row);
-    EXPECT_TRUE(usage.find(line + "  ") != std::string::npos ||
-                usage.find(line + "\n" + std::string(20, ' ') + std::string(row.help.substr(0, 8))) !=
-                    std::string::npos)
-        << row.name;
+  for (const auto& [language, texts] : Languages()) {
+    SCOPED_TRACE(language);
+    const std::string usage = UsageText(texts);
+    const std::string synopsis = usage.substr(0, usage.find("\n\n"));
+    std::vector<std::string> expected;
+    for (const OptionRow<Options>& row : OptionTable()) expected.push_back(Named(row));
+    EXPECT_EQ(Bracketed(synopsis), expected);
+    // Its words beside it, or in the same column on the next line when the name is too long for the column.
+    for (const OptionRow<Options>& row : OptionTable()) {
+      const std::string line = "\n  " + Named(row);
+      EXPECT_TRUE(usage.find(line + "  ") != std::string::npos ||
+                  usage.find(line + "\n" + std::string(20, ' ') + OptionHelp(row, texts).substr(0, 8)) !=
+                      std::string::npos)
+          << row.name;
+    }
+    // The --shot-at value as the README and the manual page write it.
+    EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
   }
-  // The --shot-at value as the README and the manual page write it.
-  EXPECT_NE(synopsis.find("[--shot-at S=NAME.png]"), std::string::npos);
 }
 
 TEST(OptionsTable, HelpKeepsToAHundredColumnsAndLosesNoWordOfAnOptionsText) {
-  const std::string usage = UsageText();
-  std::istringstream lines(usage);
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
-  const std::string words = Words(usage);
-  for (const OptionRow<Options>& row : OptionTable()) {
-    if (row.help.find('{') != std::string_view::npos) continue;  // the formats put in: the test below
-    EXPECT_NE(words.find(Words(std::string(row.help))), std::string::npos) << row.name;
+  for (const auto& [language, texts] : Languages()) {
+    SCOPED_TRACE(language);
+    const std::string usage = UsageText(texts);
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(TerminalColumns(line), 100u) << line;
+    const std::string words = Words(usage);
+    for (const OptionRow<Options>& row : OptionTable())
+      EXPECT_NE(words.find(Words(OptionHelp(row, texts))), std::string::npos) << row.name;
   }
+  // In English each line's bytes are its columns.
+  std::istringstream lines(UsageText(Catalogue()));
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
 }
 
 // Every line of an option's words stands in the help column: the first beside its name (or under it, when
 // the name is too long), each of the others below it; no other line is in the list.
 TEST(OptionsTable, EveryLineOfAnOptionsWordsStandsInTheHelpColumn) {
-  const std::string usage = UsageText();
-  const std::string column(20, ' ');
-  // The list: the paragraph after the synopsis and the line under it.
-  const std::size_t begin = usage.find("\n\n", usage.find("\n\n") + 2) + 2;
-  std::istringstream list(usage.substr(begin, usage.find("\n\n", begin) - begin));
-  int options = 0;
-  for (std::string line; std::getline(list, line);) {
-    if (line.starts_with("  --")) {
-      ++options;
-      continue;
+  for (const auto& [language, texts] : Languages()) {
+    SCOPED_TRACE(language);
+    const std::string usage = UsageText(texts);
+    const std::string column(20, ' ');
+    // The list: the paragraph after the synopsis and the line under it.
+    const std::size_t begin = usage.find("\n\n", usage.find("\n\n") + 2) + 2;
+    std::istringstream list(usage.substr(begin, usage.find("\n\n", begin) - begin));
+    int options = 0;
+    for (std::string line; std::getline(list, line);) {
+      if (line.starts_with("  --")) {
+        ++options;
+        continue;
+      }
+      EXPECT_TRUE(line.starts_with(column) && line.size() > column.size() && line[column.size()] != ' ')
+          << "'" << line << "'";
     }
-    EXPECT_TRUE(line.starts_with(column) && line.size() > column.size() && line[column.size()] != ' ')
-        << "'" << line << "'";
+    EXPECT_EQ(options, static_cast<int>(OptionTable().size()));
   }
-  EXPECT_EQ(options, static_cast<int>(OptionTable().size()));
 }
 
 TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
@@ -153,21 +173,39 @@ TEST(OptionsTable, TheReadmesSynopsisAndOptionListAgreeWithTheTable) {
   }
 }
 
+// The manual pages, English and Korean: the same synopsis and options under their own headings, each entry
+// opening with that language's --help text.
+struct ManualPage {
+  const char* source;
+  const char *synopsis, *description, *options, *files;  // the headings
+  Catalogue texts;
+  bool capitalised;  // a sentence begins with a capital letter
+};
+std::vector<ManualPage> ManualPages() {
+  return {{"assets/install/ri3plus.6.scd.in", "# SYNOPSIS\n", "# DESCRIPTION", "# OPTIONS\n", "# FILES",
+           Catalogue(), true},
+          {"assets/install/ri3plus.ko.6.scd.in", "# 개요\n", "# 설명", "# 옵션\n", "# 파일",
+           KoreanCatalogue(), false}};
+}
+
 TEST(OptionsTable, TheManualPagesSynopsisAndOptionsAgreeWithTheTable) {
-  const std::string page = ReadSource("assets/install/ri3plus.6.scd.in");
-  const std::string synopsis = Plain(Between(page, "# SYNOPSIS\n", "# DESCRIPTION"));
-  ASSERT_FALSE(synopsis.empty()) << "no SYNOPSIS in the manual page";
-  // A run's options in brackets; those that show something and end the program on a line of their own.
-  std::vector<std::string> run, alone;
-  for (const OptionRow<Options>& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
-  EXPECT_EQ(Bracketed(synopsis), run);
-  std::string aloneLine = "ri3plus";
-  for (std::size_t i = 0; i < alone.size(); ++i) aloneLine += (i == 0 ? " " : " | ") + alone[i];
-  EXPECT_NE(synopsis.find("\n" + aloneLine + "\n"), std::string::npos) << aloneLine;
-  // Each option has an entry of its own under OPTIONS.
-  const std::string options = Plain(Between(page, "# OPTIONS\n", "# FILES"));
-  for (const OptionRow<Options>& row : OptionTable())
-    EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
+  for (const ManualPage& manual : ManualPages()) {
+    SCOPED_TRACE(manual.source);
+    const std::string page = ReadSource(manual.source);
+    const std::string synopsis = Plain(Between(page, manual.synopsis, manual.description));
+    ASSERT_FALSE(synopsis.empty()) << "no SYNOPSIS in the manual page";
+    // A run's options in brackets; those that show something and end the program on a line of their own.
+    std::vector<std::string> run, alone;
+    for (const OptionRow<Options>& row : OptionTable()) (row.alone ? alone : run).push_back(Named(row));
+    EXPECT_EQ(Bracketed(synopsis), run);
+    std::string aloneLine = "ri3plus";
+    for (std::size_t i = 0; i < alone.size(); ++i) aloneLine += (i == 0 ? " " : " | ") + alone[i];
+    EXPECT_NE(synopsis.find("\n" + aloneLine + "\n"), std::string::npos) << aloneLine;
+    // Each option has an entry of its own under OPTIONS.
+    const std::string options = Plain(Between(page, manual.options, manual.files));
+    for (const OptionRow<Options>& row : OptionTable())
+      EXPECT_NE(options.find("\n" + Named(row) + "\n"), std::string::npos) << row.name;
+  }
 }
 
 // The manual page's description of the option named `named` ("--data DIR"), its lines joined, markup off.
@@ -194,17 +232,20 @@ std::string FirstSentence(const std::string& text) {
 }
 
 // The manual page opens each option's description with the option's --help text, as a sentence of its own:
-// the same words, a capital first letter and a full stop; the page underlines what --help writes as <word>.
+// the same words, a capital first letter (in English) and a full stop; the page underlines what --help
+// writes as <word>.
 TEST(OptionsTable, EachOptionsHelpTextOpensItsEntryInTheManualPage) {
-  const std::string options =
-      Between(ReadSource("assets/install/ri3plus.6.scd.in"), "# OPTIONS\n", "# FILES");
-  ASSERT_FALSE(options.empty()) << "no OPTIONS in the manual page";
-  for (const OptionRow<Options>& row : OptionTable()) {
-    std::string help;
-    for (const char c : OptionHelp(row))
-      if (c != '<' && c != '>') help += c == '\n' ? ' ' : c;
-    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
-    EXPECT_EQ(FirstSentence(ManualEntry(options, Named(row))), help + ".") << row.name;
+  for (const ManualPage& manual : ManualPages()) {
+    SCOPED_TRACE(manual.source);
+    const std::string options = Between(ReadSource(manual.source), manual.options, manual.files);
+    ASSERT_FALSE(options.empty()) << "no OPTIONS in the manual page";
+    for (const OptionRow<Options>& row : OptionTable()) {
+      std::string help;
+      for (const char c : OptionHelp(row, manual.texts))
+        if (c != '<' && c != '>') help += c == '\n' ? ' ' : c;
+      if (manual.capitalised) help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+      EXPECT_EQ(FirstSentence(ManualEntry(options, Named(row))), help + ".") << row.name;
+    }
   }
 }
 
@@ -252,14 +293,15 @@ TEST(OptionsTable, HelpTheReadmeAndTheManualPageListTheAnimationFormatsOfTheTabl
 }
 
 // The keys and the pad's parts that stand for the mouse are told of wherever the window's keys are: --help,
-// the README's "How to play", the manual page, and the page's own words over its picture.
+// the README's "How to play", the manual page, and the page's own words over its picture (its English text of
+// them, web/texts.js's "how").
 TEST(OptionsTable, HelpTheReadmeTheManualPageAndThePageTellTheKeysAndThePadThatStandForTheMouse) {
   const std::pair<const char*, std::string> texts[] = {
       {"--help", UsageText()},
       {"README.md", Plain(Between(ReadSource("README.md"), "## How to play\n", "\n## "))},
       {"the manual page",
        Plain(Between(ReadSource("assets/install/ri3plus.6.scd.in"), "English.", "# OPTIONS"))},
-      {"the page", Between(ReadSource("web/index.html"), "<canvas", "</canvas>")},
+      {"the page", Between(ReadSource("web/texts.js"), "\n  how: ", "\n  loading: ")},
   };
   for (const auto& [where, text] : texts) {
     const std::string words = Words(text);

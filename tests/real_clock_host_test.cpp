@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "core/display.hpp"
@@ -43,9 +44,11 @@ class FakeClockHost final : public RealClockHost {
     bool wakeOnInput, exact;
   };
 
+  // arrowFollowsPointer: the window's way (its own thread draws the real pointer's arrow), else the page's.
   explicit FakeClockHost(std::vector<Event> events = {}, HostConfig config = {},
-                         Clock::duration maxCatchUp = Clock::duration::zero())
-      : RealClockHost(std::move(config), {kStart, kStartClock, 16ms, maxCatchUp, false}),
+                         Clock::duration maxCatchUp = Clock::duration::zero(),
+                         bool arrowFollowsPointer = false)
+      : RealClockHost(std::move(config), {kStart, kStartClock, 16ms, maxCatchUp, arrowFollowsPointer}),
         events_(events.begin(), events.end()),
         screen_(std::make_unique<Display>()) {
     screen_->EnterGraphicsMode();
@@ -68,6 +71,13 @@ class FakeClockHost final : public RealClockHost {
   Display& screen() { return *screen_; }
   const std::vector<Rest>& rests() const { return rests_; }
   int pictures() const { return pictures_; }
+  const Shown& lastShown() const { return lastShown_; }
+  // Where each ScriptEnded put the player's pointer, and when (program time).
+  struct Ending {
+    std::int16_t x, y;
+    std::uint64_t micros;
+  };
+  const std::vector<Ending>& endings() const { return endings_; }
 
  private:
   TimePoint RealNow() const override { return now_; }
@@ -84,7 +94,11 @@ class FakeClockHost final : public RealClockHost {
     if (until == Pacing::kNever) throw std::logic_error("a rest that nothing ends");
     now_ = std::max(now_, until) + late_;
   }
-  void SendPicture(TimePoint /*now*/, const Shown& /*shown*/) override { ++pictures_; }
+  void SendPicture(TimePoint /*now*/, const Shown& shown) override {
+    ++pictures_;
+    lastShown_ = shown;
+  }
+  void ScriptEnded(std::int16_t x, std::int16_t y) override { endings_.push_back({x, y, Now()}); }
   void CheckQuit() const override {
     if (quit_) throw QuitRequested{};
   }
@@ -112,6 +126,8 @@ class FakeClockHost final : public RealClockHost {
   std::deque<Event> events_;
   std::vector<Rest> rests_;
   int pictures_ = 0;
+  Shown lastShown_;
+  std::vector<Ending> endings_;
   bool quit_ = false;
   std::unique_ptr<Display> screen_;
 };
@@ -335,6 +351,61 @@ TEST(RealClockHost, AScriptedPollRestsAMillisecondAtMostAndNeverPastTheScriptsNe
   }
 }
 
+// Once the script is used up (its last click released, the wait after it over) the player has the mouse:
+// from where the script left the pointer, which the arrow shows until the player moves; what they clicked
+// while the script played is no click of theirs; their clicks count from then on, and the recording has
+// both. In the window's way and the page's.
+std::tuple<int, int, int> Fields(MouseState m) {
+  return {m.buttons, m.x, m.y};
+}
+
+TEST(RealClockHost, AScriptUsedUpHandsTheMouseToThePlayerFromWhereItLeftThePointer) {
+  for (const bool arrowFollowsPointer : {false, true}) {
+    SCOPED_TRACE(arrowFollowsPointer ? "the window's arrow" : "the page's arrow");
+    HostConfig config;
+    config.script = ParseScript("click 100 120\nwait 200\n");  // ends 250 ms in: released at 50 ms
+    // A click just before the script's end, which the button queue would still hold.
+    FakeClockHost host({{200ms, Event::kPointer, 500, 400, 1},
+                        {210ms, Event::kPointer, 500, 400, 0},
+                        {2s, Event::kPointer, 300, 310, 1},  // the player's
+                        {2s + 80ms, Event::kPointer, 300, 310, 0}},
+                       config, Clock::duration::zero(), arrowFollowsPointer);
+    TimesTold told;
+    host.Observe(told);
+    host.MouseShow();
+    MouseState read;
+    do {
+      read = host.ReadMouse();
+      host.Work(50us);
+    } while (host.endings().empty() && host.Now() < 1'000'000);
+    ASSERT_EQ(host.endings().size(), 1u) << "the script's end is told once";
+    EXPECT_EQ(host.endings()[0].x, 100);
+    EXPECT_EQ(host.endings()[0].y, 120);
+    EXPECT_GE(host.endings()[0].micros, 250'000u);
+    EXPECT_LT(host.endings()[0].micros, 250'000u + 1'100) << "a scripted poll rests no longer than the end";
+    EXPECT_EQ(Fields(read), Fields({0, 100, 120}))
+        << "the player's first read: none of the clicks made while the script played";
+    EXPECT_EQ(host.lastShown().arrowX, 100) << "the arrow stays where the script left it";
+    EXPECT_EQ(host.lastShown().arrowY, 120);
+    const std::size_t restsBefore = host.rests().size();
+    const MouseState where = PressAndWhere(host);
+    EXPECT_EQ(Fields(where), Fields({1, 300, 310})) << "the player's click is taken";
+    EXPECT_GE(host.real(), 2s);
+    ASSERT_GT(host.rests().size(), restsBefore);
+    EXPECT_TRUE(host.rests().back().wakeOnInput) << "the player's input ends the rests now";
+    host.screen().SetPixel(5, 5, 15);
+    host.ReadMouse();
+    // The window draws the real pointer's arrow itself (-1); the page's pictures have it where it is.
+    EXPECT_EQ(host.lastShown().arrowX, arrowFollowsPointer ? -1 : 300);
+    ASSERT_FALSE(told.reads.empty());
+    EXPECT_TRUE(std::any_of(told.reads.begin(), told.reads.end(), [](const TimesTold::Read& r) {
+      return Fields(r.state) == Fields({1, 100, 120});
+    })) << "the recording has the script's click";
+    EXPECT_EQ(told.reads.back().state.x, 300) << "and the player's";
+    EXPECT_EQ(host.endings().size(), 1u);
+  }
+}
+
 TEST(RealClockHost, AScriptsLinesComeToTheReadsTheyCameToHowEverLongTheGameTakesBetweenTwoRests) {
   // A recording's two clicks as the headless host records them, the second press as soon as the first is
   // let go: on a starved core a stall between a press and the hot spots' reads brought the release and the
@@ -345,10 +416,9 @@ TEST(RealClockHost, AScriptsLinesComeToTheReadsTheyCameToHowEverLongTheGameTakes
     HostConfig config;
     config.script = ParseScript("1000 100 100 1\n50 100 100\n0 400 400 1\n50 400 400\n10000 0 0 2\n");
     FakeClockHost host({}, config);
-    const auto seen = [](MouseState m) { return std::vector<int>{m.buttons, m.x, m.y}; };
-    EXPECT_EQ(seen(PressAndWhere(host, stall)), (std::vector<int>{1, 100, 100}));
+    EXPECT_EQ(Fields(PressAndWhere(host, stall)), Fields({1, 100, 100}));
     while (host.ReadMouse().buttons != 0) host.Work(50us);  // the button let go
-    EXPECT_EQ(seen(PressAndWhere(host, stall)), (std::vector<int>{1, 400, 400})) << "the second click";
+    EXPECT_EQ(Fields(PressAndWhere(host, stall)), Fields({1, 400, 400})) << "the second click";
   }
 }
 

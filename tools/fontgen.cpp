@@ -2,6 +2,7 @@
 //   --cp437-source FILE   the text screen's CP437 glyphs as a C++ source file
 //   --english FILE        ENGLISH.FNT: 256 glyphs of 8x16 in code page 437 order
 //   --hangul FILE         HANGUL.FNT: 360 jamo glyphs of 16x16 recovered from Unifont's syllables
+//   --notice-hangul-source FILE   the window notices' Hangul syllables and jamo as a C++ source file
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/hangul_glyphs.hpp"
 #include "text/johab.hpp"
 #include "text/text_drawing.hpp"
 #include "tools/unifont.hpp"
@@ -256,10 +258,31 @@ void WriteCp437Source(const std::string& path, const std::vector<std::uint8_t>& 
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void WriteNoticeHangulSource(const std::string& path, const std::map<char32_t, UnifontGlyph>& font) {
+  std::ofstream out(path);
+  out << "// Made by fontgen from GNU Unifont; do not edit.\n#include \"host/hangul_glyphs.hpp\"\n"
+         "namespace ri3 {\nconst std::array<std::array<std::uint16_t, 16>, kNoticeHangulCount> kNoticeHangul "
+         "= {{\n";
+  const auto write = [&](char32_t first, char32_t last) {
+    for (char32_t c = first; c <= last; ++c) {
+      const auto it = font.find(c);
+      if (it == font.end() || it->second.width != 16)
+        throw std::runtime_error("Unifont has no 16x16 glyph for U+" + std::to_string(c));
+      out << "{{";
+      for (const std::uint16_t row : it->second.rows) out << row << ",";
+      out << "}},\n";
+    }
+  };
+  write(ri3::kFirstHangulSyllable, ri3::kLastHangulSyllable);
+  write(ri3::kFirstHangulJamo, ri3::kLastHangulJamo);
+  out << "}};\n}  // namespace ri3\n";
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string unifont = "/usr/share/unifont/unifont.hex", cp437Source, english, hangul;
+  std::string unifont = "/usr/share/unifont/unifont.hex", cp437Source, english, hangul, noticeHangul;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--unifont")
@@ -270,6 +293,8 @@ int main(int argc, char** argv) {
       english = argv[i + 1];
     else if (a == "--hangul")
       hangul = argv[i + 1];
+    else if (a == "--notice-hangul-source")
+      noticeHangul = argv[i + 1];
     else {
       std::fprintf(stderr, "fontgen: unknown option %s\n", a.c_str());
       return 64;
@@ -280,6 +305,7 @@ int main(int argc, char** argv) {
     const auto cp437 = Cp437Glyphs(font);
     if (!cp437Source.empty()) WriteCp437Source(cp437Source, cp437);
     if (!english.empty()) WriteBinary(english, cp437);
+    if (!noticeHangul.empty()) WriteNoticeHangulSource(noticeHangul, font);
     if (!hangul.empty()) {
       // How many syllables come out as Unifont draws them is the fonts' test's to tell (built_fonts); the
       // build says nothing of a font made as it should be.

@@ -6,28 +6,30 @@
 // faceDat, recording (the last ended run has one), video (the browser can make videos), noVideo (why it cannot,
 // when it cannot), videoOn (one is being made) }.
 // `page` (page.js) has what the controls act on: the runner (run.js), the picture (picture.js), the messages
-// (messages.js), the sharing (sharing.js), and the page's own doings below.
-const scalingWord = (facts) => (facts.scaling === 'crisp' ? 'Crisp' : 'Fit');
+// (messages.js), the sharing (sharing.js), and the page's own doings below. What the controls say is texts.js's.
+import { pageText } from './texts.js';
+
+const scalingWord = (facts) => pageText(facts.scaling === 'crisp' ? 'crisp' : 'fit');
 
 export const CONTROLS = [
   { id: 'fullscreen', act: (page) => page.toggleFullscreen() },
   { id: 'scaling', act: (page) => page.toggleScaling(),
-    says: (f) => scalingWord(f), name: (f) => `Scaling: ${scalingWord(f)}` },
+    says: (f) => scalingWord(f), name: (f) => pageText('scaling', { mode: scalingWord(f) }) },
   { id: 'screenshot', act: (page) => page.screenshot() },
   { id: 'choose', act: (page) => page.chooseFolder() },
   { id: 'facedat', shown: (f) => f.faceDat, act: (page) => page.downloadFaceDat() },
   // Where the browser cannot record, the button says so instead of offering it.
   { id: 'video', act: (page) => page.toggleVideo(),
-    says: (f) => (!f.video ? 'No video here' : f.videoOn ? 'Stop video' : 'Record video'), active: (f) => f.videoOn,
-    disabled: (f) => !f.video, tip: (f) => (f.video ? null : `This browser cannot record video of the game (${f.noVideo}).`) },
+    says: (f) => pageText(!f.video ? 'noVideo' : f.videoOn ? 'stopVideo' : 'video'), active: (f) => f.videoOn,
+    disabled: (f) => !f.video, tip: (f) => (f.video ? null : pageText('noVideoTip', { why: f.noVideo })) },
   { id: 'recording', shown: (f) => f.recording && f.state === 'ended', act: (page) => page.sharing.download() },
   { id: 'share', shown: (f) => f.recording && f.state === 'ended', act: (page) => page.sharing.share() },
   { id: 'pause', shown: (f) => f.state === 'running' || f.state === 'paused',
     act: (page) => page.runner.setPaused(page.runner.state !== 'paused'),
-    says: (f) => (f.state === 'paused' ? 'Go on' : 'Pause'), active: (f) => f.state === 'paused' },
+    says: (f) => pageText(f.state === 'paused' ? 'goOn' : 'pause'), active: (f) => f.state === 'paused' },
   // A page that failed with the game loaded (an input script that did not come, say) can still be played.
   { id: 'again', shown: (f) => f.state === 'ended' || f.state === 'paused' || (f.state === 'failed' && f.playable),
-    act: (page) => page.playAgain(), says: (f) => (f.state === 'failed' ? 'Play the game' : 'Play again') },
+    act: (page) => page.playAgain(), says: (f) => pageText(f.state === 'failed' ? 'playGame' : 'again') },
 ];
 
 // Each control as the facts have it: { id, shown, says (null: as index.html has it), name, active, disabled,

@@ -2,6 +2,7 @@
 // the other in data.bin, with the code's sizes, so one progress line counts every byte), and an input script
 // from an address.
 import { SCRIPT_BOUND, SCRIPT_BOUND_TEXT, TooLarge, latin1Text, readBytes } from './bytes.js';
+import { pageText } from './texts.js';
 
 // Every byte loaded, against the total data.json tells; `shown(percent)` at each piece.
 export class Progress {
@@ -51,7 +52,7 @@ export const codeSize = (table, name) => (table && table.code && table.code[name
 
 // The data set's files, [{ name, bytes, size }], from data.bin's bytes and data.json's table.
 export function unpack(packed, table) {
-  if (packed.length !== table.size) throw new Error(`data.bin has ${packed.length} bytes, not ${table.size}`);
+  if (packed.length !== table.size) throw new Error(pageText('dataCut', { got: packed.length, want: table.size }));
   const files = [];
   let at = 0;
   for (const entry of table.files) {
@@ -66,7 +67,7 @@ export function loadScript(url) {
     const script = document.createElement('script');
     script.src = url;
     script.onload = resolve;
-    script.onerror = () => reject(new Error(`${url} could not be loaded`));
+    script.onerror = () => reject(new Error(pageText('notLoadedFile', { url })));
     document.head.appendChild(script);
   });
 }
@@ -84,9 +85,8 @@ export async function fetchInputScript(address, { stall = STALL, received = () =
     sinceMark = 0;
     timer = setTimeout(() => controller.abort(), stall.ms);
   };
-  const stalled = () => new Error(`the input script ${url.href} did not come: ${
-    total === 0 ? 'its server sent nothing' : `its server sent ${total} bytes of it, and then less than ${stall.bytes}`} in ${
-    stall.ms / 1000} s`);
+  const stalled = () => new Error(pageText(total === 0 ? 'scriptSilent' : 'scriptTrickle',
+                                           { url: url.href, sent: total, least: stall.bytes, seconds: stall.ms / 1000 }));
   mark();
   try {
     let response;
@@ -94,16 +94,16 @@ export async function fetchInputScript(address, { stall = STALL, received = () =
       response = await fetch(url, { signal: controller.signal });
     } catch (error) {
       if (controller.signal.aborted) throw stalled();
-      let why = 'it could not be fetched';
+      let why = pageText('notFetched');
       if (url.origin !== location.origin) {
         // A fetch that does not ask to read the answer tells whether the server is there at all.
         const reachable = await fetch(url, { mode: 'no-cors' }).then(() => true, () => false);
-        why = reachable ? `its server (${url.origin}) does not let other sites read it (no Access-Control-Allow-Origin)`
-                        : `its server (${url.origin}) could not be reached, or this page's policy does not allow it`;
+        why = pageText(reachable ? 'noCors' : 'unreachable', { origin: url.origin });
       }
-      throw new Error(`the input script ${url.href}: ${why} (${error.message || error})`);
+      throw new Error(pageText('scriptFailed', { address: url.href, why: `${why} (${error.message || error})` }));
     }
-    if (!response.ok) throw new Error(`the input script ${address}: ${response.status} ${response.statusText}`);
+    if (!response.ok)
+      throw new Error(pageText('scriptFailed', { address, why: `${response.status} ${response.statusText}` }));
     mark();
     try {
       return latin1Text(await readBytes(response.body, SCRIPT_BOUND, (count) => {
@@ -114,7 +114,7 @@ export async function fetchInputScript(address, { stall = STALL, received = () =
       }));
     } catch (error) {
       if (error instanceof TooLarge)
-        throw new Error(`the input script ${url.href} is larger than a recording can be (${SCRIPT_BOUND_TEXT})`);
+        throw new Error(pageText('scriptTooLarge', { url: url.href, bound: SCRIPT_BOUND_TEXT }));
       if (controller.signal.aborted) throw stalled();
       throw error;
     }

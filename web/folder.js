@@ -1,5 +1,6 @@
 // The player's own folder of data files: only the files the game reads, found by name in any letter case, in
 // the chosen folder or the one folder inside it that holds them; each read no further than the game reads.
+import { pageText } from './texts.js';
 
 // No reader of the game takes more than this from the start of a data file (a text picture, the largest, takes
 // 107 KiB): a file is read no further, and the game still sees its whole length.
@@ -45,9 +46,7 @@ export async function readFiles(files, reading) {
       const bytes = new Uint8Array(await file.slice(0, Math.min(file.size, FILE_BOUND)).arrayBuffer());
       read.push({ name: file.name, bytes, size: file.size });
     } catch (error) {
-      throw new Error(`${file.name} could not be read: ${error.message || error.name || error}. ` +
-                      'It may have been moved or changed since the folder was chosen, or it cannot be read ' +
-                      'at all. Choose the folder again, or use the built-in data.');
+      throw new Error(pageText('fileNotRead', { name: file.name, why: error.message || error.name || error }));
     }
   }
   return read;

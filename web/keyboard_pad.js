@@ -10,7 +10,6 @@ import { PointerSteering, keyRole, padReading } from './steering.js';
 // and some never do); with one, at every animation frame.
 const PAD_LOOK_MS = 500;
 const PAD_DIRECTIONS = ['left', 'right', 'up', 'down'];
-export const PAD_HINT = 'Gamepad: the stick or the d-pad moves the arrow, A clicks, B right-clicks';
 
 const interactive = (target) =>
   target instanceof Element && target.closest('button, input, select, textarea, a[href], [contenteditable]');
@@ -40,6 +39,13 @@ export class KeyboardAndPads {
     this.mouseButtons = buttons;
     this.steering.moveTo(x, y);
     this.send(true);
+  }
+
+  // The game put its pointer at (x, y) itself (where an input script left it): the keys and pads go on from
+  // there. The game has it already, so nothing is sent.
+  place(x, y) {
+    this.steering.moveTo(x, y);
+    this.sent = `${x} ${y} ${this.buttons()}`;
   }
 
   // Where the page last put the game's pointer.

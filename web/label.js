@@ -1,16 +1,17 @@
 // The canvas's label for screen readers: the scene shown, and the grade at the result, from the scenes the
 // game begins and the files it opens.
+import { pageText } from './texts.js';
 
+// Each scene's words in texts.js.
 const SCENES = {
-  StartupChecks: 'the start-up checks', Fonts: 'the start-up checks', Logo: "the maker's logo", Intro: 'the title',
-  Backdrop: 'the title', FaceShapeBoard: 'the face shape board', SelectionBoard2: 'the hair board',
-  SelectionBoard3: 'the eyes board', SelectionBoard4: 'the nose board', SelectionBoard5: 'the mouth board',
-  SelectionBoard6: 'the extras board', ShadedFace: 'your outline, shaded', Result: 'the result',
-  Farewell: 'the farewell',
+  StartupChecks: 'sceneStartup', Fonts: 'sceneStartup', Logo: 'sceneLogo', Intro: 'sceneTitle', Backdrop: 'sceneTitle',
+  FaceShapeBoard: 'sceneFaceShape', SelectionBoard2: 'sceneHair', SelectionBoard3: 'sceneEyes',
+  SelectionBoard4: 'sceneNose', SelectionBoard5: 'sceneMouth', SelectionBoard6: 'sceneExtras',
+  ShadedFace: 'sceneShaded', Result: 'sceneResult', Farewell: 'sceneFarewell',
 };
 
 function sceneWords(name) {
-  return SCENES[name] || name.replace(/([a-z])([A-Z0-9])/g, '$1 $2').toLowerCase();
+  return Object.hasOwn(SCENES, name) ? pageText(SCENES[name]) : name.replace(/([a-z])([A-Z0-9])/g, '$1 $2').toLowerCase();
 }
 
 export class SceneLabel {
@@ -38,9 +39,8 @@ export class SceneLabel {
   }
 
   text() {
-    let label = "The game's screen";
-    if (this.scene) label += `: ${sceneWords(this.scene)}`;
-    if (this.grade) label += `, grade ${this.grade}`;
-    return label;
+    if (!this.scene) return pageText('screen');
+    const scene = sceneWords(this.scene);
+    return this.grade ? pageText('screenGrade', { scene, grade: this.grade }) : pageText('screenShows', { scene });
   }
 }

@@ -17,11 +17,10 @@
 import {
   SCRIPT_BOUND, SCRIPT_BOUND_TEXT, TooLarge, crc32, fromBase64Url, latin1Bytes, readLines, toBase64Url,
 } from './bytes.js';
+import { pageText } from './texts.js';
 
 const PREFIX = 'run=1.';
-const DAMAGED = 'This link to a shared run is damaged or cut short, so it cannot be played.';
-const TOO_LARGE = `This link to a shared run is damaged or too large: it holds more than a recording can be (${
-  SCRIPT_BOUND_TEXT}), so it cannot be played.`;
+const damaged = () => new Error(pageText('linkDamaged'));
 
 const WAIT = /^wait (0|[1-9][0-9]*)$/, MOVE = /^move (0|[1-9][0-9]*) (0|[1-9][0-9]*)$/;
 const STATE = /^(0|[1-9][0-9]*) (0|[1-9][0-9]*) (0|[1-9][0-9]*)( [1-7])?$/;
@@ -98,9 +97,9 @@ export async function encodeRun(recording, { deflate } = browserDeflate) {
 // The recording a fragment holds; throws an Error whose message says what is wrong with the link. `bound`:
 // the most a recording may be.
 export async function decodeRun(fragment, { inflate, bound = SCRIPT_BOUND } = browserDeflate) {
-  if (!fragment.startsWith(PREFIX)) throw new Error(DAMAGED);
+  if (!fragment.startsWith(PREFIX)) throw damaged();
   const rest = fragment.slice(PREFIX.length);
-  if (rest.indexOf('.') !== 8 || !/^[0-9a-f]{8}$/.test(rest.slice(0, 8))) throw new Error(DAMAGED);
+  if (rest.indexOf('.') !== 8 || !/^[0-9a-f]{8}$/.test(rest.slice(0, 8))) throw damaged();
   const pieces = [];
   let size = 0;
   const long = lengthener();
@@ -112,9 +111,9 @@ export async function decodeRun(fragment, { inflate, bound = SCRIPT_BOUND } = br
       pieces.push(piece);
     });
   } catch (error) {
-    throw new Error(error instanceof TooLarge ? TOO_LARGE : DAMAGED);
+    throw error instanceof TooLarge ? new Error(pageText('linkTooLarge', { bound: SCRIPT_BOUND_TEXT })) : damaged();
   }
   const text = pieces.join('');
-  if (crc32(latin1Bytes(text)) !== parseInt(rest.slice(0, 8), 16)) throw new Error(DAMAGED);
+  if (crc32(latin1Bytes(text)) !== parseInt(rest.slice(0, 8), 16)) throw damaged();
   return text;
 }

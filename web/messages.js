@@ -1,5 +1,7 @@
 // What the page says: a panel of its own below the picture for messages (never over the game), a line for
 // the loading's progress, and one announcement a stage for screen readers.
+import { pageText } from './texts.js';
+
 export class Messages {
   // `resized()`: the panel came or went, so the picture's room changed.
   constructor(resized) {
@@ -25,7 +27,7 @@ export class Messages {
       field.readOnly = true;
       field.value = link;
       field.rows = 4;
-      field.setAttribute('aria-label', 'The link to this run');
+      field.setAttribute('aria-label', pageText('linkField'));
       const selectAll = () => field.select();
       field.addEventListener('focus', selectAll);
       field.addEventListener('click', selectAll);

@@ -17,8 +17,10 @@
 //   runFaceDat() FACE.DAT's text as the last run wrote it, a shared run's too (which is not kept), or null
 //   pointer()    [x, y]: where the page last put the game's pointer (the mouse's, or the keys' and pads')
 //
-// Address parameters: ?trace=1 prints the trace lines to the console; ?input=URL plays that input script
-// (its shot lines save pictures only with ?shots=1); ?embed=1 shows the picture alone, for other pages. A
+// Address parameters: ?lang=ko or ?lang=en is the page's language before the browser's (texts.js); ?trace=1
+// prints the trace lines to the console; ?input=URL plays that input script (its shot lines save pictures only
+// with ?shots=1; once it is used up before the game ends, the mouse is the player's, and the page says so);
+// ?embed=1 shows the picture alone, for other pages. A
 // fragment #run=... is a shared run (link.js): the page plays it and keeps nothing it writes, and a link
 // opened in a tab already on the page replaces what it shows; with ?input= too, the link's run is played and
 // the page says so. A recording dropped onto the page replays there.
@@ -29,7 +31,7 @@ import {
 } from './data.js';
 import { download, stamp } from './download.js';
 import { pickFiles, readFiles } from './folder.js';
-import { KeyboardAndPads, PAD_HINT } from './keyboard_pad.js';
+import { KeyboardAndPads } from './keyboard_pad.js';
 import { SceneLabel } from './label.js';
 import { decodeRun, holdsRun } from './link.js';
 import { Messages } from './messages.js';
@@ -37,12 +39,15 @@ import { Picture, pngOf } from './picture.js';
 import { Runner } from './run.js';
 import { Sharing, droppedScript } from './sharing.js';
 import { FaceDatStore, storeScaling, storedScaling } from './storage.js';
+import { fillPage, pageText } from './texts.js';
 import { VideoRecorder } from './video.js';
 
+fillPage();
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const view = $('view');
 const watchingBar = $('watching');
+const watchingWords = watchingBar.firstElementChild;
 const folderInput = $('folder');
 const params = new URLSearchParams(location.search);
 
@@ -55,10 +60,10 @@ const sharing = new Sharing(messages);
 // The game's own 640x480 picture, whatever size the canvas shows it at.
 const video = VideoRecorder.supported() ? new VideoRecorder(picture.own) : null;
 // Why the browser cannot record video of the game, once it is known that it cannot.
-let noVideo = video ? null : 'it offers no video type to record in';
+let noVideo = video ? null : pageText('noVideoType');
 const faceDats = new FaceDatStore((text) => {
   showBar();
-  if (text !== null) messages.say('Another tab of the game wrote FACE.DAT: the one this tab wrote is replaced.');
+  if (text !== null) messages.say(pageText('otherTabWrote'));
 });
 
 let table = null;       // data.json: the built-in data set's files and the code's sizes
@@ -89,17 +94,23 @@ const runner = new Runner(picture, {
     }
     pngOf(rgba, width, height).then((blob) => blob && download(blob, name));
   },
+  scriptEnded(x, y) {
+    // The run goes on with the player's mouse, touch, keys and pads, from where the script left the pointer; a
+    // shared run stays the sharer's, whose FACE.DAT is not kept.
+    keysAndPads.place(x, y);
+    messages.say(pageText(runner.life.watching ? 'sharedRunEnded' : 'scriptEnded'));
+  },
   ended({ code, said, recording, started, ownData }) {
     if (recording) sharing.keep(recording, started);
-    messages.announce('The run has ended');
+    messages.announce(pageText('announceEnded'));
     // A start-up stop's message stands on the canvas; an error report ends a run in the middle of a picture,
     // so the page says it too.
     const sayLine = code === 0 ? console.log : code === 1 ? console.warn : console.error;
     for (const line of said) sayLine(line);
     const report = said.filter((l) => l.startsWith('ri3plus: ')).pop();
-    if (code > 1 && report) messages.say(`The run ended: ${report.slice(9)}`, { error: true, offerBuiltin: ownData });
+    if (code > 1 && report) messages.say(pageText('runEnded', { report: report.slice(9) }), { error: true, offerBuiltin: ownData });
     else if (code === 1 && ownData)
-      messages.say('Your data folder could not be played: the game\'s screen says why.', { offerBuiltin: true });
+      messages.say(pageText('ownDataStopped'), { offerBuiltin: true });
   },
   failed(text) {
     failure = text;
@@ -138,7 +149,7 @@ const page = {
         video.start();
       } catch (error) {
         noVideo = error.message || error.name || String(error);
-        messages.say(`This browser cannot record video of the game: ${noVideo}`, { error: true });
+        messages.say(pageText('cannotRecord', { why: noVideo }), { error: true });
       }
       showBar();
       return;
@@ -152,9 +163,8 @@ const page = {
       return;
     }
     // An empty file would be no video: said instead, and not offered again.
-    noVideo = 'it recorded nothing';
-    messages.say('The browser recorded nothing of the video, so no file is saved: it cannot record video of the game.',
-                 { error: true });
+    noVideo = pageText('recordedNothing');
+    messages.say(pageText('videoEmpty'), { error: true });
     showBar();
   },
   playAgain: () => startAfresh(null),
@@ -180,7 +190,7 @@ layout();
 picture.black();
 
 // --- the pointer: mouse, pen and touch alike; a tap is a left click; the keyboard and gamepads steer it ---
-const keysAndPads = new KeyboardAndPads(runner, { onPad: () => messages.announce(PAD_HINT) });
+const keysAndPads = new KeyboardAndPads(runner, { onPad: () => messages.announce(pageText('announcePad')) });
 function pointer(event) {
   // event.buttons has the mouse driver's bits: 1 left, 2 right, 4 middle; a touching finger is 1.
   keysAndPads.mouse(...picture.pixelAt(event), event.buttons & 7);
@@ -198,11 +208,6 @@ for (const type of ['pointermove', 'pointerup', 'pointercancel']) canvas.addEven
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
 // --- fullscreen and screenshots ---
-const REFUSED_IN_FRAME = 'The browser refused fullscreen here. A page that embeds the game must allow it ' +
-                         '(<iframe allow="fullscreen">); or open the game in a tab of its own.';
-const REFUSED_WITHOUT_FOCUS = 'The browser refused fullscreen while another of its windows has the focus (its ' +
-                              'downloads panel, say). Fullscreen comes once the page has it back: close that ' +
-                              'window, or click the game.';
 // Refused for want of the focus: asked again when the page has it back, and at the player's next click (a
 // browser that grants fullscreen only while a click or a key lasts refuses the first).
 let fullscreenWanted = false;
@@ -213,12 +218,12 @@ function askFullscreen(again = false) {
   }, (error) => {
     if (again) return;  // still waiting for the focus, or for a click
     if (window.top !== window) {
-      messages.say(`${REFUSED_IN_FRAME}\n(${error.message || error})`);
+      messages.say(`${pageText('refusedInFrame')}\n(${error.message || error})`);
     } else if (!document.hasFocus()) {
       fullscreenWanted = true;
-      messages.say(REFUSED_WITHOUT_FOCUS);
+      messages.say(pageText('refusedWithoutFocus'));
     } else {
-      messages.say(`The browser refused fullscreen (${error.message || error}).`);
+      messages.say(pageText('refused', { why: error.message || error }));
     }
   });
 }
@@ -233,7 +238,7 @@ function toggleFullscreen() {
     return;
   }
   if (!document.fullscreenEnabled || !view.requestFullscreen) {
-    messages.say(window.top !== window ? REFUSED_IN_FRAME : 'This browser offers no fullscreen for the page.');
+    messages.say(pageText(window.top !== window ? 'refusedInFrame' : 'noFullscreen'));
     return;
   }
   askFullscreen();
@@ -270,10 +275,9 @@ function fileWritten(path, read) {
   const { kept, replacedOther } = faceDats.keep(text);
   showBar();
   if (!kept)
-    messages.say('FACE.DAT could not be kept: the browser\'s storage for this page is full or turned off, so the ' +
-                 'face is gone once the page is closed. Download it now with the FACE.DAT button.', { error: true });
+    messages.say(pageText('faceDatNotKept'), { error: true });
   else if (replacedOther)
-    messages.say('FACE.DAT is kept once for every tab of the game: the one another tab wrote is replaced by this one.');
+    messages.say(pageText('faceDatReplaced'));
 }
 
 // --- runs ---
@@ -282,7 +286,7 @@ function start(files) {
   messages.clear();
   label.clear();
   canvas.setAttribute('aria-label', label.text());
-  messages.announce('The game is running');
+  messages.announce(pageText('announceRunning'));
   runner.start(files, { script: inputScript, watching: shared, trace: params.get('trace') === '1',
                         ownData: files !== builtData });
 }
@@ -299,7 +303,7 @@ async function startAfresh(script, watched = false) {
 function playFrom(script, watched) {
   inputScript = script;
   shared = watched;
-  watchingBar.firstChild.textContent = 'Watching a shared run — ';
+  watchingWords.textContent = pageText('watching');
   watchingBar.hidden = !watched;
 }
 
@@ -320,7 +324,7 @@ window.addEventListener('hashchange', async () => {
   const fragment = location.hash.slice(1);
   if (!holdsRun(fragment)) return;
   const error = await openLink(fragment);
-  if (error) messages.say(`${error.message}\nAsk for the link again.`, { error: true });
+  if (error) messages.say(`${error.message}\n${pageText('askLinkAgain')}`, { error: true });
 });
 
 // The player's own folder.
@@ -330,16 +334,16 @@ folderInput.addEventListener('change', async () => {
   messages.clear();
   const picked = pickFiles(chosen, table);
   if (!picked) {
-    messages.say(chosen.length === 0 ? 'That folder has no files.'
-                                     : `That folder has none of the game's data files (${chosen.length} other files).`,
+    messages.say(chosen.length === 0 ? pageText('folderEmpty') : pageText('folderWithout', { count: chosen.length }),
                  { error: true, offerBuiltin: !!chosenData });
     return;
   }
-  messages.announce(`Reading ${picked.files.length} files`);
+  messages.announce(pageText('announceReading', { count: picked.files.length }));
   const wasLoading = runner.state === 'loading';
   let files;
   try {
-    files = await readFiles(picked.files, (n) => messages.progress(`Reading ${picked.files.length} files… ${n}`));
+    files = await readFiles(picked.files,
+                            (n) => messages.progress(pageText('readingFiles', { count: picked.files.length, n })));
   } catch (error) {
     if (!wasLoading) messages.progress('');
     messages.say(error.message, { error: true, offerBuiltin: true });
@@ -349,10 +353,10 @@ folderInput.addEventListener('change', async () => {
   chosenData = files;
   if (runner.code === null) {
     if (runner.state === 'failed') {
-      messages.say(`${failure}\nWithout the game's code no data can be played.`, { error: true });
+      messages.say(`${failure}\n${pageText('noCode')}`, { error: true });
       return;
     }
-    messages.say(`${files.length} files read from ${picked.folder}: the game starts on them once its code is loaded.`);
+    messages.say(pageText('folderRead', { count: files.length, folder: picked.folder }));
     return;
   }
   startAfresh(null);
@@ -373,7 +377,7 @@ document.addEventListener('drop', async (event) => {
   if (files.length === 0) return;
   event.preventDefault();
   if (files.length !== 1 || runner.code === null || !(chosenData || builtData)) {
-    messages.say(files.length !== 1 ? 'Drop one recording at a time.' : 'The game is still loading.', { error: true });
+    messages.say(pageText(files.length !== 1 ? 'dropOne' : 'stillLoading'), { error: true });
     return;
   }
   try {
@@ -409,12 +413,11 @@ function keepOffline() {
 }
 
 // --- loading, with one progress line over every file ---
-const twoRuns = (address) =>
-  `This address names two runs: the page plays the shared run of its link, not the input script ${address}.`;
+const twoRuns = (address) => pageText('twoRuns', { address });
 
 async function main() {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    runner.fail('This browser cannot run WebAssembly, which the game needs.');
+    runner.fail(pageText('noWebAssembly'));
     return;
   }
   const fragment = location.hash.slice(1);
@@ -425,16 +428,16 @@ async function main() {
     // A shared run: played exactly as it was, or not at all.
     const error = await openLink(fragment);
     if (error) {
-      runner.fail(`${error.message}\nAsk for the link again, or play the game yourself.`);
-      watchingBar.firstChild.textContent = '';
+      runner.fail(`${error.message}\n${pageText('askLinkOrPlay')}`);
+      watchingWords.textContent = '';
       watchingBar.hidden = false;
       return;
     }
     if (address !== null) notice = twoRuns(address);
   }
-  messages.announce('Loading the game');
+  messages.announce(pageText('announceLoading'));
   const progress = new Progress((percent) => {
-    if (runner.state === 'loading') messages.progress(`Loading the game… ${percent} %`);
+    if (runner.state === 'loading') messages.progress(pageText('loadingPercent', { percent }));
   });
   progress.show();
   // Everything is asked for at once; the progress line knows its total once data.json is there.
@@ -459,14 +462,14 @@ async function main() {
     ]);
     runner.code = code;
   } catch (error) {
-    runner.fail(`The game could not be loaded: ${error.message || error}`);
+    runner.fail(pageText('notLoaded', { why: error.message || error }));
     return;
   }
   if (script) {
     // The game is here; what is left is the input script, which has a progress line of its own.
     const waiting = setInterval(() => {
       if (runner.state === 'loading' && progress.loaded >= progress.total)
-        messages.progress(`Loading the input script ${address}… ${received} bytes`);
+        messages.progress(pageText('loadingScript', { address, bytes: received }));
     }, 250);
     let text = null;
     try {
@@ -475,8 +478,7 @@ async function main() {
       if (!shared) {  // else a link opened meanwhile has the page
         clearInterval(waiting);
         builtData = await data.catch(() => null);
-        runner.fail(`The input script could not be played: ${error.message || error}.\n` +
-                    'You can play the game yourself (Play the game), or drop a recording onto the page.');
+        runner.fail(pageText('scriptNotPlayed', { why: error.message || error }));
         return;
       }
     } finally {
@@ -495,8 +497,7 @@ async function main() {
     builtData = await data;
   } catch (error) {
     if (chosenData) return;  // chosen while the data came: that run has begun
-    runner.fail(`The game could not be loaded: ${error.message || error}.\n` +
-                'You can still play with your own data files (My data files…).');
+    runner.fail(pageText('dataNotLoaded', { why: error.message || error }));
     return;
   }
   if (runner.state === 'loading') {

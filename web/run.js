@@ -2,7 +2,9 @@
 // folder), the data files laid into its file system, its command line, the calls the web host makes on
 // Module.web (hostCalls below) and the page's calls into the host (the ri3_web_* exports), and the run's life
 // (run_state.js). Nothing else on the page starts, pauses or stops a run.
+import { latin1Bytes } from './bytes.js';
 import { RunLife, browserClock } from './run_state.js';
+import { pageText } from './texts.js';
 
 export const DATA_DIR = '/data';
 const INPUT_FILE = '/input.txt';
@@ -36,6 +38,10 @@ export function hostCalls(runner, run) {
     offerPicture(name, rgba, width, height) {
       runner.handlers.offerPicture(name, rgba, width, height);
     },
+    // The input script is used up: the player has the mouse from now on, from (x, y), where the script left it.
+    scriptEnded(x, y) {
+      runner.handlers.scriptEnded(x, y);
+    },
     // Before the factory's promise resolves: main is already running.
     started(host, module) {
       run.module = module;
@@ -52,8 +58,8 @@ export function hostCalls(runner, run) {
 
 export class Runner {
   // picture: where frames go (picture.js); handlers: { framed(), traced(event, detail),
-  // fileWritten(path, read), offerPicture(name, rgba, width, height), ended({ code, said, recording,
-  // started, ownData }), failed(text) }.
+  // fileWritten(path, read), offerPicture(name, rgba, width, height), scriptEnded(x, y), ended({ code, said,
+  // recording, started, ownData }), failed(text) }.
   constructor(picture, handlers) {
     this.picture = picture;
     this.handlers = handlers;
@@ -68,8 +74,9 @@ export class Runner {
     return this.life.state;
   }
 
-  // A run on `files` ([{ name, bytes, size }]): `script` the input script's text or null, `watching` a
-  // shared run, `trace` the trace lines on the console, `ownData` the player's own files.
+  // A run on `files` ([{ name, bytes, size }]): `script` the input script's text (Latin-1: a character a
+  // byte) or null, `watching` a shared run, `trace` the trace lines on the console, `ownData` the player's own
+  // files.
   start(files, { script = null, watching = false, trace = false, ownData = false } = {}) {
     const args = ['--data', DATA_DIR];
     if (trace) args.push('--trace');
@@ -87,7 +94,7 @@ export class Runner {
       instantiateWasm(imports, receive) {
         // The game's main begins inside `receive`: what it throws before its first rest ends up here.
         WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code))
-          .catch((error) => fail(`The game's code could not start: ${error.message || error}`));
+          .catch((error) => fail(pageText('codeNotStarted', { why: error.message || error })));
         return {};
       },
       preRun: [(module) => {
@@ -98,23 +105,24 @@ export class Runner {
           // A file read only as far as the game reads it still has its whole length.
           if (file.size > file.bytes.length) module.FS.lookupPath(path).node.usedBytes = file.size;
         }
-        if (script !== null) module.FS.writeFile(INPUT_FILE, script);
+        // Its bytes as they came: a string would be written as UTF-8.
+        if (script !== null) module.FS.writeFile(INPUT_FILE, latin1Bytes(script));
       }],
       print: (line) => console.log(line),
       printErr: (line) => {
         if (line.startsWith('t=')) console.log(line);  // a trace line
         else run.said.push(line);  // the run's last words: how loud they are depends on how it ends
       },
-      onAbort: (what) => fail(`The game stopped: ${what}`),
+      onAbort: (what) => fail(pageText('gameStopped', { why: what })),
     }).then((module) => {
       run.module = module;
-    }, (error) => fail(`The game's code could not start: ${error.message || error}`));
+    }, (error) => fail(pageText('codeNotStarted', { why: error.message || error })));
   }
 
   // A fault of the game's code after its first rest (it comes out of the rest it resumed from): the run fails
   // with it, never a picture that stands still without a word.
   faulted(error) {
-    if (error instanceof WebAssembly.RuntimeError && this.life.live) this.fail(`The game stopped: ${error.message}`);
+    if (error instanceof WebAssembly.RuntimeError && this.life.live) this.fail(pageText('gameStopped', { why: error.message }));
   }
 
   fail(text) {

@@ -3,6 +3,7 @@
 import { SCRIPT_BOUND, SCRIPT_BOUND_TEXT, latin1Bytes, latin1Text } from './bytes.js';
 import { download, stamp } from './download.js';
 import { encodeRun } from './link.js';
+import { pageText } from './texts.js';
 
 export class Sharing {
   constructor(messages) {
@@ -42,10 +43,9 @@ export class Sharing {
       this.link = link;
       try {
         await copied;
-        this.messages.say(`The link to this run is copied (${link.length} characters). Whoever opens it watches this run.`);
+        this.messages.say(pageText('linkCopied', { length: link.length }));
       } catch (error) {
-        this.messages.say('The link to this run (the browser would not copy it; select it and copy it yourself):',
-                          { link });
+        this.messages.say(pageText('linkNotCopied'), { link });
       }
     });
   }
@@ -53,6 +53,6 @@ export class Sharing {
 
 // The text of a dropped file, to be played as an input script; throws an Error that says why it cannot be.
 export async function droppedScript(file) {
-  if (file.size > SCRIPT_BOUND) throw new Error(`${file.name} is larger than a recording can be (${SCRIPT_BOUND_TEXT}).`);
+  if (file.size > SCRIPT_BOUND) throw new Error(pageText('droppedTooLarge', { name: file.name, bound: SCRIPT_BOUND_TEXT }));
   return latin1Text(new Uint8Array(await file.arrayBuffer()));
 }

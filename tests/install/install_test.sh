@@ -96,12 +96,39 @@ window_host_found() {  # window_host_found LABEL PROGRAM
   esac
 }
 window_host_found "installed program" "$program"
+# And its animation encoders: a GIF of the run, byte for byte the build tree's.
+"$ri3plus" --headless --data "$work/reference" --input "$script" --gif "$work/reference.gif" >/dev/null 2>&1
+animation_made() {  # animation_made LABEL PROGRAM
+  rm -f "$work/run.gif"
+  (cd "$work" && env -u XDG_DATA_HOME HOME="$work/home" "$2" --headless --input "$script" --gif "$work/run.gif" \
+    >/dev/null 2>"$work/gif.err")
+  if [ -s "$work/reference.gif" ] && cmp -s "$work/reference.gif" "$work/run.gif"; then
+    echo "ok: $1: the animation encoders load and make the build tree's GIF"
+  else
+    fail "$1: no GIF like the build tree's: $(tail -c 300 "$work/gif.err")"
+  fi
+}
+animation_made "installed program" "$program"
+
+# The installed program finds its Korean catalogue, in place and moved, whether the locale is generated or not.
+check "the Korean catalogue installed" yes \
+  "$([ -s "$prefix/share/locale/ko/LC_MESSAGES/ri3plus.mo" ] && echo yes || echo no)"
+speaks_korean() {  # speaks_korean LABEL PROGRAM
+  local first
+  first=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=ko_KR.UTF-8 "$2" --help | head -1)
+  case $first in "사용법: ri3plus "*) echo "ok: $1: --help in Korean" ;; *) fail "$1: --help begins '$first'" ;; esac
+  first=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C "$2" --help | head -1)
+  case $first in "usage: ri3plus "*) echo "ok: $1: --help in English" ;; *) fail "$1: --help begins '$first'" ;; esac
+}
+speaks_korean "installed program" "$program"
 
 # The tree moved elsewhere still finds its data and its window host.
 mv "$prefix" "$work/moved"
 run_installed "moved tree" "$work/moved/games/ri3plus"
 face_in "moved tree" "$work/home/.local/share/ri3plus"
 window_host_found "moved tree" "$work/moved/games/ri3plus"
+speaks_korean "moved tree" "$work/moved/games/ri3plus"
+animation_made "moved tree" "$work/moved/games/ri3plus"
 mv "$work/moved" "$prefix"
 
 # --- what the desktop sees ---
@@ -174,5 +201,12 @@ for section in OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
 done
 grep -q 'XDG_DATA_HOME/ri3plus/FACE.DAT' "$work/man.txt" && echo "ok: man page: where FACE.DAT goes" ||
   fail "man page: FACE.DAT's place is not told"
+# The Korean page where man looks for a Korean reader's: share/man/ko/man6.
+ko_man=$prefix/share/man/ko/man6/ri3plus.6.gz
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$ko_man" >"$work/man-ko.txt" 2>"$work/man-ko.err"
+check "Korean man page: rendered without warnings" "" "$(cat "$work/man-ko.err")"
+check "Korean man page: its NAME" "ri3plus - MIRAVELLO 3 plus, 얼굴 만들기 게임" "$(sed -n '/^이름$/{n;s/^ *//;p;q}' "$work/man-ko.txt")"
+check "Korean man page: found by man -L ko" "$(cat "$work/man-ko.txt")" \
+  "$(LC_ALL=C.UTF-8 MANWIDTH=80 MANPATH="$prefix/share/man" man -L ko 6 ri3plus 2>/dev/null)"
 
 finish_checks

@@ -35,6 +35,15 @@ program=$work/root/usr/games/ri3plus
 if readelf -S "$program" | grep -qE '\.symtab|\.debug_|\.comment'; then fail "the program is not stripped"
 else echo "ok: the program is stripped"; fi
 
+# The Korean texts come in the package: the catalogue, which the unpacked program finds, and the manual page.
+for file in usr/share/locale/ko/LC_MESSAGES/ri3plus.mo usr/share/man/ko/man6/ri3plus.6.gz; do
+  [ -s "$work/root/$file" ] && echo "ok: the package holds $file" || fail "the package has no $file"
+done
+case $(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=ko_KR.UTF-8 "$program" --help | head -1) in
+  "사용법: ri3plus "*) echo "ok: the unpacked program's --help in Korean" ;;
+  *) fail "the unpacked program does not find its Korean catalogue" ;;
+esac
+
 mkdir "$work/empty" "$work/home"
 runner=()
 if readonly_works "$work/root"; then runner=(readonly_run "$work/root"); echo "ok: the unpacked tree is read-only"

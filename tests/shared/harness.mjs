@@ -129,11 +129,13 @@ export async function fastIntroAgain(page) {
 // A page of the game with its console collected: `lines` (every console line), `errors` (console errors and
 // uncaught exceptions, failed requests).
 // `before(page)` runs before the page is opened (routes, say); `fastIntro` runs the intro on a fast clock (above).
+// `locale`: the browser's language, which the page speaks (English whatever the machine's, unless told).
 export async function openPage(browser, url,
                                { viewport = { width: 1400, height: 1050 }, query = '', before = async () => {},
                                  hasTouch = false, deviceScaleFactor = 1, context: shared = null,
-                                 fastIntro = false } = {}) {
-  const context = shared || await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor, hasTouch });
+                                 fastIntro = false, locale = 'en-US' } = {}) {
+  const context = shared ||
+    await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor, hasTouch, locale });
   const page = await context.newPage();
   if (fastIntro) await page.addInitScript(fastClock, FAST_INTRO);
   const session = { context, page, lines: [], errors: [] };

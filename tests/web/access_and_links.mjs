@@ -1,8 +1,9 @@
 // The page for everyone and from links: every control a labelled button in the tab order; the loading line
 // announced once a stage, and honest on a slow line from a compressing server; the canvas's label names the
-// scene; ?embed=1 shows the picture alone; fullscreen refused in a frame is said; an ?input= script past
-// 64 MiB (the game's bound) is not read on, and its message names the URL; a cross-origin script refused by
-// its server or not there says why; a script's shot lines download nothing unless ?shots=1 asks.
+// scene; the page speaks English or Korean as the browser's language or ?lang= asks; ?embed=1 shows the
+// picture alone; fullscreen refused in a frame is said; an ?input= script past 64 MiB (the game's bound) is
+// not read on, and its message names the URL; a cross-origin script refused by its server or not there says
+// why; a script's shot lines download nothing unless ?shots=1 asks.
 //   node access_and_links.mjs --site DIR
 import { cpSync, truncateSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -21,10 +22,21 @@ const failedWith = async (page) => {
 await checks.run(async () => {
   const { browser, url } = await startBrowser(checks, args.site);
 
-  // Keyboard and screen readers.
-  {
+  // Keyboard and screen readers, in each of the page's languages: the browser's (its first language of the two)
+  // or the address's.
+  const languages = [
+    { locale: 'en-US', lang: 'en', announced: 'Loading the game | The game is running',
+      label: "The game's screen: the face shape board", bar: /^Fullscreen Crisp Screenshot My data files… Record video Pause$/ },
+    { locale: 'ko-KR', lang: 'ko', announced: '게임을 불러오는 중입니다 | 게임이 실행 중입니다',
+      label: '게임 화면: 얼굴형 선택 화면', bar: /^전체 화면 선명하게 스크린샷 내 데이터 파일… 동영상 녹화 일시 정지$/ },
+    { locale: 'en-US', query: '&lang=ko', lang: 'ko', announced: '게임을 불러오는 중입니다 | 게임이 실행 중입니다',
+      label: '게임 화면: 얼굴형 선택 화면', bar: /^전체 화면 선명하게/ },
+  ];
+  for (const want of languages) {
+    const what = `${want.locale}${want.query || ''}`;
     const session = await openPage(browser, url, {
-      query: '?trace=1',
+      query: `?trace=1${want.query || ''}`,
+      locale: want.locale,
       fastIntro: true,
       before: (page) => page.addInitScript(() => {
         window.announced = [];
@@ -49,16 +61,20 @@ await checks.run(async () => {
       }));
     }
     checks.equal(reached.join(' '), visible.map((id) => `button#${id}`).join(' '),
-                 'Tab reaches every control of the bar, each a labelled button');
+                 `${what}: Tab reaches every control of the bar, each a labelled button`);
     checks.ok(await page.evaluate(() => {
       const p = document.getElementById('progress');
       return p.getAttribute('aria-hidden') === 'true' && !p.getAttribute('role') && !p.getAttribute('aria-live');
-    }), 'the percentages are not announced');
+    }), `${what}: the percentages are not announced`);
     const announced = await page.evaluate(() => window.announced);
-    checks.equal(announced.join(' | '), 'Loading the game | The game is running', 'each stage announced once');
-    checks.equal(await page.getAttribute('#screen', 'aria-label'), "The game's screen: the face shape board",
-                 'the canvas\'s label names the board shown');
-    checks.equal(await page.getAttribute('#screen', 'role'), 'img', 'the canvas is a picture to screen readers');
+    checks.equal(announced.join(' | '), want.announced, `${what}: each stage announced once`);
+    checks.equal(await page.getAttribute('#screen', 'aria-label'), want.label,
+                 `${what}: the canvas's label names the board shown`);
+    checks.equal(await page.getAttribute('#screen', 'role'), 'img', `${what}: the canvas is a picture to screen readers`);
+    checks.equal(await page.getAttribute('html', 'lang'), want.lang, `${what}: the page says its language`);
+    const bar = await page.evaluate(() => [...document.querySelectorAll('#bar button')].filter((b) => b.offsetParent)
+      .map((b) => b.textContent.trim()).join(' '));
+    checks.ok(want.bar.test(bar), `${what}: the bar speaks it`, bar);
     await session.context.close();
   }
 

@@ -2,7 +2,8 @@
 // not to be had from the server, the game's code failing as it starts (code of another build than the page's,
 // say). Each leaves the page in state "failed" with its message on the page. An input script (?input=) that
 // is not there, larger than a recording can be (a small gzip bomb), from a server that never answers or one
-// that trickles, is given up on with a message that names it, and the page can still be played.
+// that trickles, is given up on with a message that names it, and the page can still be played; a Korean
+// browser is told so in Korean.
 //   node load_failures.mjs --site DIR
 import { createServer } from 'node:http';
 import { gzipSync } from 'node:zlib';
@@ -59,6 +60,9 @@ const cases = [
     }) },
   { what: 'an input script not to be found', query: '?input=nowhere.txt', message: /input script nowhere\.txt: 404/,
     playable: true },
+  { what: 'an input script not to be found, in a Korean browser', query: '?input=nowhere.txt', locale: 'ko-KR',
+    message: /^입력 스크립트를 재생할 수 없습니다: 입력 스크립트 nowhere\.txt: 404 [^\n]*\.\n직접 게임을 하거나\(게임 하기\)/,
+    playable: true, play: '게임 하기' },
 ];
 
 async function failedAsSaid(session, c) {
@@ -70,7 +74,8 @@ async function failedAsSaid(session, c) {
   if (!c.playable) return;
   // The game is loaded: it can still be played.
   await session.page.waitForSelector('#again', { state: 'visible', timeout: 10000 });
-  checks.equal((await session.page.textContent('#again')).trim(), 'Play the game', `${c.what}: the page offers the game`);
+  checks.equal((await session.page.textContent('#again')).trim(), c.play || 'Play the game',
+               `${c.what}: the page offers the game`);
   await session.page.click('#again');
   await awaitState(session.page, 'running', 10);
   checks.ok(true, `${c.what}: and plays it`);
@@ -91,7 +96,8 @@ await checks.run(async () => {
   cases.push({ what: 'an input script of 100 MiB in 100 KB of gzip', query: `?input=${hostile}/bomb`,
                message: /input script .*\/bomb is larger than a recording can be \(64 MiB\)/, playable: true });
   for (const c of cases) {
-    const session = await openPage(browser, url, { query: c.query || '', before: c.before || (async () => {}) });
+    const session = await openPage(browser, url,
+                                   { query: c.query || '', before: c.before || (async () => {}), locale: c.locale });
     const started = Date.now();
     await failedAsSaid(session, c);
     if (c.query && c.query.endsWith('/bomb'))

@@ -6,7 +6,7 @@
 // pixels it covers than to any single one of them). Fullscreen always shows it larger; the Fit choice fills
 // and is remembered; on a touch screen every control is at least 44x44 CSS pixels. At the smallest window
 // the picture has a device pixel a game pixel in (640x515 CSS pixels, the bar below), every control of the
-// bar shown at once fits one row, and the picture is crisp at 1.
+// bar shown at once fits one row, in English and in Korean, and the picture is crisp at 1.
 //   node screens.mjs --site DIR
 import {
   Checks, awaitState, canvasPixels, decodePng, differingPixels, openPage, parseArgs, screenToPage, startBrowser,
@@ -194,20 +194,25 @@ await checks.run(async () => {
     await context.close();
   }
 
-  // The smallest window, with every control of the bar shown at once (more than the page ever shows).
-  const smallest = await openPage(browser, url, { viewport: { width: 640, height: 515 } });
-  await awaitState(smallest.page, 'running', 30);
-  const bar = await smallest.page.evaluate(() => {
-    const buttons = [...document.querySelectorAll('#bar button')];
-    for (const b of buttons) b.hidden = false;
-    const rows = new Set(buttons.map((b) => Math.round(b.getBoundingClientRect().top)));
-    const last = buttons[buttons.length - 1].getBoundingClientRect();
-    return { count: buttons.length, rows: rows.size, right: last.right };
-  });
-  checks.ok(bar.count >= 10 && bar.rows === 1 && bar.right <= 640, `640x515: all ${bar.count} controls of the bar on one row`,
-            JSON.stringify(bar));
-  await settle(smallest.page);
-  const g = await geometry(smallest.page);
-  checks.ok(g.width === 640 && g.height === 480, '640x515: and the picture crisp at 1 above it', JSON.stringify(g));
-  checks.ok(smallest.errors.length === 0, '640x515: no console errors', smallest.errors.join(' | '));
+  // The smallest window, with every control of the bar shown at once (more than the page ever shows), in each
+  // of the page's languages.
+  for (const locale of ['en-US', 'ko-KR']) {
+    const smallest = await openPage(browser, url, { viewport: { width: 640, height: 515 }, locale });
+    await awaitState(smallest.page, 'running', 30);
+    const bar = await smallest.page.evaluate(() => {
+      const buttons = [...document.querySelectorAll('#bar button')];
+      for (const b of buttons) b.hidden = false;
+      const rows = new Set(buttons.map((b) => Math.round(b.getBoundingClientRect().top)));
+      const last = buttons[buttons.length - 1].getBoundingClientRect();
+      return { count: buttons.length, rows: rows.size, right: last.right, lang: document.documentElement.lang };
+    });
+    checks.ok(bar.count >= 10 && bar.rows === 1 && bar.right <= 640 && locale.startsWith(bar.lang),
+              `640x515, ${locale}: all ${bar.count} controls of the bar on one row`, JSON.stringify(bar));
+    await settle(smallest.page);
+    const g = await geometry(smallest.page);
+    checks.ok(g.width === 640 && g.height === 480, `640x515, ${locale}: and the picture crisp at 1 above it`,
+              JSON.stringify(g));
+    checks.ok(smallest.errors.length === 0, `640x515, ${locale}: no console errors`, smallest.errors.join(' | '));
+    await smallest.context.close();
+  }
 });

@@ -3,7 +3,8 @@
 // - the page records that run too (its first line naming the start time), and its recording replays headless
 //   to the same FACE.DAT, grade and scenes;
 // - "Share this run" copies a link; opened in a fresh browser it plays the run to the same FACE.DAT, says it is
-//   a shared run, and keeps nothing in the viewer's storage;
+//   a shared run, and keeps nothing in the viewer's storage; in a Korean browser the same, the page's words
+//   Korean;
 // - a damaged link, a cut one (to "run=", to "run=1"), one of another version and a small one that inflates to
 //   100 MiB are refused with a clear message, and no run starts;
 // - a file dropped that is larger than a recording can be is refused, the run goes on;
@@ -152,13 +153,18 @@ await checks.run(async () => {
   await player.context.close();
 
   const fragment = link.slice(link.indexOf('#'));
-  const viewer = await openPage(browser, url, { query: `?trace=1${fragment}`, fastIntro: true });
-  await awaitLine(viewer, / exit 0$/, 120);
-  await awaitState(viewer.page, 'ended', 10);
-  checks.equal(await viewer.page.evaluate(() => window.ri3plus.runFaceDat()), want.faceDat,
-               'the link, opened in a fresh browser, plays the run to its FACE.DAT');
-  checks.equal(grade(viewer.lines), want.grade, 'and its grade');
-  checks.equal(JSON.stringify(scenes(viewer.lines)), JSON.stringify(want.scenes), 'and its scenes');
+  // The link opened in a fresh browser whose language is `locale` plays the run to its end.
+  const watchLink = async (locale, what) => {
+    const session = await openPage(browser, url, { query: `?trace=1${fragment}`, fastIntro: true, locale });
+    await awaitLine(session, / exit 0$/, 120);
+    await awaitState(session.page, 'ended', 10);
+    checks.equal(await session.page.evaluate(() => window.ri3plus.runFaceDat()), want.faceDat,
+                 `${what} plays the run to its FACE.DAT`);
+    checks.equal(grade(session.lines), want.grade, `${what}: its grade`);
+    checks.equal(JSON.stringify(scenes(session.lines)), JSON.stringify(want.scenes), `${what}: its scenes`);
+    return session;
+  };
+  const viewer = await watchLink('en-US', 'the link in a fresh browser');
   checks.equal(await viewer.page.evaluate(() => localStorage.getItem('ri3plus:FACE.DAT')), null,
                'and keeps no FACE.DAT in the viewer\'s storage');
   checks.equal(await viewer.page.evaluate(() => window.ri3plus.faceDat()), null, 'nor offers one as the viewer\'s');
@@ -221,6 +227,21 @@ await checks.run(async () => {
                'in the storage too');
   await viewer.context.close();
 
+  // The link opened in a browser whose language is Korean: the page around the run says all it says in Korean,
+  // and the run is the same run.
+  const korean = await watchLink('ko-KR', 'the link in a Korean browser');
+  const said = await korean.page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    watching: document.getElementById('watching').textContent.trim().replace(/\s+/g, ' '),
+    again: document.getElementById('again').textContent,
+    announced: document.getElementById('announce').textContent,
+  }));
+  checks.equal(JSON.stringify(said), JSON.stringify({ lang: 'ko', watching: '공유된 플레이를 보는 중 — 직접 해 보기',
+                                                      again: '다시 하기', announced: '플레이가 끝났습니다' }),
+               'in Korean, the page says it plays a shared run, offers another and announces the end in Korean');
+  checks.ok(korean.errors.length === 0, 'in Korean, no console errors', korean.errors.join(' | '));
+  await korean.context.close();
+
   // ?input= beside a link: the link's run is played, and the page says so; the script is never fetched.
   const asked = [];
   const both = await openPage(browser, url, {
@@ -246,9 +267,11 @@ await checks.run(async () => {
     ['a link cut after "run="', '#run=', /damaged or cut short/], ['a link cut after "run=1"', '#run=1', /damaged or cut short/],
     ['a link of another version', fragment.replace('#run=1.', '#run=2.'), /damaged or cut short/],
     [`a link of ${Math.round(bomb.length / 1024)} KB that inflates to 100 MiB of newlines`, bomb, /damaged or too large/],
+    ['a damaged link in a Korean browser', damaged, /^공유된 플레이의 링크가 손상되었거나 잘려서 재생할 수 없습니다\.\n링크를 다시 보내 달라고 하거나/,
+     'ko-KR'],
   ];
-  for (const [what, bad, message] of refused) {
-    const session = await openPage(browser, url, { query: `?trace=1${bad}` });
+  for (const [what, bad, message, locale] of refused) {
+    const session = await openPage(browser, url, { query: `?trace=1${bad}`, locale });
     await awaitState(session.page, 'failed', 30);
     const status = await session.page.textContent('#message');
     checks.ok(message.test(status), `${what} is refused with a clear message`, status);

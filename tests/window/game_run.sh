@@ -1,5 +1,34 @@
-# What the scripts that play the game in the window share, sourced by each: waiting for a line of the game's
-# trace (the file `trace` names), and finding the game's window (the game's pid in `game`).
+# What the scripts that play the game in the window share, sourced by each: the headless run of the script a
+# window run must match, waiting for a line of the game's trace (the file `trace` names), finding the game's
+# window (the game's pid in `game`), real clicks in it, and the window run against the headless one.
+
+# headless_first SCRIPT [ARGS...]: SCRIPT played headless (ri3plus in `ri3plus`) in $work/headless, each of it
+# and $work/window on a copy of the data set (`data`); the grade picture it opened in `want_grade`. A headless
+# run that fails ends the test.
+headless_first() {
+  mkdir -p "$work/headless" "$work/window"
+  for dir in headless window; do cp -r "$data" "$work/$dir/data"; done
+  (cd "$work/headless" && "$ri3plus" --headless --trace --data data --input "$@" >out.txt 2>err.txt) ||
+    { echo "FAIL: the headless run of $1 failed: $(tail -2 "$work/headless/err.txt")"; exit 1; }
+  want_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/headless/err.txt")
+}
+
+# real_click X Y: the left button pressed at the window's pixel (X, Y) (in `window`), held 80 ms, let go.
+real_click() {
+  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+  sleep 0.08
+  xdotool mouseup 1
+}
+
+# as_headless WHO: the window run (`trace`, $work/window) opened the headless run's grade picture (got_grade has
+# the one it opened) and wrote its FACE.DAT; WHO names the window run in a failure.
+as_headless() {
+  got_grade=$(grep -o 'open LV[A-E]\.SPR' "$trace")
+  [ "$got_grade" = "$want_grade" ] && echo "ok: the grade picture as in the headless run ($got_grade)" ||
+    fail "grade picture: the headless run opened '$want_grade', $1 '$got_grade'"
+  cmp -s "$work/window/data/FACE.DAT" "$work/headless/data/FACE.DAT" && echo "ok: FACE.DAT as in the headless run" ||
+    fail "FACE.DAT differs from the headless run's"
+}
 await() {  # await PATTERN SECONDS: until the game's trace has a line matching PATTERN
   for _ in $(seq $(($2 * 20))); do grep -q -- "$1" "$trace" 2>/dev/null && return 0; sleep 0.05; done
   return 1

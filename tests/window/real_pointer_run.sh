@@ -30,19 +30,12 @@ cleanup() {
 trap cleanup EXIT
 
 # The same choices headless, for what the window run must give.
-mkdir -p "$work/headless" "$work/window"
-cp -r "$data" "$work/headless/data"
-cp -r "$data" "$work/window/data"
-(cd "$work/headless" && "$ri3plus" --headless --trace --data data --input "$script" --scene-shots --shots . \
-  >out.txt 2>err.txt) ||
-  { echo "FAIL: the headless run of $script failed: $(tail -2 "$work/headless/err.txt")"; exit 1; }
-want_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/headless/err.txt")
+trace=$work/window/err.txt
+source "$(dirname "$0")/game_run.sh"
+headless_first "$script" --scene-shots --shots .
 
 # Real pointer events move the pointer: never on a desktop someone may be using.
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
-
-trace=$work/window/err.txt
-source "$(dirname "$0")/game_run.sh"
 
 # A home of its own, whose desktop keeps pictures in ~/Bilder: F9's animation goes to ~/Bilder/RI3+.
 mkdir -p "$work/home/.config"
@@ -70,9 +63,7 @@ if await 'pause on' 5; then
   [ "$(white_band "$work/paused.png")" -gt $(($(white_band "$work/unpaused.png") + 100)) ] &&
     echo "ok: the window says it is paused" || fail "no line in the window while paused"
   read -r _ x y < <(grep -m1 '^click' "$script")
-  xdotool mousemove --window "$window" $((2 * x)) $((2 * y)) mousedown 1
-  sleep 0.08
-  xdotool mouseup 1
+  real_click $((2 * x)) $((2 * y))
   sleep 2
   xdotool key Pause
   await 'pause off' 5 || fail "Pause did not end the pause"
@@ -88,9 +79,7 @@ else
 fi
 while read -r command x y _; do
   [ "$command" = click ] || continue
-  xdotool mousemove --window "$window" $((2 * x)) $((2 * y)) mousedown 1
-  sleep 0.08
-  xdotool mouseup 1
+  real_click $((2 * x)) $((2 * y))
   was=$board
   after_click "$x" "$y" || break
   [ $was -eq 1 ] && [ $board -eq 2 ] && xdotool key F9
@@ -98,15 +87,9 @@ while read -r command x y _; do
 done <"$script"
 
 await 'open ANI3.SPR' 20 || fail "the result scene did not reach its animation"
-got_grade=$(grep -o 'open LV[A-E]\.SPR' "$trace")
-[ "$got_grade" = "$want_grade" ] && echo "ok: the grade picture as in the headless run ($got_grade)" ||
-  fail "grade picture: the headless run opened '$want_grade', the window run '$got_grade'"
-cmp -s "$work/window/data/FACE.DAT" "$work/headless/data/FACE.DAT" && echo "ok: FACE.DAT as in the headless run" ||
-  fail "FACE.DAT differs from the headless run's"
+as_headless "the window run"
 sleep 0.5
-xdotool mousemove --window "$window" 640 480 mousedown 1
-sleep 0.08
-xdotool mouseup 1
+real_click 640 480
 await 'begin Farewell' 40 || fail "a real click did not end the result animation"
 # The farewell stays in the window: a modifier key alone does not end it, any other key does.
 await 'end Farewell' 10 || fail "the farewell did not end"
@@ -169,9 +152,7 @@ game=$!
 window=$(game_window)
 if [ -n "$window" ] && await 'begin FaceShapeBoard' 60; then
   sleep 2.5
-  xdotool mousemove --window "$window" 365 205 mousedown 1
-  sleep 0.08
-  xdotool mouseup 1
+  real_click 365 205
   sleep 0.3
   "$xclose" "$window"
   for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done

@@ -16,14 +16,9 @@ source "$(dirname "$0")/checks.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed (make deps installs it)"
 [ -n "${RI3_PRIVATE_DISPLAY:-}" ] || skip "no private display: run me under scripts/with-xvfb.sh"
 
-mkdir -p "$work/headless" "$work/window"
-for dir in headless window; do cp -r "$data" "$work/$dir/data"; done
-(cd "$work/headless" && "$ri3plus" --headless --trace --data data --input "$script" >out.txt 2>err.txt) ||
-  { echo "FAIL: the headless run of $script failed: $(tail -2 "$work/headless/err.txt")"; exit 1; }
-want_grade=$(grep -o 'open LV[A-E]\.SPR' "$work/headless/err.txt")
-
 trace=$work/window/err.txt
 source "$(dirname "$0")/game_run.sh"  # its await reads the game's trace
+headless_first "$script"
 
 if [ "$mode" = pad ]; then
   (cd "$work/window" && exec "$player" data "$script" rec.txt >out.txt 2>err.txt) &
@@ -82,11 +77,7 @@ wait "$game"
 code=$?
 [ "$mode" = pad ] && cat "$work/window/out.txt"
 [ $code -eq 0 ] && echo "ok: the run ended with exit status 0" || fail "exit status $code: $(tail -3 "$trace")"
-got_grade=$(grep -o 'open LV[A-E]\.SPR' "$trace")
-[ "$got_grade" = "$want_grade" ] && echo "ok: the grade picture as in the headless run ($got_grade)" ||
-  fail "grade picture: the headless run opened '$want_grade', the run by $mode '$got_grade'"
-cmp -s "$work/window/data/FACE.DAT" "$work/headless/data/FACE.DAT" && echo "ok: FACE.DAT as in the headless run" ||
-  fail "FACE.DAT differs from the headless run's"
+as_headless "the run by $mode"
 
 # Its recording is the mouse's: replayed headless, the same run.
 replays_as_run "$work/window/rec.txt"

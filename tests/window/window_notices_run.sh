@@ -3,8 +3,9 @@
 # PATH" after F12 and the recording's mark while F9 records, then "GIF saved: PATH"; each only over the
 # picture's edge, crisp (every picture pixel a whole square of the scale), gone after a few seconds, and never
 # in the screenshot itself. The hint "Click or press a key to close" under a start-up stop and an error report,
-# while they wait. F12's screenshot of the real game in the pictures folder's RI3+.
-#   window_notices_run.sh WINDOW_PROBE RI3PLUS WINDOW_PIXELS MAKE_FIXTURE_DATA
+# while they wait, in English and in Korean, letter for letter. F12's screenshot of the real game in the
+# pictures folder's RI3+.
+#   window_notices_run.sh WINDOW_PROBE RI3PLUS WINDOW_PIXELS MAKE_FIXTURE_DATA UNIFONT_HEX
 # Exit 0: passed; 1: failed; 77: skipped (no private display).
 set -u
 probe=$(realpath "$1") ri3plus=$(realpath "$2") pixels=$(realpath "$3") fixture=$(realpath "$4")
@@ -101,18 +102,26 @@ mkdir -p "$work/cut" "$work/empty"
 cp -r "$data" "$work/cut/data"
 logo=$(find "$work/cut/data" -iname LOGO.SPR)
 head -c 10 "$data/$(basename "$logo")" >"$logo"
-for what in stop report; do
-  folder=$work/empty
-  [ $what = report ] && folder=$work/cut/data
+# open_waiting WHAT FOLDER [VAR=VALUE...]: the game on FOLDER's data with a home of its own ($home), until it
+# waits: its pid ($p), its window ($w) and a grab of it a moment later ($g).
+open_waiting() {
+  local what=$1 folder=$2
+  shift 2
   home=$work/home-$what
   mkdir -p "$home"
-  (cd "$work" && HOME=$home exec env -u XDG_CONFIG_HOME "$ri3plus" --scale 2 --data "$folder" >$what.out 2>$what.err) &
+  (cd "$work" && HOME=$home exec env -u XDG_CONFIG_HOME "$@" "$ri3plus" --scale 2 --data "$folder" \
+    >$what.out 2>$what.err) &
   p=$!
   pids+=($p)
   w=$(window_of $p)
-  [ -n "$w" ] || { fail "$what: no window"; continue; }
+  [ -n "$w" ] || { fail "$what: no window"; return 1; }
   sleep 1.5
   g=$(grab "$w" hint-$what)
+}
+for what in stop report; do
+  folder=$work/empty
+  [ $what = report ] && folder=$work/cut/data
+  open_waiting $what "$folder" || continue
   [ "$("$pixels" count "$g" 0 920 1280 960 ffffff)" -gt 100 ] && echo "ok: $what: the hint under it" ||
     fail "$what: no hint on the lowest band"
   check "$what: nothing of the game's on the band above the hint" $((1280 * 40)) "$("$pixels" count "$g" 0 880 1280 920 000000)"
@@ -130,6 +139,32 @@ for what in stop report; do
   finish $p
   code=$?
   check "$what: a key ends it, its exit status" $([ $what = stop ] && echo 1 || echo 2) "$code"
+done
+
+# --- the hint in the user's language: its letters exactly Unifont's, Hangul and all ---
+# The lit pixels of TEXT in Unifont's glyphs, read from its .hex file here, at the scale given.
+lit_pixels() {  # lit_pixels TEXT SCALE
+  local text=$1 bits=0 i code row d ones=0112122312232334
+  for ((i = 0; i < ${#text}; i++)); do
+    printf -v code '%04X' "'${text:i:1}"
+    row=$(grep -m1 "^$code:" "$unifont") || { fail "no glyph $code in Unifont"; continue; }
+    row=${row#*:}
+    for ((d = 0; d < ${#row}; d++)); do bits=$((bits + ${ones:$((16#${row:d:1})):1})); done
+  done
+  echo $((bits * $2 * $2))
+}
+unifont=$5
+export LC_ALL=C.UTF-8  # the script's own strings are characters, not bytes, from here on
+for language in en ko; do
+  case $language in
+    en) locale=(LANG=C) hint="Click or press a key to close" ;;
+    ko) locale=(LANG=ko_KR.UTF-8) hint="닫으려면 클릭하거나 아무 키나 누르십시오" ;;
+  esac
+  open_waiting $language "$work/empty" -u LANGUAGE -u LC_ALL -u LC_MESSAGES "${locale[@]}" || continue
+  check "$language: the hint is '$hint', letter for letter" "$(lit_pixels "$hint" 2)" \
+    "$("$pixels" count "$g" 0 920 1280 960 ffffff)"
+  kill $p
+  wait $p 2>/dev/null
 done
 
 [ $failures -eq 0 ] && echo "PASS" || { echo "$failures check(s) failed"; exit 1; }
