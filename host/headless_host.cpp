@@ -52,7 +52,7 @@ MouseState HeadlessHost::ReadMouse() {
   NoteShown(now_);
   now_ += kReadCostMicros;
   NoteTime();
-  const MouseState state = scripted() ? ReadScript() : seams_.mouse ? seams_.mouse() : still_;
+  const MouseState state = scripted() ? ReadScript(now_) : seams_.mouse ? seams_.mouse() : still_;
   NoteMouseRead(state);
   NoteShown(now_);  // the arrow follows the mouse
   const std::uint64_t idleSince = scripted() ? script_.finishedAt() : 0;

@@ -9,8 +9,6 @@ namespace ri3 {
 
 class HeadlessHost : public HostBase {
  public:
-  // Every mouse or clock read advances the virtual clock by this much.
-  static constexpr std::uint64_t kReadCostMicros = 100;
   // With no script left, this much program time of mouse reads ends the run (it would wait for ever).
   static constexpr std::uint64_t kStarvedMicros = 60'000'000;
   // This many reads of one kind in a row, each giving what the one before gave with nothing else asked or

@@ -79,15 +79,15 @@ void HostBase::SceneEnded(std::string_view scene) {
   for (Recorder* recorder : recorders_) recorder->SceneEnded(*display_, sceneNumber_, scene);
 }
 
-std::optional<std::uint64_t> HostBase::ScriptDueSoon() const {
+std::optional<std::uint64_t> HostBase::ScriptDueSoon(std::uint64_t now) const {
   // The end of the waits a script ends on counts too: a host may hand the mouse over then.
   const std::uint64_t due = std::min(script_.NextDue(), script_.EndsAt());
-  if (due < Now() + 1'000'000) return due;
+  if (due < now + 1'000'000) return due;
   return std::nullopt;
 }
 
-MouseState HostBase::ReadScript() {
-  return script_.Read(Now(), [this](const std::string& name) {
+MouseState HostBase::ReadScript(std::uint64_t now) {
+  return script_.Read(now, [this](const std::string& name) {
     for (Recorder* recorder : recorders_) recorder->ShotAsked(*display_, name);
   });
 }

@@ -27,6 +27,10 @@ struct HostConfig {
 
 class HostBase : public Host {
  public:
+  // What a mouse or clock read takes of program time on the headless host's virtual clock; a host on a real
+  // clock lets a script's time move on no more than this from one read to the next without a rest between.
+  static constexpr std::uint64_t kReadCostMicros = 100;
+
   explicit HostBase(HostConfig config);
 
   std::int16_t MouseReset(std::int16_t& buttons) override;
@@ -64,11 +68,11 @@ class HostBase : public Host {
   void CheckStop() const {
     if (const int signal = stopSignal_.load(std::memory_order_relaxed)) throw StoppedBySignal(signal);
   }
-  // The scripted mouse's state at this read (only with --input).
-  MouseState ReadScript();
-  // When the script's next line (or its end) comes within a second, its program time in microseconds: a
-  // poll of the scripted mouse may rest until then, and no longer.
-  std::optional<std::uint64_t> ScriptDueSoon() const;
+  // The scripted mouse's state at a read at program time `now` (only with --input).
+  MouseState ReadScript(std::uint64_t now);
+  // When the script's next line (or its end) comes within a second of `now`, its program time in
+  // microseconds: a poll of the scripted mouse may rest until then, and no longer.
+  std::optional<std::uint64_t> ScriptDueSoon(std::uint64_t now) const;
   // The mouse plays this script from the next read on, as with --input.
   void PlayScript(MouseScript script);
   bool scripted() const { return config_.script.has_value(); }

@@ -52,6 +52,10 @@ std::uint64_t RealClockHost::MicrosAt(TimePoint at) const {
   return static_cast<std::uint64_t>(std::max<std::int64_t>(micros, 0));
 }
 
+std::uint64_t RealClockHost::ScriptTime(TimePoint now) const {
+  return std::min(MicrosAt(now), scriptNow_ + kReadCostMicros);
+}
+
 std::uint64_t RealClockHost::Now() const {
   return MicrosAt(ProgramNow());
 }
@@ -92,6 +96,7 @@ void RealClockHost::HoldWhilePaused() {
 void RealClockHost::RestUntilProgram(TimePoint until, bool wakeOnInput, bool exact) {
   if (!paused()) RestUntil(RealAt(until), wakeOnInput, exact);
   HoldWhilePaused();
+  scriptNow_ = MicrosAt(ProgramNow());
 }
 
 // --- the pointer ---
@@ -132,7 +137,7 @@ Pacing::MousePoll RealClockHost::MousePoll(TimePoint now) const {
   poll.scripted = scripted();
   if (scripted()) {
     poll.nothingNew = true;  // the script moves by time
-    if (const auto due = ScriptDueSoon()) poll.scriptDue = start_ + std::chrono::microseconds(*due);
+    if (const auto due = ScriptDueSoon(scriptNow_)) poll.scriptDue = start_ + std::chrono::microseconds(*due);
     return poll;
   }
   const MouseState& last = pacing_.lastMouse();
@@ -175,7 +180,7 @@ MouseState RealClockHost::ReadMouse() {
   HoldWhilePaused();
   PublishIfDue(ProgramNow());
   TimePoint now = ProgramNow();
-  if (scripted() && MicrosAt(now) >= script_.EndsAt()) HandMouseToPlayer(now);
+  if (scripted() && ScriptTime(now) >= script_.EndsAt()) HandMouseToPlayer(now);
   if (const auto until = pacing_.MouseRest(now, MousePoll(now), WhatToShow(now))) {
     // A busy poll that would see nothing new: rest until something happens, so the loop does not spin.
     RestUntilProgram(*until, !scripted(), false);
@@ -185,7 +190,8 @@ MouseState RealClockHost::ReadMouse() {
     lateness_ = {};  // the game waited here: its next wait starts afresh
   }
   // At most one button change per read, and a press stays down for a while: every click is seen.
-  const MouseState state = scripted() ? ReadScript() : ReadPointer(now);
+  scriptNow_ = ScriptTime(now);
+  const MouseState state = scripted() ? ReadScript(scriptNow_) : ReadPointer(now);
   NoteMouseRead(state);
   pacing_.MouseRead(state, generation());
   return state;

@@ -110,6 +110,8 @@ class RealClockHost : public HostBase {
   MouseState ReadPointer(TimePoint now);
   // Program time `at` in microseconds since the run began.
   std::uint64_t MicrosAt(TimePoint at) const;
+  // The script's time for a read at program time `now` (scriptNow_ below).
+  std::uint64_t ScriptTime(TimePoint now) const;
   // Under inputMutex_.
   TimePoint ProgramAtLocked(TimePoint real) const;
 
@@ -117,6 +119,12 @@ class RealClockHost : public HostBase {
   const Clock::duration maxCatchUp_;
   const bool arrowFollowsPointer_;
   Clock::duration lateness_{};  // how late the last wait ended, in program time
+  // The program time (microseconds since the run began) a script plays at: where the game's last rest ended,
+  // and a read's cost more for each read since. What the game does between two rests takes the script no
+  // more time than it takes the headless host's clock: a stall in between (a starved core, the browser's own
+  // work) cannot bring the script's next line to a read that follows at once, such as a hot spot's after the
+  // press it tests.
+  std::uint64_t scriptNow_ = 0;
 
   // What other threads (the window's, the signal watcher's) or the page tell, and the pause.
   mutable std::mutex inputMutex_;

@@ -150,13 +150,15 @@ struct TimesTold final : Recorder {
 };
 
 // A board as the game's boards are: polls for a press, then reads for where it was (the hot-spot tests);
-// the answer is where those reads saw the pointer. The game works 50 us between two reads.
-MouseState PressAndWhere(FakeClockHost& host) {
+// the answer is where those reads saw the pointer. The game works 50 us between two reads, and `stall`
+// between the press and the first hot spot's read.
+MouseState PressAndWhere(FakeClockHost& host, Clock::duration stall = 50us) {
   MouseState press;
   do {
     press = host.ReadMouse();
     host.Work(50us);
   } while (press.buttons == 0);
+  host.Work(stall);
   host.ReadMouse();
   host.Work(50us);
   return host.ReadMouse();
@@ -402,6 +404,38 @@ TEST(RealClockHost, AScriptUsedUpHandsTheMouseToThePlayerFromWhereItLeftThePoint
     EXPECT_EQ(told.reads.back().state.x, 300) << "and the player's";
     EXPECT_EQ(host.endings().size(), 1u);
   }
+}
+
+TEST(RealClockHost, AScriptsLinesComeToTheReadsTheyCameToHowEverLongTheGameTakesBetweenTwoRests) {
+  // A recording's two clicks as the headless host records them, the second press as soon as the first is
+  // let go: on a starved core a stall between a press and the hot spots' reads brought the release and the
+  // next press to those reads, and the second click was lost. (The right button's press 10 s on is what a
+  // board waiting for a lost click would get.)
+  for (const Clock::duration stall : {Clock::duration(50us), Clock::duration(60ms), Clock::duration(3s)}) {
+    SCOPED_TRACE(std::chrono::duration_cast<std::chrono::microseconds>(stall).count());
+    HostConfig config;
+    config.script = ParseScript("1000 100 100 1\n50 100 100\n0 400 400 1\n50 400 400\n10000 0 0 2\n");
+    FakeClockHost host({}, config);
+    EXPECT_EQ(Fields(PressAndWhere(host, stall)), Fields({1, 100, 100}));
+    while (host.ReadMouse().buttons != 0) host.Work(50us);  // the button let go
+    EXPECT_EQ(Fields(PressAndWhere(host, stall)), Fields({1, 400, 400})) << "the second click";
+  }
+}
+
+TEST(RealClockHost, AScriptPlaysOnTimeToAGameThatDrawsBetweenItsReadsAndNeverRests) {
+  HostConfig config;
+  config.script = ParseScript("1000 100 100 1\n");
+  FakeClockHost host({}, config);
+  MouseState read;
+  for (int i = 0; i < 100'000 && read.buttons == 0; ++i) {
+    host.screen().SetPixel(i % 640, 0, i % 16);  // something new to show at every read: no poll rests
+    read = host.ReadMouse();
+    host.Work(50us);
+  }
+  EXPECT_EQ(read.buttons, 1);
+  EXPECT_GE(host.real(), 1s);
+  EXPECT_LE(host.real(), 1001ms);
+  EXPECT_TRUE(host.rests().empty());
 }
 
 TEST(RealClockHost, AClockPollRestsUntilJustPastTheNextSecondWhateverTheInput) {

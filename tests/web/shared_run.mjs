@@ -10,6 +10,8 @@
 // - a file dropped that is larger than a recording can be is refused, the run goes on;
 // - a link opened in a tab already on the page replaces the run on show; ?input= beside a link plays the link's
 //   run, and says so;
+// - a link to the headless recording plays to the same FACE.DAT, grade and scenes on a page whose clock jumps
+//   ahead at every look, as on a starved machine;
 // - after watching a shared run, the player's own dropped recording keeps its FACE.DAT;
 // - the downloads (screenshot, recording, video) are named for the date and time they were made;
 // - "Record video" makes a WebM of the canvas at 640x480, as long as it recorded (ffprobe).
@@ -43,6 +45,14 @@ function stampedAt(name) {
 }
 // Whether a download's name is the time `at` (milliseconds), to the second it was made in.
 const namedFor = (name, at) => Math.abs(stampedAt(name) - Math.floor(at / 1000) * 1000) <= 1000;
+
+// The page's clock (performance.now(), which the game's program time is) `ms` further on at every look: a
+// machine so starved that each of the game's calls to the host takes that long. Its timers keep their time.
+function jumpingClock(ms) {
+  const realNow = performance.now.bind(performance);
+  let ahead = 0;
+  performance.now = () => realNow() + (ahead += ms);
+}
 
 // Drops `text` onto the page as a file.
 async function drop(page, name, text) {
@@ -161,6 +171,20 @@ await checks.run(async () => {
   checks.equal((await viewer.page.textContent('#watching')).trim().replace(/\s+/g, ' '),
                'Watching a shared run — Play it yourself', 'the page says it plays a shared run');
   checks.ok(viewer.errors.length === 0, 'no console errors', viewer.errors.join(' | '));
+
+  // The headless recording's link on a starved page: a stall between a press and the hot spots' reads once
+  // brought the release and the next press to those reads, and the board lost the click.
+  const headlessLink = await viewer.page.evaluate(async (text) =>
+    (await import(new URL('link.js', location.href).href)).encodeRun(text), headlessRecording);
+  const starved = await openPage(browser, url, { query: `?trace=1#${headlessLink}`,
+                                                 before: (page) => page.addInitScript(jumpingClock, 20) });
+  const ended = await awaitLine(starved, / exit \d+$/, 60).catch(() => 'no exit within 60 s');
+  checks.ok(/ exit 0$/.test(ended), 'a link played on a page whose clock jumps 20 ms at every look plays to the end',
+            ended);
+  checks.equal(await starved.page.evaluate(() => window.ri3plus.runFaceDat()), want.faceDat, 'to its FACE.DAT');
+  checks.equal(grade(starved.lines), want.grade, 'and its grade');
+  checks.equal(JSON.stringify(scenes(starved.lines)), JSON.stringify(want.scenes), 'and its scenes');
+  await starved.context.close();
 
   // A video of the same run played again.
   const videos = tempDir(checks);
