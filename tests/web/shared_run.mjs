@@ -155,7 +155,8 @@ await checks.run(async () => {
   const fragment = link.slice(link.indexOf('#'));
   // The link opened in a fresh browser whose language is `locale` plays the run to its end.
   const watchLink = async (locale, what) => {
-    const session = await openPage(browser, url, { query: `?trace=1${fragment}`, fastIntro: true, locale });
+    const session = await openPage(browser, url, { query: `?trace=1${fragment}`, fastIntro: true, locale,
+                                                     before: serveLinkModules });
     await awaitLine(session, / exit 0$/, 120);
     await awaitState(session.page, 'ended', 10);
     checks.equal(await session.page.evaluate(() => window.ri3plus.runFaceDat()), want.faceDat,
