@@ -576,11 +576,15 @@ export XDG_DATA_HOME=$out  # FACE.DAT, and the script's shot, where nobody may w
 cd "$out"
 seen=0
 for n in 1 2 3 4 5 6; do
-  "$@" "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" --gif-scale 4 \
-    </dev/null >/dev/null 2>&1 &
+  rm -f "$work/noproc-trace.txt"
+  "$@" "$ri3plus" --headless --trace --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" --gif-scale 4 \
+    </dev/null >/dev/null 2>"$work/noproc-trace.txt" &
   p=$!
   if [ $n -le 3 ]; then
-    # Killed the moment a named copy shows (a run that never shows one ends by itself).
+    # Killed the moment a named copy shows (a run that never shows one ends by itself), looked for without a
+    # pause from the farewell on: the GIF is written as the run ends, and until then the looking would only
+    # take a processor from the run.
+    while kill -0 $p 2>/dev/null && ! grep -q 'begin Farewell' "$work/noproc-trace.txt"; do sleep 0.02; done
     while kill -0 $p 2>/dev/null; do
       if compgen -G "$out/.big.gif.*" >/dev/null; then
         kill -9 $p
