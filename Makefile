@@ -47,9 +47,9 @@ serve: web
 play: build
 	./build/ri3plus --data build/data $(PLAY_ARGS)
 
-# The browser and window tests mostly wait on the game's real clock, so the suite runs two more tests at once
-# than there are processors.
-TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
+# The browser and window tests mostly wait on the game's real clock, so the suite runs more tests at once than
+# there are processors (scripts/test-jobs.sh).
+TEST_JOBS ?= $(shell bash scripts/test-jobs.sh $(JOBS))
 test: build-all web
 	@ctest --preset release -j $(TEST_JOBS)
 

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -51,7 +52,7 @@ std::string EncodePng(int width, int height, std::span<const std::uint32_t> pixe
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   const bool ok = png && info && EncodeInto(png, info, encoded, row, width, height, pixels);
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (!ok) throw std::runtime_error("EncodePng: libpng failed");  // only out of memory can get here
+  if (!ok) throw std::bad_alloc();  // only memory running out gets here
   return encoded;
 }
 

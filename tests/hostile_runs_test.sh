@@ -227,23 +227,46 @@ start=$(date +%s%N)
   >"$work/out.txt" 2>"$work/err.txt" </dev/null)
 code=$? took=$((($(date +%s%N) - start) / 1000000)) err=$(grep '^ri3plus: ' "$work/err.txt")
 expect "a GIF past ulimit -f" 2 '^ri3plus: Cannot write file: .*big.gif: cannot write it: file too large$'
-# Memory running out while a large GIF is made (450 MB of address space; where it runs out differs from run to
-# run): the process never aborts, the animation is given up with its own line and the recording is written.
-aborted=0
-for i in $(seq 8); do
+# Memory running out while a large GIF is made, wherever it runs out: the process never aborts, the animation
+# or the game is given up with its own line and the recording is written. Each run is given the address space
+# the same run needs without the GIF (found by halving, in runs of milliseconds) and from nothing to 64 MB
+# more, so that memory runs out soon and at another place each time: a thread that cannot start, the
+# animation's first frames, a data file read, a scene's pictures; the run then ends in a fraction of a second.
+oom_run() {  # oom_run KB [ARGS...]: the widest run within KB of address space, recorded
+  local limit=$1
+  shift
   rm -f "$work/oom-rec.txt"
-  (ulimit -v 450000 && exec "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --record "$work/oom-rec.txt" \
-    --gif "$work/oom.gif" --gif-scale 8 >/dev/null 2>"$work/err.txt" </dev/null)
-  code=$? err=$(grep '^ri3plus: ' "$work/err.txt")
-  case $code in
-    0) ;;
-    2) printf '%s\n' "$err" | grep -qE '^ri3plus: (out of memory|Cannot read file: .*: out of memory)' ||
-      fail "out of memory making a GIF, run $i: '$err'" ;;
-    *) aborted=$((aborted + 1)) && fail "out of memory making a GIF, run $i: exit $code ($(head -c 200 "$work/err.txt"))" ;;
-  esac
-  tail -1 "$work/oom-rec.txt" 2>/dev/null | grep -q '^# the run ended ' || fail "out of memory making a GIF, run $i: no recording"
-done
-[ $aborted -eq 0 ] && ok "out of memory making a GIF: 8 runs, none aborted, every recording written"
+  (ulimit -v "$limit" && exec "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" \
+    --record "$work/oom-rec.txt" "$@" >/dev/null 2>"$work/err.txt" </dev/null)
+}
+low=0 high=$((1024 * 1024))
+if ! oom_run $high; then
+  echo "SKIP: memory running out making a GIF: no run ends within 1 GB of address space (a sanitizer's run time reserves more)"
+else
+  while [ $((high - low)) -gt 64 ]; do
+    mid=$(((low + high) / 2))
+    if oom_run $mid; then high=$mid; else low=$mid; fi
+  done
+  aborted=0 given_up=0 places=()
+  for more in 0 128 256 512 1024 2048 3072 4096 6144 8192 12288 16384 24576 32768 49152 65536; do
+    oom_run $((high + more)) --gif "$work/oom.gif" --gif-scale 8
+    code=$? err=$(grep '^ri3plus: ' "$work/err.txt")
+    what="out of memory making a GIF, $more KB more than the run needs"
+    case $code in
+      0) ;;
+      2) printf '%s\n' "$err" | grep -qE '^ri3plus: (out of memory|Cannot read file: .*: out of memory)' ||
+        fail "$what: '$err'" ;;
+      *) aborted=$((aborted + 1)) && fail "$what: exit $code ($(head -c 200 "$work/err.txt"))" ;;
+    esac
+    case $err in *"while making the animation"*) given_up=$((given_up + 1)) ;; esac
+    places+=("${err:-none}")
+    tail -1 "$work/oom-rec.txt" 2>/dev/null | grep -q '^# the run ended ' || fail "$what: no recording"
+  done
+  kinds=$(printf '%s\n' "${places[@]}" | sed 's/ for its [0-9]* bytes$//' | sort -u | wc -l)
+  [ $aborted -eq 0 ] && ok "out of memory making a GIF: 16 runs from $high KB, none aborted, every recording written, $kinds reports"
+  [ $given_up -gt 0 ] && ok "out of memory making a GIF: the animation given up in $given_up runs" ||
+    fail "out of memory making a GIF: the animation was never given up, the case proves nothing of it: ${places[*]}"
+fi
 
 # --- FACE.DAT's traps: links and FIFOs where the writer works ------------------------------------------------
 data=$(fresh data)
@@ -553,11 +576,15 @@ export XDG_DATA_HOME=$out  # FACE.DAT, and the script's shot, where nobody may w
 cd "$out"
 seen=0
 for n in 1 2 3 4 5 6; do
-  "$@" "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" --gif-scale 4 \
-    </dev/null >/dev/null 2>&1 &
+  rm -f "$work/noproc-trace.txt"
+  "$@" "$ri3plus" --headless --trace --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" --gif-scale 4 \
+    </dev/null >/dev/null 2>"$work/noproc-trace.txt" &
   p=$!
   if [ $n -le 3 ]; then
-    # Killed the moment a named copy shows (a run that never shows one ends by itself).
+    # Killed the moment a named copy shows (a run that never shows one ends by itself), looked for without a
+    # pause from the farewell on: the GIF is written as the run ends, and until then the looking would only
+    # take a processor from the run.
+    while kill -0 $p 2>/dev/null && ! grep -q 'begin Farewell' "$work/noproc-trace.txt"; do sleep 0.02; done
     while kill -0 $p 2>/dev/null; do
       if compgen -G "$out/.big.gif.*" >/dev/null; then
         kill -9 $p

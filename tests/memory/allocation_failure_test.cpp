@@ -20,6 +20,7 @@
 #include "record/animation.hpp"
 #include "record/animation_formats.hpp"
 #include "record/animation_recorder.hpp"
+#include "record/png_writer.hpp"
 #include "tests/memory/failing_allocations.hpp"
 #include "tests/support/webp_reader.hpp"
 
@@ -104,6 +105,33 @@ TEST(OutOfMemory, EachAllocationOfAnAnimationFailingGivesItUpCleanly) {
       // Most allocations are needed: their failure must have been seen, not passed over.
       EXPECT_GT(givenUp, static_cast<int>(allocations / 2)) << Name(format) << " x" << scale;
     }
+  }
+}
+
+// A PNG (a scene's picture, a shot): whichever of libpng's allocations fails, memory running out is what is
+// thrown, so that the run's report says so, and a PNG made in spite of it is the one made without it.
+TEST(OutOfMemory, EachAllocationOfAPngFailingIsMemoryRunningOut) {
+  std::vector<std::uint32_t> pixels(64 * 48);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  test::CountAllocations();
+  const std::string whole = EncodePng(64, 48, pixels);
+  const std::uint64_t allocations = test::StopCountingAllocations();
+  ASSERT_GT(allocations, 2u);
+  for (std::uint64_t n = 1; n <= allocations; ++n) {
+    std::string made;
+    test::FailAllocations(n, n);
+    try {
+      made = EncodePng(64, 48, pixels);
+    } catch (const std::bad_alloc&) {
+      test::StopCountingAllocations();
+      continue;
+    } catch (const std::exception& e) {
+      test::StopCountingAllocations();
+      ADD_FAILURE() << "allocation " << n << ": " << e.what();
+      continue;
+    }
+    test::StopCountingAllocations();
+    EXPECT_TRUE(made == whole) << "allocation " << n;
   }
 }
 

@@ -106,18 +106,22 @@ await checks.run(async () => {
     await session.context.close();
   }
 
-  // 2. A folder chosen while the code still loads: its run starts once the code is there.
+  // 2. A folder chosen while the code still loads: its run starts once the code is there. The code is held
+  // back until the folder is chosen (at most 30 s), however long the choosing takes on a busy machine.
   {
+    let chosen;
+    const folderChosen = new Promise((r) => { chosen = r; });
     const session = await openPage(browser, url, {
       query: '?trace=1',
       before: (page) => page.route('**/ri3plus.wasm', async (route) => {
-        await new Promise((r) => setTimeout(r, 1500));
+        await Promise.race([folderChosen, new Promise((r) => setTimeout(r, 30000))]);
         await route.continue();
       }),
     });
     const { page } = session;
     await page.setInputFiles('#folder', missing);
     checks.equal(await page.evaluate(() => window.ri3plus.state()), 'loading', 'the folder was chosen while loading');
+    chosen();
     await awaitLine(session, / exit 1$/, 40);
     await awaitState(page, 'ended', 10);  // the text screen is on the console by then
     checks.ok(session.lines.some((l) => l.includes('LVE.SPR')), 'the run was on the chosen folder (its missing file named)');
