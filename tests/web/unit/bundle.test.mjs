@@ -11,8 +11,11 @@ import { bundle } from '../../../web/bundle.mjs';
 
 const WEB = new URL('../../../web/', import.meta.url);
 
+// Its .js files are ES modules, as the page's are (web/package.json): an older Node.js reads a .js file
+// outside such a folder as CommonJS.
 function folder(files) {
   const dir = mkdtempSync(join(tmpdir(), 'ri3-bundle-'));
+  writeFileSync(join(dir, 'package.json'), '{ "type": "module" }\n');
   for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text);
   return dir;
 }
