@@ -88,6 +88,18 @@ class WebDriverTab {
                        { type: 'pointerDown', button: 0 }]);
   }
   mouseUp() { return this.mouse([{ type: 'pointerUp', button: 0 }]); }
+  // A press at page point `at` on the element `selector`, aimed from the element's middle as the driver finds
+  // it when it acts: MiniBrowser's downloads bar comes a while after a download and lays the page out again
+  // (the picture moved and a little smaller), and a press aimed at the page before that landed elsewhere.
+  async mouseDownOn(selector, at) {
+    const middle = await this.evaluate((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }, selector);
+    const origin = await this.session.element(selector);
+    return this.mouse([{ type: 'pointerMove', duration: 0, origin, x: Math.round(at.x - middle.x), y: Math.round(at.y - middle.y) },
+                       { type: 'pointerDown', button: 0 }]);
+  }
   press(key) {
     const value = KEYS[key] || key;
     return this.session.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }]);

@@ -51,7 +51,7 @@ export async function clickWhenIdle(tab, x, y, seconds = 30) {
   await waitFor(tab, () => window.ri3plus.idle(), null, seconds, 'the game waiting for a click');
   const at = await screenToPage(tab, x, y);
   const seen = await tab.evaluate(() => ({ ...window.ri3test.pointer }));
-  await tab.mouseDown(at.x, at.y);
+  await (tab.mouseDownOn ? tab.mouseDownOn('#screen', at) : tab.mouseDown(at.x, at.y));
   await waitFor(tab, (n) => window.ri3test.pointer.presses > n, seen.presses, 10, 'the page seeing the press');
   await sleep(60);
   await tab.mouseUp();

@@ -135,6 +135,11 @@ export class WebDriverSession {
   actions(actions) {
     return this.command('POST', '/actions', { actions });
   }
+  // The element `selector` names, as actions take it for an origin.
+  async element(selector) {
+    const value = await this.command('POST', '/element', { using: 'css selector', value: selector });
+    return { [ELEMENT]: value[ELEMENT] };
+  }
   setWindowRect(rect) {
     return this.command('POST', '/window/rect', rect);
   }
@@ -142,6 +147,9 @@ export class WebDriverSession {
     return this.command('DELETE', '');
   }
 }
+
+// The key that names an element in WebDriver's answers and actions.
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 // The W3C key codes of the keys the tests press.
 export const KEYS = { F11: '\uE03B', F12: '\uE03C', Escape: '\uE00C', Enter: '\uE007' };
