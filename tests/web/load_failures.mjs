@@ -50,6 +50,10 @@ const cases = [
     before: (page) => page.route('**/first_load.js', (route) => route.fulfill({ status: 404, body: 'not found' })) },
   { what: 'the game\'s glue missing', message: /could not be loaded: ri3plus\.js could not be loaded/,
     before: (page) => page.route('**/ri3plus.js', (route) => route.fulfill({ status: 404, body: 'not found' })) },
+  // The first load's script runs before the page's texts: the page says what it could not load in its own words.
+  { what: 'the game\'s glue missing, in a Korean browser', locale: 'ko-KR',
+    message: /^게임을 불러오지 못했습니다: ri3plus\.js 파일을 불러오지 못했습니다$/,
+    before: (page) => page.route('**/ri3plus.js', (route) => route.fulfill({ status: 404, body: 'not found' })) },
   { what: 'the data set\'s table missing', message: /could not be loaded: data\.json: 404/,
     before: (page) => page.route('**/data.json', (route) => route.fulfill({ status: 404, body: 'not found' })) },
   { what: 'the data set missing', message: /could not be loaded: data\.bin: 404/,
