@@ -172,7 +172,9 @@ export const ENGINES = {
     async launch() {
       if (!existsSync(WEBKIT_DRIVER)) throw new Error(`no ${WEBKIT_DRIVER}: make deps installs webkit2gtk-driver`);
       const screen = await privateDisplay();
-      const env = { ...process.env, DISPLAY: screen.display };
+      // Without a GPU, WebKitGTK's compositing goes through Mesa's software GL on a thread a processor: four
+      // times the processor time of painting without it, for nothing the page needs (a canvas, no 3D).
+      const env = { ...process.env, DISPLAY: screen.display, WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
       delete env.WAYLAND_DISPLAY;
       const drivers = [];
       return {
