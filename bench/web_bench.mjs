@@ -170,7 +170,7 @@ async function sentBy(server, load) {
 // Every figure of one engine, and the lines that say them.
 async function measure(name, script, site, { url: floorUrl, server: floorServer }, plainSite) {
   const engine = ENGINES[name];
-  const browser = await engine.launch();
+  const browser = await engine.launch({ compositing: true });  // each engine as the player has it
   checks.cleanups.push(() => browser.close());
   const running = (tab) => waitFor(tab, () => window.ri3plus && window.ri3plus.state() === 'running', null, 30, 'the game running');
 

@@ -115,7 +115,8 @@ class WebDriverTab {
   close() { return this.session.delete(); }
 }
 
-// The engines: launch() gives { name, open(url, { viewport }), close(), pids() }.
+// The engines: launch({ compositing }) gives { name, open(url, { viewport }), close(), pids() } (WebKit alone
+// heeds `compositing`: see there).
 export const ENGINES = {
   chromium: {
     label: 'Chromium',
@@ -169,12 +170,14 @@ export const ENGINES = {
   webkit: {
     label: 'WebKit',
     executable: MINIBROWSER,
-    async launch() {
+    // `compositing`: the engine as it comes (the benchmark's figures are the player's); the tests go without.
+    async launch({ compositing = false } = {}) {
       if (!existsSync(WEBKIT_DRIVER)) throw new Error(`no ${WEBKIT_DRIVER}: make deps installs webkit2gtk-driver`);
       const screen = await privateDisplay();
       // Without a GPU, WebKitGTK's compositing goes through Mesa's software GL on a thread a processor: four
-      // times the processor time of painting without it, for nothing the page needs (a canvas, no 3D).
-      const env = { ...process.env, DISPLAY: screen.display, WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+      // times the processor time of painting without it, for nothing the tests look at (a canvas, no 3D).
+      const env = { ...process.env, DISPLAY: screen.display };
+      if (!compositing) env.WEBKIT_DISABLE_COMPOSITING_MODE = '1';
       delete env.WAYLAND_DISPLAY;
       const drivers = [];
       return {
