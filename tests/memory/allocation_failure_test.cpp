@@ -50,11 +50,12 @@ std::vector<ScreenPicture> Pictures() {
 std::string Seen(const AnimationFormat& format, const std::vector<std::uint8_t>& file) {
   const std::string bytes(file.begin(), file.end());
   if (format.extension == ".gif") return bytes;
+  // Each frame's start and its pixels as they are held in memory: one copy, not a number written per pixel.
   std::string seen;
   const auto decoded = test::DecodeWebp(
       bytes, [&](std::size_t, long long startMs, const test::WebpFrameInfo&, const test::GifCanvas& canvas) {
-        seen += std::to_string(startMs) + ":";
-        for (const std::uint32_t pixel : canvas) seen += std::to_string(pixel) + ",";
+        seen.append(reinterpret_cast<const char*>(&startMs), sizeof startMs);
+        seen.append(reinterpret_cast<const char*>(canvas.data()), canvas.size() * sizeof canvas[0]);
       });
   return decoded ? seen : "not a WebP";
 }
