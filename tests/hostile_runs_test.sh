@@ -577,14 +577,16 @@ cd "$out"
 seen=0
 for n in 1 2 3 4 5 6; do
   rm -f "$work/noproc-trace.txt"
-  "$@" "$ri3plus" --headless --trace --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" --gif-scale 4 \
+  "$@" "$ri3plus" --headless --trace --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" \
     </dev/null >/dev/null 2>"$work/noproc-trace.txt" &
   p=$!
   if [ $n -le 3 ]; then
     # Killed the moment a named copy shows (a run that never shows one ends by itself), looked for without a
     # pause from the farewell on: the GIF is written as the run ends, and until then the looking would only
-    # take a processor from the run.
-    while kill -0 $p 2>/dev/null && ! grep -q 'begin Farewell' "$work/noproc-trace.txt"; do sleep 0.02; done
+    # take a processor from the run. Where the unnamed file must be copied into a named one (before Linux
+    # 6.10, without /proc) the copy is in sight while it is written and flushed, and is seen in every run at
+    # the screen's own size; where the file is named by its descriptor, only between that and the rename.
+    while kill -0 $p 2>/dev/null && ! grep -q 'begin Farewell' "$work/noproc-trace.txt" 2>/dev/null; do sleep 0.02; done
     while kill -0 $p 2>/dev/null; do
       if compgen -G "$out/.big.gif.*" >/dev/null; then
         kill -9 $p
@@ -593,7 +595,7 @@ for n in 1 2 3 4 5 6; do
       fi
     done
   else
-    sleep "0.$((RANDOM % 10))"  # or at a moment of its own: a run takes about a second
+    sleep "0.$((RANDOM % 10))"  # or at a moment of its own: a run takes a few tenths of a second to a second
     kill -9 $p 2>/dev/null
   fi
   wait $p 2>/dev/null
