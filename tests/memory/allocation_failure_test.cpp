@@ -156,7 +156,8 @@ TEST(OutOfMemory, TheRunsAnimationReportsRunningOutAndNeverEndsTheProcess) {
     const fs::path path = folder.path / ("run" + std::string(format.extension));
     // The allocations from the start of the animation on; the test's own before it are not counted.
     const auto record = [&](const std::function<void()>& arm) {
-      AnimationRecorder recorder(2, AnimationRecorder::Ending::kThrow);
+      // At the screen's own size: a scaled frame's own allocations are failed one by one above.
+      AnimationRecorder recorder(1, AnimationRecorder::Ending::kThrow);
       fs::path name = path;
       std::vector<Display> shown(4, display);
       for (int i = 0; i < 4; ++i)
