@@ -304,26 +304,33 @@ then
 else
   data=$(fresh shared)
   mixed=0 wrong=0 failed=0
+  # The faces shown are looked at in the first five pairs: a run that read back another's FACE.DAT showed the
+  # other's face in every pair when it was tried. The writes race in all thirty, the rest without the scenes'
+  # pictures, which took most of the processor time and are no part of the race.
   for pair in $(seq 30); do
     rm -rf "$work/shots-a" "$work/shots-b"
     mkdir "$work/shots-a" "$work/shots-b"
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --scene-shots --shots "$work/shots-a" \
+    shots=()
+    [ "$pair" -le 5 ] && shots=(--scene-shots)
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" "${shots[@]}" --shots "$work/shots-a" \
       >/dev/null 2>"$work/a.err" &
     a=$!
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" --scene-shots --shots "$work/shots-b" \
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" "${shots[@]}" --shots "$work/shots-b" \
       >/dev/null 2>"$work/b.err" &
     b=$!
     wait $a || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/a.err")"; }
     wait $b || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/b.err")"; }
     cmp -s "$data/FACE.DAT" "$work/widest.dat" || cmp -s "$data/FACE.DAT" "$work/narrowest.dat" ||
       mixed=$((mixed + 1))
-    cmp -s "$(shaded "$work/shots-a")" "$work/widest-shaded.png" || wrong=$((wrong + 1))
-    cmp -s "$(shaded "$work/shots-b")" "$work/narrowest-shaded.png" || wrong=$((wrong + 1))
+    if [ "$pair" -le 5 ]; then
+      cmp -s "$(shaded "$work/shots-a")" "$work/widest-shaded.png" || wrong=$((wrong + 1))
+      cmp -s "$(shaded "$work/shots-b")" "$work/narrowest-shaded.png" || wrong=$((wrong + 1))
+    fi
   done
   leftovers=$(find "$data" -name '.FACE.DAT*' | wc -l)
   [ $mixed -eq 0 ] && ok "30 pairs at once: FACE.DAT always one whole face" || fail "$mixed of 30 FACE.DATs mixed"
-  [ $wrong -eq 0 ] && ok "30 pairs at once: every run showed the face it measured" ||
-    fail "30 pairs at once: $wrong of 60 runs showed another run's face"
+  [ $wrong -eq 0 ] && ok "5 pairs at once: every run showed the face it measured" ||
+    fail "5 pairs at once: $wrong of 10 runs showed another run's face"
   [ $failed -eq 0 ] && ok "30 pairs at once: every run ended normally" || fail "$failed runs failed"
   [ "$leftovers" -eq 0 ] && ok "30 pairs at once: no temporary file left" || fail "$leftovers temporary files left"
 fi
