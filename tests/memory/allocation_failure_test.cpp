@@ -71,7 +71,7 @@ std::vector<std::uint8_t> Make(const AnimationFormat& format, int scale,
 TEST(OutOfMemory, EachAllocationOfAnAnimationFailingGivesItUpCleanly) {
   const auto pictures = Pictures();
   for (const AnimationFormat& format : AnimationFormats()) {
-    for (const int scale : {1, 3}) {
+    for (const int scale : {1, 2}) {
       test::CountAllocations();
       const auto whole = Make(format, scale, pictures);
       const std::uint64_t allocations = test::StopCountingAllocations();
