@@ -16,11 +16,10 @@ owner() {  # the Debian package that holds a file ("" when none does)
 essential() { [ "$(dpkg-query -W -f='${Essential}' "$1" 2>/dev/null)" = yes ]; }
 check() {  # check SET FILE: the programs and pkg-config modules FILE looks for are in SET
   local set=$1 file=$2 packages what path package
-  # the set's packages and what they bring along (build-essential brings dpkg-dev)
+  # the set's packages and what they bring along (build-essential brings dpkg-dev), asked of dpkg at once
   packages=$(bash "$src/scripts/deps.sh" --list "$set")
-  packages=$(printf '%s\n' $packages; for p in $packages; do
-    dpkg-query -W -f='${Depends}\n' "$p" 2>/dev/null | tr ',|' '\n\n' | sed 's/^ *\([^ :]*\).*/\1/'
-  done)
+  packages=$(printf '%s\n' $packages
+    dpkg-query -W -f='${Depends}\n' $packages 2>/dev/null | tr ',|' '\n\n' | sed 's/^ *\([^ :]*\).*/\1/')
   while read -r what; do
     case $what in
       program:*) path=$(command -v "${what#program:}") ;;

@@ -304,26 +304,33 @@ then
 else
   data=$(fresh shared)
   mixed=0 wrong=0 failed=0
+  # The faces shown are looked at in the first five pairs: a run that read back another's FACE.DAT showed the
+  # other's face in every pair when it was tried. The writes race in all thirty, the rest without the scenes'
+  # pictures, which took most of the processor time and are no part of the race.
   for pair in $(seq 30); do
     rm -rf "$work/shots-a" "$work/shots-b"
     mkdir "$work/shots-a" "$work/shots-b"
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" --scene-shots --shots "$work/shots-a" \
+    shots=()
+    [ "$pair" -le 5 ] && shots=(--scene-shots)
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/widest.txt" "${shots[@]}" --shots "$work/shots-a" \
       >/dev/null 2>"$work/a.err" &
     a=$!
-    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" --scene-shots --shots "$work/shots-b" \
+    timeout 30 "$ri3plus" --headless --data "$data" --input "$runs/narrowest.txt" "${shots[@]}" --shots "$work/shots-b" \
       >/dev/null 2>"$work/b.err" &
     b=$!
     wait $a || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/a.err")"; }
     wait $b || { failed=$((failed + 1)) && echo "a run failed: $(cat "$work/b.err")"; }
     cmp -s "$data/FACE.DAT" "$work/widest.dat" || cmp -s "$data/FACE.DAT" "$work/narrowest.dat" ||
       mixed=$((mixed + 1))
-    cmp -s "$(shaded "$work/shots-a")" "$work/widest-shaded.png" || wrong=$((wrong + 1))
-    cmp -s "$(shaded "$work/shots-b")" "$work/narrowest-shaded.png" || wrong=$((wrong + 1))
+    if [ "$pair" -le 5 ]; then
+      cmp -s "$(shaded "$work/shots-a")" "$work/widest-shaded.png" || wrong=$((wrong + 1))
+      cmp -s "$(shaded "$work/shots-b")" "$work/narrowest-shaded.png" || wrong=$((wrong + 1))
+    fi
   done
   leftovers=$(find "$data" -name '.FACE.DAT*' | wc -l)
   [ $mixed -eq 0 ] && ok "30 pairs at once: FACE.DAT always one whole face" || fail "$mixed of 30 FACE.DATs mixed"
-  [ $wrong -eq 0 ] && ok "30 pairs at once: every run showed the face it measured" ||
-    fail "30 pairs at once: $wrong of 60 runs showed another run's face"
+  [ $wrong -eq 0 ] && ok "5 pairs at once: every run showed the face it measured" ||
+    fail "5 pairs at once: $wrong of 10 runs showed another run's face"
   [ $failed -eq 0 ] && ok "30 pairs at once: every run ended normally" || fail "$failed runs failed"
   [ "$leftovers" -eq 0 ] && ok "30 pairs at once: no temporary file left" || fail "$leftovers temporary files left"
 fi
@@ -577,14 +584,16 @@ cd "$out"
 seen=0
 for n in 1 2 3 4 5 6; do
   rm -f "$work/noproc-trace.txt"
-  "$@" "$ri3plus" --headless --trace --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" --gif-scale 4 \
+  "$@" "$ri3plus" --headless --trace --data "$data" --input "$runs/widest.txt" --gif "$out/big.gif" \
     </dev/null >/dev/null 2>"$work/noproc-trace.txt" &
   p=$!
   if [ $n -le 3 ]; then
     # Killed the moment a named copy shows (a run that never shows one ends by itself), looked for without a
     # pause from the farewell on: the GIF is written as the run ends, and until then the looking would only
-    # take a processor from the run.
-    while kill -0 $p 2>/dev/null && ! grep -q 'begin Farewell' "$work/noproc-trace.txt"; do sleep 0.02; done
+    # take a processor from the run. Where the unnamed file must be copied into a named one (before Linux
+    # 6.10, without /proc) the copy is in sight while it is written and flushed, and is seen in every run at
+    # the screen's own size; where the file is named by its descriptor, only between that and the rename.
+    while kill -0 $p 2>/dev/null && ! grep -q 'begin Farewell' "$work/noproc-trace.txt" 2>/dev/null; do sleep 0.02; done
     while kill -0 $p 2>/dev/null; do
       if compgen -G "$out/.big.gif.*" >/dev/null; then
         kill -9 $p
@@ -593,7 +602,7 @@ for n in 1 2 3 4 5 6; do
       fi
     done
   else
-    sleep "0.$((RANDOM % 10))"  # or at a moment of its own: a run takes about a second
+    sleep "0.$((RANDOM % 10))"  # or at a moment of its own: a run takes a few tenths of a second to a second
     kill -9 $p 2>/dev/null
   fi
   wait $p 2>/dev/null

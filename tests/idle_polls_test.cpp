@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/sequence.hpp"
@@ -17,6 +19,7 @@
 #include "record/input_recorder.hpp"
 #include "record/input_script.hpp"
 #include "record/shot_recorder.hpp"
+#include "screen/screen_picture.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace ri3 {
@@ -42,16 +45,45 @@ class CountingHost : public HeadlessHost {
   std::uint64_t reads = 0;
 };
 
+// Every picture shown, as an animation is given it: its program time and a digest of what it shows, the arrow
+// drawn in; a picture the same as the one before it is no new picture. What an animation is made of, at a
+// fraction of the cost of making one.
+class ShownPictures : public Recorder {
+ public:
+  bool WantsPictures() const override { return true; }
+  void Shown(const Display& display, bool arrow, int x, int y, std::uint64_t micros) override {
+    ComposePicture(display, arrow, x, y, picture_);
+    const std::string_view pixels(reinterpret_cast<const char*>(picture_.pixels.data()),
+                                  picture_.pixels.size());
+    const std::string_view palette(reinterpret_cast<const char*>(picture_.palette.data()),
+                                   picture_.palette.size() * sizeof picture_.palette[0]);
+    const std::hash<std::string_view> hash;
+    const std::size_t digest = hash(pixels) * 31 + hash(palette);
+    if (!shown.empty() && digest == last_) return;
+    last_ = digest;
+    shown.push_back({micros, digest});
+  }
+  std::vector<std::pair<std::uint64_t, std::size_t>> shown;
+
+ private:
+  ScreenPicture picture_;
+  std::size_t last_ = 0;
+};
+
 struct Outcome {
   int exitCode = -1;
   std::vector<std::pair<std::uint64_t, std::string>> trace;
   std::uint64_t reads = 0, end = 0;
   std::string faceDat, shots, recording, gif;
+  std::vector<std::pair<std::uint64_t, std::size_t>> pictures;
 };
 
-// One whole run in this process on a fresh copy of the data set, as the entry makes it, with a timed shot,
-// a recording and a GIF.
-Outcome Play(const std::string& script, bool skip, const std::vector<std::uint64_t>& shotTimes = {}) {
+enum class Gif { kMade, kNot };
+
+// One whole run in this process on a fresh copy of the data set, as the entry makes it, with timed shots,
+// a recording, the pictures shown and, when asked, a GIF.
+Outcome Play(const std::string& script, bool skip, const std::vector<std::uint64_t>& shotTimes = {},
+             Gif made = Gif::kNot) {
   test::TempDir tmp;
   const fs::path data = tmp.path() / "data";
   test::CopyDataSet(data);
@@ -63,9 +95,10 @@ Outcome Play(const std::string& script, bool skip, const std::vector<std::uint64
   ShotRecorder shooter(shots);
   InputRecording recording(tmp.path() / "rec.txt", "test");
   AnimationRecorder gif(1, AnimationRecorder::Ending::kThrow);
-  gif.Start(tmp.path() / "run.gif", 0);
+  if (made == Gif::kMade) gif.Start(tmp.path() / "run.gif", 0);
+  ShownPictures pictures;
   CountingHost host(std::move(config), skip);
-  for (Recorder* recorder : std::initializer_list<Recorder*>{&shooter, &recording, &gif})
+  for (Recorder* recorder : std::initializer_list<Recorder*>{&shooter, &recording, &gif, &pictures})
     host.Observe(*recorder);
   auto game = std::make_unique<Game>();
   game->host = &host;
@@ -86,7 +119,8 @@ Outcome Play(const std::string& script, bool skip, const std::vector<std::uint64
   for (std::size_t i = 0; i < shotTimes.size(); ++i)
     o.shots += test::ReadFile(tmp.path() / ("at" + std::to_string(i) + ".png"));
   o.recording = test::ReadFile(tmp.path() / "rec.txt");
-  o.gif = test::ReadFile(tmp.path() / "run.gif");
+  if (made == Gif::kMade) o.gif = test::ReadFile(tmp.path() / "run.gif");
+  o.pictures = std::move(pictures.shown);
   return o;
 }
 
@@ -99,6 +133,7 @@ TEST(IdlePolls, ARunThatSkipsIdleReadsIsTheRunReadByRead) {
     const char* what;
     std::string script;
     std::vector<std::uint64_t> shots;  // --shot-at times, some inside long waits
+    Gif gif = Gif::kNot;               // the pictures shown are compared in every case, the GIF in these
   };
   const Case cases[] = {
       {"the widest face", RunScript("widest"), {}},
@@ -109,19 +144,22 @@ TEST(IdlePolls, ARunThatSkipsIdleReadsIsTheRunReadByRead) {
        {20'000'050, 30'000'000, 37'000'000}},
       {"a press held for seconds, then let go",
        "wait 3000\nmove 380 315\npress left\nwait 5000\nrelease\nclick 430 287\n",
-       {4'000'000}},
+       {4'000'000},
+       Gif::kMade},
       {"the script ends: the game waits until the run is starved", "wait 5000\nclick 380 315\n", {}},
       {"no script line at all", "", {50'000'000}},
   };
   for (const Case& c : cases) {
-    const Outcome stepped = Play(c.script, false, c.shots);
-    const Outcome skipped = Play(c.script, true, c.shots);
+    const Outcome stepped = Play(c.script, false, c.shots, c.gif);
+    const Outcome skipped = Play(c.script, true, c.shots, c.gif);
     EXPECT_EQ(skipped.exitCode, stepped.exitCode) << c.what;
     EXPECT_EQ(skipped.end, stepped.end) << c.what;
     EXPECT_EQ(skipped.trace, stepped.trace) << c.what;
     EXPECT_EQ(skipped.faceDat, stepped.faceDat) << c.what;
     EXPECT_EQ(skipped.shots, stepped.shots) << c.what;
     EXPECT_EQ(skipped.recording, stepped.recording) << c.what;
+    EXPECT_EQ(skipped.pictures, stepped.pictures) << c.what;
+    EXPECT_FALSE(stepped.pictures.empty()) << c.what;
     EXPECT_EQ(skipped.gif, stepped.gif) << c.what;
     EXPECT_LE(skipped.reads, stepped.reads) << c.what;
     EXPECT_FALSE(stepped.trace.empty()) << c.what;

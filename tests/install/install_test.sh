@@ -96,12 +96,15 @@ window_host_found() {  # window_host_found LABEL PROGRAM
   esac
 }
 window_host_found "installed program" "$program"
-# And its animation encoders: a GIF of the run, byte for byte the build tree's.
-"$ri3plus" --headless --data "$work/reference" --input "$script" --gif "$work/reference.gif" >/dev/null 2>&1
+# And its animation encoders: a GIF of the run up to the first board, where its script ends, byte for byte the
+# build tree's (the whole run's GIF took most of this test's processor time, and loads the same encoders).
+printf 'wait 1\n' >"$work/first-board.txt"
+"$ri3plus" --headless --data "$work/reference" --input "$work/first-board.txt" --gif "$work/reference.gif" \
+  >/dev/null 2>&1
 animation_made() {  # animation_made LABEL PROGRAM
   rm -f "$work/run.gif"
-  (cd "$work" && env -u XDG_DATA_HOME HOME="$work/home" "$2" --headless --input "$script" --gif "$work/run.gif" \
-    >/dev/null 2>"$work/gif.err")
+  (cd "$work" && env -u XDG_DATA_HOME HOME="$work/home" "$2" --headless --input "$work/first-board.txt" \
+    --gif "$work/run.gif" >/dev/null 2>"$work/gif.err")
   if [ -s "$work/reference.gif" ] && cmp -s "$work/reference.gif" "$work/run.gif"; then
     echo "ok: $1: the animation encoders load and make the build tree's GIF"
   else

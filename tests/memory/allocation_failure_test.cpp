@@ -50,11 +50,12 @@ std::vector<ScreenPicture> Pictures() {
 std::string Seen(const AnimationFormat& format, const std::vector<std::uint8_t>& file) {
   const std::string bytes(file.begin(), file.end());
   if (format.extension == ".gif") return bytes;
+  // Each frame's start and its pixels as they are held in memory: one copy, not a number written per pixel.
   std::string seen;
   const auto decoded = test::DecodeWebp(
       bytes, [&](std::size_t, long long startMs, const test::WebpFrameInfo&, const test::GifCanvas& canvas) {
-        seen += std::to_string(startMs) + ":";
-        for (const std::uint32_t pixel : canvas) seen += std::to_string(pixel) + ",";
+        seen.append(reinterpret_cast<const char*>(&startMs), sizeof startMs);
+        seen.append(reinterpret_cast<const char*>(canvas.data()), canvas.size() * sizeof canvas[0]);
       });
   return decoded ? seen : "not a WebP";
 }
@@ -70,7 +71,7 @@ std::vector<std::uint8_t> Make(const AnimationFormat& format, int scale,
 TEST(OutOfMemory, EachAllocationOfAnAnimationFailingGivesItUpCleanly) {
   const auto pictures = Pictures();
   for (const AnimationFormat& format : AnimationFormats()) {
-    for (const int scale : {1, 3}) {
+    for (const int scale : {1, 2}) {
       test::CountAllocations();
       const auto whole = Make(format, scale, pictures);
       const std::uint64_t allocations = test::StopCountingAllocations();
@@ -155,7 +156,8 @@ TEST(OutOfMemory, TheRunsAnimationReportsRunningOutAndNeverEndsTheProcess) {
     const fs::path path = folder.path / ("run" + std::string(format.extension));
     // The allocations from the start of the animation on; the test's own before it are not counted.
     const auto record = [&](const std::function<void()>& arm) {
-      AnimationRecorder recorder(2, AnimationRecorder::Ending::kThrow);
+      // At the screen's own size: a scaled frame's own allocations are failed one by one above.
+      AnimationRecorder recorder(1, AnimationRecorder::Ending::kThrow);
       fs::path name = path;
       std::vector<Display> shown(4, display);
       for (int i = 0; i < 4; ++i)

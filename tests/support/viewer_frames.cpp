@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -27,13 +28,25 @@ std::optional<fs::path> FindProgram(const std::string& name) {
 }  // namespace
 
 std::uint32_t PictureChecksum(const GifCanvas& canvas) {
+  // Adler-32 of the RGB bytes, the sums reduced once a run of pixels short of overflowing them (zlib's 5552
+  // bytes) rather than at every byte.
   constexpr std::uint32_t kModulus = 65521;
+  constexpr std::size_t kPixelsPerReduction = 5552 / 3;
   std::uint32_t a = 1, b = 0;
-  for (const std::uint32_t pixel : canvas)
-    for (const int shift : {16, 8, 0}) {
-      a = (a + ((pixel >> shift) & 0xFF)) % kModulus;
-      b = (b + a) % kModulus;
+  for (std::size_t from = 0; from < canvas.size(); from += kPixelsPerReduction) {
+    const std::size_t to = std::min(canvas.size(), from + kPixelsPerReduction);
+    for (std::size_t i = from; i < to; ++i) {
+      const std::uint32_t pixel = canvas[i];
+      a += (pixel >> 16) & 0xFF;
+      b += a;
+      a += (pixel >> 8) & 0xFF;
+      b += a;
+      a += pixel & 0xFF;
+      b += a;
     }
+    a %= kModulus;
+    b %= kModulus;
+  }
   return b << 16 | a;
 }
 

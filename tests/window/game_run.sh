@@ -30,7 +30,8 @@ as_headless() {
     fail "FACE.DAT differs from the headless run's"
 }
 await() {  # await PATTERN SECONDS: until the game's trace has a line matching PATTERN
-  for _ in $(seq $(($2 * 20))); do grep -q -- "$1" "$trace" 2>/dev/null && return 0; sleep 0.05; done
+  # Looked for ten times a second: each look starts two programs, which the whole run's waiting adds up.
+  for _ in $(seq $(($2 * 10))); do grep -q -- "$1" "$trace" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
 
