@@ -8,6 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 import { serve } from '../../web/serve.mjs';
+import { CHROMIUM_ARGS } from './engines/engines.mjs';
 
 export const SOURCE_DIR = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 
@@ -97,7 +98,7 @@ export async function startBrowser(checks, site) {
   if (!existsSync(executablePath)) checks.fatal(`no browser at ${executablePath}: \`make deps\` installs chromium`);
   const { server, url } = await serve(site, 0);
   checks.cleanups.push(() => new Promise((done) => server.close(done)));
-  const browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
+  const browser = await chromium.launch({ executablePath, args: CHROMIUM_ARGS });
   checks.cleanups.push(() => browser.close());
   return { browser, url, server };
 }
