@@ -12,7 +12,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, screenToPage, scriptClicks, startBrowser,
+  Checks, awaitLine, awaitState, fastIntroAgain, openPage, parseArgs, runHeadless, screenToPage, scriptClicks, startBrowser,
 } from '../shared/harness.mjs';
 
 const args = parseArgs();
@@ -99,6 +99,8 @@ await checks.run(async () => {
                  `a run ${how}: the headless run's grade`);
     checks.equal(await session.page.evaluate(() => window.ri3plus.faceDat()), wantFaceDat, 'and its FACE.DAT');
     if (ended) {
+      // The still credit screen and the farewell on the fast clock: nothing here is about their time.
+      await fastIntroAgain(session.page);
       await awaitState(session.page, 'ended', 60);
       checks.equal(await session.page.evaluate(() => window.ri3plus.exitCode()), 0, 'and it ends with exit status 0');
       const recording = await session.page.evaluate(() => window.ri3plus.recording());
@@ -120,6 +122,7 @@ await checks.run(async () => {
       await phone.page.touchscreen.tap(at.x, at.y);
     }
     await sameAsHeadless(phone, 'by taps on a phone', false);
+    await context.close();  // its result's animation would play on until the test ends
   }
 
   // A whole run by the keyboard alone.
