@@ -99,7 +99,7 @@ export async function startBrowser(checks, site) {
   if (!existsSync(executablePath)) checks.fatal(`no browser at ${executablePath}: \`make deps\` installs chromium`);
   const { server, url } = await serve(site, 0);
   checks.cleanups.push(() => new Promise((done) => server.close(done)));
-  const browser = await chromium.launch({ executablePath, args: [...CHROMIUM_ARGS, ...(process.env.RI3_XARGS ? process.env.RI3_XARGS.split(' ') : [])] });
+  const browser = await chromium.launch({ executablePath, args: CHROMIUM_ARGS });
   checks.cleanups.push(() => browser.close());
   return { browser, url, server };
 }
