@@ -4,9 +4,10 @@
 // in a second or two instead of 12.9 s. The game does, draws and reads all the same, at the same program
 // times: only the real time between its waits is shorter. From that rest on the clock runs at its real rate
 // again, continuing from where it is. `fastClock` runs in the page, before any script of the page's own:
-// playwright-core's init script (harness.mjs), or the engine tests' hook (engines/site.mjs).
+// playwright-core's init script (harness.mjs), or the engine tests' hook (engines/site.mjs); with `now` false
+// the clock keeps its real rate until window.ri3FastIntro() is called (a run's end, say).
 export const FAST_INTRO = 20;
-export function fastClock(factor) {
+export function fastClock(factor, now = true) {
   const realNow = performance.now.bind(performance);
   const realTimeout = window.setTimeout.bind(window);
   const realInterval = window.setInterval.bind(window);
@@ -28,5 +29,5 @@ export function fastClock(factor) {
       }
     }, 2);
   };
-  window.ri3FastIntro();
+  if (now) window.ri3FastIntro();
 }

@@ -113,16 +113,17 @@ export async function fastIntroAgain(page) {
 
 // A page of the game with its console collected: `lines` (every console line), `errors` (console errors and
 // uncaught exceptions, failed requests).
-// `before(page)` runs before the page is opened (routes, say); `fastIntro` runs the intro on a fast clock (above).
+// `before(page)` runs before the page is opened (routes, say); `fastIntro` runs the intro on a fast clock (above);
+// `fastLater`: the intro on the real clock, but fastIntroAgain() may speed a later stretch.
 // `locale`: the browser's language, which the page speaks (English whatever the machine's, unless told).
 export async function openPage(browser, url,
                                { viewport = { width: 1400, height: 1050 }, query = '', before = async () => {},
                                  hasTouch = false, deviceScaleFactor = 1, context: shared = null,
-                                 fastIntro = false, locale = 'en-US' } = {}) {
+                                 fastIntro = false, fastLater = false, locale = 'en-US' } = {}) {
   const context = shared ||
     await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor, hasTouch, locale });
   const page = await context.newPage();
-  if (fastIntro) await page.addInitScript(fastClock, FAST_INTRO);
+  if (fastIntro || fastLater) await page.addInitScript({ content: `(${fastClock})(${FAST_INTRO}, ${fastIntro});` });
   const session = { context, page, lines: [], errors: [] };
   page.on('console', (message) => {
     session.lines.push(message.text());
