@@ -105,7 +105,9 @@ await checks.run(async () => {
   const centre = await screenToPage(page, 320, 240);
   await page.mouse.click(centre.x, centre.y, { delay: 60 });
 
-  // The credit screen stands still for five seconds at the end: catch it on the canvas.
+  // The credit screen stands still for five seconds at the end: catch it on the canvas, from the emblem's coming
+  // on (the credits typed before it are no picture to look at).
+  await awaitLine(session, /open QOLM\.SPR$/, 60);
   let closest = Infinity;
   const end = Date.now() + 60000;
   while (Date.now() < end && closest > 0) {
