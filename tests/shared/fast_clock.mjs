@@ -19,11 +19,23 @@ export function fastClock(factor, now = true) {
   };
   performance.now = () => base + (realNow() - realBase) * speed;
   window.setTimeout = (f, ms = 0, ...rest) => realTimeout(f, ms / speed, ...rest);
-  // Fast until the game first rests for input; again for the next run when a test asks (a new run's intro).
-  window.ri3FastIntro = () => {
+  // Fast until the game first rests for input or the run ends; again for the next run when a test asks (a new
+  // run's intro), or for a stretch of a run until it logs a line like `until` (the source of a RegExp).
+  let until = null;
+  const log = console.log;
+  console.log = function (...values) {
+    if (until && until.test(String(values[0]))) {
+      until = null;
+      setSpeed(1);
+    }
+    return log.apply(this, values);
+  };
+  window.ri3FastIntro = (untilLine = null) => {
     setSpeed(factor);
+    until = untilLine === null ? null : new RegExp(untilLine);
     const watch = realInterval(() => {
-      if (window.ri3plus && (window.ri3plus.idle() || window.ri3plus.state() === 'ended')) {
+      if (speed === 1) clearInterval(watch);
+      else if (window.ri3plus && (window.ri3plus.idle() || window.ri3plus.state() === 'ended')) {
         setSpeed(1);
         clearInterval(watch);
       }

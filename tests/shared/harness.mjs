@@ -106,9 +106,10 @@ export async function startBrowser(checks, site) {
 
 // The logo and the intro on a fast clock (fast_clock.mjs) for the tests whose subject begins at the first board;
 // the page's own intro tests (the whole run by real clicks, the folder runs) keep the real clock.
-// The next run's intro fast too (before "Play again", say).
-export async function fastIntroAgain(page) {
-  await page.evaluate(() => window.ri3FastIntro());
+// The next run's intro fast too (before "Play again", say); or, with `until`, a stretch of the run until the
+// game logs a line like it (a RegExp).
+export async function fastIntroAgain(page, until = null) {
+  await page.evaluate((source) => window.ri3FastIntro(source), until && until.source);
 }
 
 // A page of the game with its console collected: `lines` (every console line), `errors` (console errors and
