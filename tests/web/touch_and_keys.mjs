@@ -91,6 +91,9 @@ await checks.run(async () => {
   const pointer = (page) => page.evaluate(() => window.ri3plus.pointer());
   const point = (p) => p.join(',');
 
+  // After the last board: the shaded face and the result's start on the fast clock, to the animation.
+  const toTheResult = (page) => fastIntroAgain(page, /open ANI3\.SPR$/);
+
   // The grade and FACE.DAT of a run played up to its result; `ended`: it was played to its end, and its
   // recording replays headless to the same FACE.DAT.
   async function sameAsHeadless(session, how, ended) {
@@ -121,6 +124,7 @@ await checks.run(async () => {
       const at = await screenToPage(phone.page, x, y);
       await phone.page.touchscreen.tap(at.x, at.y);
     }
+    await toTheResult(phone.page);
     await sameAsHeadless(phone, 'by taps on a phone', false);
     await context.close();  // its result's animation would play on until the test ends
   }
@@ -151,6 +155,7 @@ await checks.run(async () => {
       await idle(page);
       await page.keyboard.press('Enter', { delay: 60 });
     }
+    await toTheResult(page);
     checks.ok(steps, 'each tap of an arrow steps 8 pixels, with Shift 1');
     await awaitLine(session, /open ANI3\.SPR/, 30);
     await page.waitForTimeout(300);
@@ -206,6 +211,7 @@ await checks.run(async () => {
       await idle(page);
       await press(0);  // A
     }
+    await toTheResult(page);
     checks.ok(steered, 'the stick brings the arrow to each place');
     await awaitLine(session, /open ANI3\.SPR/, 30);
     await page.waitForTimeout(300);
