@@ -8,6 +8,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 import { serve } from '../../web/serve.mjs';
+import { CHROMIUM_ARGS } from './engines/engines.mjs';
+import { FAST_INTRO, fastClock } from './fast_clock.mjs';
 
 export const SOURCE_DIR = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 
@@ -97,59 +99,32 @@ export async function startBrowser(checks, site) {
   if (!existsSync(executablePath)) checks.fatal(`no browser at ${executablePath}: \`make deps\` installs chromium`);
   const { server, url } = await serve(site, 0);
   checks.cleanups.push(() => new Promise((done) => server.close(done)));
-  const browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
+  const browser = await chromium.launch({ executablePath, args: CHROMIUM_ARGS });
   checks.cleanups.push(() => browser.close());
   return { browser, url, server };
 }
 
-// For the tests whose subject begins at the first board: until the game first rests for the player's input (the
-// face shape board) or the run ends (a replay, which never rests), the page's clock (performance.now(), which the game's program time is) and its timers run
-// FAST_INTRO times as fast, so that the logo and the intro pass in a second or two instead of 12.9 s. The game
-// does, draws and reads all the same, at the same program times: only the real time between its waits is
-// shorter. From that rest on the clock runs at its real rate again, continuing from where it is. The page's
-// own intro tests (the whole run by real clicks, the folder runs) keep the real clock.
-const FAST_INTRO = 20;
-function fastClock(factor) {
-  const realNow = performance.now.bind(performance);
-  const realTimeout = window.setTimeout.bind(window);
-  const realInterval = window.setInterval.bind(window);
-  let speed = 1, realBase = realNow(), base = realBase;
-  const setSpeed = (to) => {
-    base = base + (realNow() - realBase) * speed;
-    realBase = realNow();
-    speed = to;
-  };
-  performance.now = () => base + (realNow() - realBase) * speed;
-  window.setTimeout = (f, ms = 0, ...rest) => realTimeout(f, ms / speed, ...rest);
-  // Fast until the game first rests for input; again for the next run when a test asks (a new run's intro).
-  window.ri3FastIntro = () => {
-    setSpeed(factor);
-    const watch = realInterval(() => {
-      if (window.ri3plus && (window.ri3plus.idle() || window.ri3plus.state() === 'ended')) {
-        setSpeed(1);
-        clearInterval(watch);
-      }
-    }, 2);
-  };
-  window.ri3FastIntro();
-}
-// The next run's intro fast too (before "Play again", say).
-export async function fastIntroAgain(page) {
-  await page.evaluate(() => window.ri3FastIntro());
+// The logo and the intro on a fast clock (fast_clock.mjs) for the tests whose subject begins at the first board;
+// the page's own intro tests (the whole run by real clicks, the folder runs) keep the real clock.
+// The next run's intro fast too (before "Play again", say); or, with `until`, a stretch of the run until the
+// game logs a line like it (a RegExp).
+export async function fastIntroAgain(page, until = null) {
+  await page.evaluate((source) => window.ri3FastIntro(source), until && until.source);
 }
 
 // A page of the game with its console collected: `lines` (every console line), `errors` (console errors and
 // uncaught exceptions, failed requests).
-// `before(page)` runs before the page is opened (routes, say); `fastIntro` runs the intro on a fast clock (above).
+// `before(page)` runs before the page is opened (routes, say); `fastIntro` runs the intro on a fast clock (above);
+// `fastLater`: the intro on the real clock, but fastIntroAgain() may speed a later stretch.
 // `locale`: the browser's language, which the page speaks (English whatever the machine's, unless told).
 export async function openPage(browser, url,
                                { viewport = { width: 1400, height: 1050 }, query = '', before = async () => {},
                                  hasTouch = false, deviceScaleFactor = 1, context: shared = null,
-                                 fastIntro = false, locale = 'en-US' } = {}) {
+                                 fastIntro = false, fastLater = false, locale = 'en-US' } = {}) {
   const context = shared ||
     await browser.newContext({ viewport, acceptDownloads: true, deviceScaleFactor, hasTouch, locale });
   const page = await context.newPage();
-  if (fastIntro) await page.addInitScript(fastClock, FAST_INTRO);
+  if (fastIntro || fastLater) await page.addInitScript({ content: `(${fastClock})(${FAST_INTRO}, ${fastIntro});` });
   const session = { context, page, lines: [], errors: [] };
   page.on('console', (message) => {
     session.lines.push(message.text());

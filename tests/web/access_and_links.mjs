@@ -186,6 +186,7 @@ await checks.run(async () => {
   for (const [query, want] of [['', 0], ['&shots=1', 2]]) {
     const session = await openPage(browser, url, {
       query: `?trace=1&input=shots.txt${query}`,
+      fastIntro: true,
       before: (page) => page.route('**/shots.txt', (route) => route.fulfill({ body: shots })),
     });
     const downloads = [];

@@ -23,7 +23,10 @@ await checks.run(async () => {
   const farewell = readPng(join(run.dir, farewellName));
 
   const { browser, url } = await startBrowser(checks, args.site);
-  const { page } = await openPage(browser, url);  // a page of our own origin: ImageDecoder wants a secure one
+  // A blank page of our own origin: ImageDecoder wants a secure one, and the game need not run beside it.
+  const { page } = await openPage(browser, `${url}blank.html`, {
+    before: (p) => p.route('**/blank.html', (route) => route.fulfill({ body: '<!doctype html>', contentType: 'text/html' })),
+  });
   const played = {};
   for (const [file, type] of [['run.gif', 'image/gif'], ['run.webp', 'image/webp']]) {
     const base64 = readFileSync(join(run.dir, file)).toString('base64');

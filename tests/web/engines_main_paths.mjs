@@ -188,6 +188,10 @@ await checks.run(async () => {
   await sleep(300);
   const centre = await screenToPage(tab, 320, 240);
   await tab.click(centre.x, centre.y);
+  // Looked for from the emblem's coming on: the credits typed before it are no picture to look at, typed on the
+  // fast clock.
+  await tab.evaluate((until) => window.ri3FastIntro(until), 'open QOLM\\.SPR$');
+  await awaitLine(tab, /open QOLM\.SPR$/, 60);
   let closest = Infinity;
   const end = Date.now() + 60000;
   while (Date.now() < end && closest > 0) {

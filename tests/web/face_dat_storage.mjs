@@ -4,7 +4,9 @@
 //   node face_dat_storage.mjs --site DIR --ri3plus BIN --data DIR --script FILE
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, startBrowser } from '../shared/harness.mjs';
+import {
+  Checks, awaitLine, awaitState, fastIntroAgain, openPage, parseArgs, runHeadless, startBrowser,
+} from '../shared/harness.mjs';
 
 const args = parseArgs();
 const checks = new Checks('FACE.DAT across a reload', 180);
@@ -26,6 +28,7 @@ await checks.run(async () => {
   const route = (page) => page.route('**/scripts/run.txt', (r) => r.fulfill({ body: script, contentType: 'text/plain' }));
   const full = await openPage(browser, url, {
     query: '?trace=1&input=scripts/run.txt',
+    fastIntro: true,
     before: async (page) => {
       await route(page);
       await page.addInitScript(() => {
@@ -57,11 +60,14 @@ await checks.run(async () => {
   const first = await openPage(browser, url);
   await awaitState(first.page, 'running', 30);
   await first.page.evaluate(() => localStorage.setItem('ri3plus:FACE.DAT', 'the first tab\'s outline\r\n'));
+  // Its run on the fast clock; the reload below on the real one.
   const session = await openPage(browser, url, {
     query: '?trace=1&input=scripts/run.txt',
     context: first.context,
+    fastLater: true,
     before: route,
   });
+  await fastIntroAgain(session.page);
   await awaitLine(session, /write FACE\.DAT/, 90);
   await session.page.waitForFunction(() => window.ri3plus.faceDat() !== null && window.ri3plus.faceDat().length > 40,
                                      null, { timeout: 10000 });

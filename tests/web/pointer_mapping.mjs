@@ -138,6 +138,7 @@ await checks.run(async () => {
           await page.mouse.down();
           await page.waitForTimeout(60);
           await page.mouse.up();
+          await fastIntroAgain(page);  // to the next board (or through the result) on the fast clock
         };
         let from = session.lines.length;
         await click(380, 315);  // OK on the face shape board, then on boards 2 to 6

@@ -8,8 +8,8 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Checks, awaitLine, awaitState, clickWhenIdle, openPage, parseArgs, runHeadless, scriptClicks, serveLinkModules,
-  screenToPage, startBrowser,
+  Checks, awaitLine, awaitState, clickWhenIdle, fastIntroAgain, openPage, parseArgs, runHeadless, scriptClicks,
+  serveLinkModules, screenToPage, startBrowser,
 } from '../shared/harness.mjs';
 
 const args = parseArgs();
@@ -39,6 +39,7 @@ await checks.run(async () => {
   // The intro on the real clock: a held click of the player's must last as long for the game as it does.
   const session = await openPage(browser, url, {
     query: '?trace=1&input=start.txt',
+    fastLater: true,
     before: async (page) => {
       await serveLinkModules(page);
       await page.route('**/start.txt', (route) => route.fulfill({ body: start, contentType: 'text/plain' }));
@@ -78,6 +79,7 @@ await checks.run(async () => {
   await page.waitForTimeout(300);
   const at = await screenToPage(page, x, y);
   await page.mouse.click(at.x, at.y, { delay: 60 });
+  await fastIntroAgain(page);  // the credits and the farewell: nothing here is about their time
   await awaitState(page, 'ended', 60);
   checks.equal(await page.evaluate(() => window.ri3plus.exitCode()), 0, 'the run ends with exit status 0');
 

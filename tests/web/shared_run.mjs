@@ -21,7 +21,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { deflateRawSync } from 'node:zlib';
 import {
-  Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, serveLinkModules, startBrowser, tempDir,
+  Checks, awaitLine, awaitState, fastIntroAgain, openPage, parseArgs, runHeadless, serveLinkModules, startBrowser, tempDir,
 } from '../shared/harness.mjs';
 
 const args = parseArgs();
@@ -94,8 +94,10 @@ await checks.run(async () => {
             `${shot.suggestedFilename()} at ${new Date(shotAt).toString()}`);
   let from = player.lines.length;
   await drop(player.page, 'rec.txt', headlessRecording);
-  // The run on show when the file came is stopped (its own exit line), and the replay begins.
+  // The run on show when the file came is stopped (its own exit line), and the replay begins, on the fast
+  // clock (it never rests for input: to its end).
   await awaitLine(player, / exit 0$/, 30, from);
+  await fastIntroAgain(player.page);
   from = player.lines.findIndex((l, i) => i >= from && / exit 0$/.test(l)) + 1;
   await awaitLine(player, / exit 0$/, 120, from);
   await awaitState(player.page, 'ended', 10);
@@ -218,6 +220,7 @@ await checks.run(async () => {
   from = viewer.lines.length;
   await drop(viewer.page, 'rec.txt', headlessRecording);
   await awaitLine(viewer, / exit 0$/, 30, from);
+  await fastIntroAgain(viewer.page);
   from = viewer.lines.findIndex((l, i) => i >= from && / exit 0$/.test(l)) + 1;
   await awaitLine(viewer, / exit 0$/, 120, from);
   await awaitState(viewer.page, 'ended', 10);

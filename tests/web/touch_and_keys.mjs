@@ -12,7 +12,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Checks, awaitLine, awaitState, openPage, parseArgs, runHeadless, screenToPage, scriptClicks, startBrowser,
+  Checks, awaitLine, awaitState, fastIntroAgain, openPage, parseArgs, runHeadless, screenToPage, scriptClicks, startBrowser,
 } from '../shared/harness.mjs';
 
 const args = parseArgs();
@@ -91,6 +91,9 @@ await checks.run(async () => {
   const pointer = (page) => page.evaluate(() => window.ri3plus.pointer());
   const point = (p) => p.join(',');
 
+  // After the last board: the shaded face and the result's start on the fast clock, to the animation.
+  const toTheResult = (page) => fastIntroAgain(page, /open ANI3\.SPR$/);
+
   // The grade and FACE.DAT of a run played up to its result; `ended`: it was played to its end, and its
   // recording replays headless to the same FACE.DAT.
   async function sameAsHeadless(session, how, ended) {
@@ -99,6 +102,8 @@ await checks.run(async () => {
                  `a run ${how}: the headless run's grade`);
     checks.equal(await session.page.evaluate(() => window.ri3plus.faceDat()), wantFaceDat, 'and its FACE.DAT');
     if (ended) {
+      // The still credit screen and the farewell on the fast clock: nothing here is about their time.
+      await fastIntroAgain(session.page);
       await awaitState(session.page, 'ended', 60);
       checks.equal(await session.page.evaluate(() => window.ri3plus.exitCode()), 0, 'and it ends with exit status 0');
       const recording = await session.page.evaluate(() => window.ri3plus.recording());
@@ -119,7 +124,9 @@ await checks.run(async () => {
       const at = await screenToPage(phone.page, x, y);
       await phone.page.touchscreen.tap(at.x, at.y);
     }
+    await toTheResult(phone.page);
     await sameAsHeadless(phone, 'by taps on a phone', false);
+    await context.close();  // its result's animation would play on until the test ends
   }
 
   // A whole run by the keyboard alone.
@@ -148,6 +155,7 @@ await checks.run(async () => {
       await idle(page);
       await page.keyboard.press('Enter', { delay: 60 });
     }
+    await toTheResult(page);
     checks.ok(steps, 'each tap of an arrow steps 8 pixels, with Shift 1');
     await awaitLine(session, /open ANI3\.SPR/, 30);
     await page.waitForTimeout(300);
@@ -203,6 +211,7 @@ await checks.run(async () => {
       await idle(page);
       await press(0);  // A
     }
+    await toTheResult(page);
     checks.ok(steered, 'the stick brings the arrow to each place');
     await awaitLine(session, /open ANI3\.SPR/, 30);
     await page.waitForTimeout(300);

@@ -9,8 +9,8 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Checks, awaitLine, awaitState, canvasPixels, decodePng, differingPixels, openPage, parseArgs, readPng,
-  runHeadless, screenToPage, scriptClicks, startBrowser, clickWhenIdle,
+  Checks, awaitLine, awaitState, canvasPixels, decodePng, differingPixels, fastIntroAgain, openPage, parseArgs,
+  readPng, runHeadless, screenToPage, scriptClicks, startBrowser, clickWhenIdle,
 } from '../shared/harness.mjs';
 
 const args = parseArgs();
@@ -28,7 +28,7 @@ await checks.run(async () => {
   const wantStill = readPng(join(headless.dir, resultShot));
 
   const { browser, url } = await startBrowser(checks, args.site);
-  const session = await openPage(browser, url, { query: '?trace=1' });
+  const session = await openPage(browser, url, { query: '?trace=1', fastLater: true });
   const { page } = session;
   checks.cleanups.push(() => {
     if (checks.failures) console.log(`the page's last console lines:\n  ${session.lines.slice(-12).join('\n  ')}`);
@@ -105,7 +105,10 @@ await checks.run(async () => {
   const centre = await screenToPage(page, 320, 240);
   await page.mouse.click(centre.x, centre.y, { delay: 60 });
 
-  // The credit screen stands still for five seconds at the end: catch it on the canvas.
+  // The credit screen stands still for five seconds at the end: catch it on the canvas, from the emblem's coming
+  // on. The credits typed before it are no picture to look at: typed on the fast clock.
+  await fastIntroAgain(page, /open QOLM\.SPR$/);
+  await awaitLine(session, /open QOLM\.SPR$/, 60);
   let closest = Infinity;
   const end = Date.now() + 60000;
   while (Date.now() < end && closest > 0) {

@@ -16,6 +16,10 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const CHROMIUM = process.env.RI3_CHROMIUM || '/usr/bin/chromium';
 const FIREFOX = process.env.RI3_FIREFOX || '/usr/bin/firefox-esr';
+// Chromium's switches for a test browser. Each new profile (a test's browser context) otherwise starts a
+// renderer of its own for the address bar's pop-up, which a headless browser never shows: as much processor
+// time as the page's own load. Chromium merges these features into those playwright-core disables.
+export const CHROMIUM_ARGS = ['--no-sandbox', '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup'];
 
 // Firefox as a player has it, less what would stop a test: downloads go to a folder without asking, and the
 // tests may read back what the page copied.
@@ -123,7 +127,7 @@ export const ENGINES = {
     executable: CHROMIUM,
     async launch() {
       const { chromium } = await import('playwright-core');
-      const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
+      const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
       return {
         name: 'chromium',
         async open(url, { viewport = { width: 1400, height: 1050 } } = {}) {

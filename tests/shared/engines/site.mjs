@@ -1,19 +1,23 @@
-// The page as the engine tests serve it: a copy of the built site whose index.html loads engines/hook.js
-// before any script of its own (so every engine reports its console and downloads the same way), with any
-// extra files a test puts beside it, from web/serve.mjs on a free port of 127.0.0.1 (another() serves it again
-// on another port, for a tab that must not go offline with the first). Offline, the server cuts
-// every request for the page's own files as a lost network would (the hook alone is still served, so that the
-// page reloaded offline is seen as before).
-import { copyFileSync, cpSync, readFileSync, writeFileSync } from 'node:fs';
+// The page as the engine tests serve it: a copy of the built site whose index.html loads engines/hook.js (and
+// the intro on a fast clock) before any script of its own (so every engine reports its console and downloads
+// the same way), with any extra files a test puts beside it, from web/serve.mjs on a free port of 127.0.0.1
+// (another() serves it again on another port, for a tab that must not go offline with the first). Offline, the
+// server cuts every request for the page's own files as a lost network would (the hook alone is still served,
+// so that the page reloaded offline is seen as before).
+import { cpSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../../web/serve.mjs';
+import { FAST_INTRO, fastClock } from '../fast_clock.mjs';
 
 const HOOK = 'ri3test-hook.js';
 
 export async function serveSite(checks, site, dir, extra = {}) {
   cpSync(site, dir, { recursive: true });
-  copyFileSync(fileURLToPath(new URL('hook.js', import.meta.url)), join(dir, HOOK));
+  // The hook, and the intro on a fast clock: no check of these tests is about the intro, and a shared run's
+  // replay (which never rests for input) plays to its end on it, as it does to the same FACE.DAT and grade.
+  writeFileSync(join(dir, HOOK), `${readFileSync(fileURLToPath(new URL('hook.js', import.meta.url)), 'utf8')}\n` +
+                                 `(${fastClock})(${FAST_INTRO});\n`);
   const index = readFileSync(join(dir, 'index.html'), 'utf8');
   if (!/<head>/.test(index)) checks.fatal('the page\'s index.html has no <head> to load the tests\' hook in');
   writeFileSync(join(dir, 'index.html'), index.replace('<head>', `<head>\n  <script src="${HOOK}"></script>`));
