@@ -16,6 +16,8 @@ ok() { echo "ok: $*"; }
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"  # the cases run as nobody read the data set from here
+# A script's shot lines without --shots write into the folder the run starts in: that is this test's own.
+cd "$work" || exit 1
 root=false
 [ "$(id -u)" -eq 0 ] && root=true
 nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
