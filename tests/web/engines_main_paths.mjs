@@ -83,7 +83,7 @@ await checks.run(async () => {
   if (!resultShot) checks.fatal('the headless run wrote no picture of the result scene');
   const wantStill = readPng(join(headless.dir, resultShot));
 
-  const site = await serveSite(checks, args.site, tempDir(checks), linkModules());
+  const site = await serveSite(checks, args.site, tempDir(checks), linkModules(), { fastIntro: true });
   const browser = await engine.launch();
   checks.cleanups.push(() => browser.close());
   const tab = await browser.open(`${site.url}?trace=1`);

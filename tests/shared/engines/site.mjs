@@ -1,5 +1,5 @@
-// The page as the engine tests serve it: a copy of the built site whose index.html loads engines/hook.js (and
-// the intro on a fast clock) before any script of its own (so every engine reports its console and downloads
+// The page as the engine tests serve it: a copy of the built site whose index.html loads engines/hook.js (and,
+// when asked, the intro on a fast clock) before any script of its own (so every engine reports its console and downloads
 // the same way), with any extra files a test puts beside it, from web/serve.mjs on a free port of 127.0.0.1
 // (another() serves it again on another port, for a tab that must not go offline with the first). Offline, the
 // server cuts every request for the page's own files as a lost network would (the hook alone is still served,
@@ -12,12 +12,12 @@ import { FAST_INTRO, fastClock } from '../fast_clock.mjs';
 
 const HOOK = 'ri3test-hook.js';
 
-export async function serveSite(checks, site, dir, extra = {}) {
+// `fastIntro`: for a test none of whose checks is about the intro (a shared run's replay, which never rests for
+// input, then plays to its end on it, to the same FACE.DAT and grade); the benchmark's page keeps the real clock.
+export async function serveSite(checks, site, dir, extra = {}, { fastIntro = false } = {}) {
   cpSync(site, dir, { recursive: true });
-  // The hook, and the intro on a fast clock: no check of these tests is about the intro, and a shared run's
-  // replay (which never rests for input) plays to its end on it, as it does to the same FACE.DAT and grade.
-  writeFileSync(join(dir, HOOK), `${readFileSync(fileURLToPath(new URL('hook.js', import.meta.url)), 'utf8')}\n` +
-                                 `(${fastClock})(${FAST_INTRO});\n`);
+  const hook = readFileSync(fileURLToPath(new URL('hook.js', import.meta.url)), 'utf8');
+  writeFileSync(join(dir, HOOK), fastIntro ? `${hook}\n(${fastClock})(${FAST_INTRO});\n` : hook);
   const index = readFileSync(join(dir, 'index.html'), 'utf8');
   if (!/<head>/.test(index)) checks.fatal('the page\'s index.html has no <head> to load the tests\' hook in');
   writeFileSync(join(dir, 'index.html'), index.replace('<head>', `<head>\n  <script src="${HOOK}"></script>`));
